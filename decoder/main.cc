@@ -1,0 +1,55 @@
+// quobrin TRACK.trk
+//
+// Reads a track file, checks its length against its header and writes its
+// contents as five text dumps in the current folder: headrdat.txt,
+// sctndat.txt, elevdat.txt, grassdat.txt and wallsdat.txt. Edit the numbers
+// and rebuild the track with dravolt. Exit status 0 once all five are
+// written, 1 on any failure.
+
+#include <string>
+
+#include "decoder/track_reader.h"
+#include "decoder/write_text_dump.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/platform_io.h"
+
+namespace {
+
+constexpr const char* kUsage = "No file defined. Format is: quobrin [trackname].trk/n";
+
+std::string banner() {
+  return std::string("Copyright (c) 2026 the Quobrin authors. All rights reserved.\n") +
+         "Quobrin - track file decoder by the Quobrin authors, 2026. Version: " +
+         decoder::kVersion + ".\n" + "Free to copy and share; not for sale.\n\n";
+}
+
+int fail(platform::Console& console, const std::string& message) {
+  console.print(message);
+  return console.finish(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::set_console_binary();
+  platform::Console console;
+  if (argc < 2) return fail(console, kUsage);
+  const std::string track_name = argv[1];
+
+  console.print(banner());
+  std::optional<std::string> file = platform::read_file(track_name);
+  if (!file) return fail(console, "Can not open " + track_name + ". \n");
+
+  decoder::TrackReading reading = decoder::read_track(*file, track_name);
+  console.print(reading.progress);
+  if (reading.failure) return fail(console, *reading.failure);
+
+  for (const decoder::DumpPlan& dump : decoder::dump_plans(reading.counts)) {
+    decoder::DumpStep step =
+        decoder::write_text_dump(dump.kind, dump.count, dump.file_name, track_name, reading.image);
+    console.print(step.console);
+    if (step.failure) return fail(console, *step.failure);
+  }
+  return console.finish(0);
+}

@@ -1,0 +1,135 @@
+#include "decoder/track_reader.h"
+
+#include <new>
+#include <vector>
+
+#include "platform/dos_text_writer.h"
+#include "track/word.h"
+
+namespace decoder {
+namespace {
+
+using platform::upper_hex;
+
+// The read buffer: one word shared by the reads of all five blocks. A word
+// cut short by the end of the file replaces only the buffer's low bytes.
+class WordSource {
+ public:
+  explicit WordSource(std::string_view file) : file_(file) {}
+
+  void read(int32_t* out, std::size_t n) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(file_.data());
+    std::size_t i = 0;
+    for (; i < n && !ended_ && file_.size() - pos_ >= 4; ++i, pos_ += 4) {
+      out[i] = buffer_ = track::load_word(bytes + pos_);
+    }
+    if (i < n && !ended_) {
+      auto u = static_cast<uint32_t>(buffer_);
+      for (int b = 0; pos_ < file_.size(); ++b, ++pos_) {
+        u = (u & ~(0xFFu << (8 * b))) | static_cast<uint32_t>(bytes[pos_]) << (8 * b);
+      }
+      buffer_ = static_cast<int32_t>(u);
+      ended_ = true;
+    }
+    for (; i < n; ++i) out[i] = buffer_;
+  }
+
+  std::size_t position() const { return pos_; }
+  bool ended() const { return ended_; }
+
+ private:
+  std::string_view file_;
+  std::size_t pos_ = 0;
+  int32_t buffer_ = 0;
+  bool ended_ = false;
+};
+
+struct ArrayPlan {
+  std::vector<int32_t> track::TrackImage::*array;
+  uint16_t track::TrackCounts::*count;
+  const char* failure;
+};
+
+constexpr ArrayPlan kArrays[] = {
+    {&track::TrackImage::sections, &track::TrackCounts::sections,
+     "Failed to allocate memory to trksectionptr data\n"},
+    {&track::TrackImage::elevation, &track::TrackCounts::elevation,
+     "Failed to allocate memory to elevation data.\n"},
+    {&track::TrackImage::grass, &track::TrackCounts::grass,
+     "Failed to allocate memory to Grass data.\n"},
+    {&track::TrackImage::walls, &track::TrackCounts::walls,
+     "Failed to allocate memory to WALLS data.\n"},
+};
+
+std::string size_message(int index, uint16_t count) {
+  const std::string d = std::to_string(count);
+  switch (index) {
+    case 0:
+      return "Tracksection has " + d + " pointers.\n";
+    case 1:
+      return "ELEVATION data len is :" + d + " long bytes or " + std::to_string(count / 24) +
+             " sections.\n";
+    case 2:
+      return "GRASS data len is 0x" + upper_hex(count) + " or " + d + " long bytes.\n";
+    default:
+      return "WALLS Data len is 0x" + upper_hex(count) + " or " + d + " long bytes.\n";
+  }
+}
+
+// Zero-filled allocation within the decoder's limits.
+bool allocate(std::vector<int32_t>& array, uint16_t count, std::size_t& memory_left) {
+  const std::size_t bytes = std::size_t{count} * 4;
+  if (count > track::kDecoderArrayLimit || bytes > memory_left) return false;
+  try {
+    array.assign(count, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  memory_left -= bytes;
+  return true;
+}
+
+}  // namespace
+
+TrackReading read_track(std::string_view file, std::string_view track_file_name,
+                        std::size_t memory_limit) {
+  TrackReading r;
+  const std::string name(track_file_name);
+  WordSource source(file);
+
+  r.progress = "Reading Header data for: " + name + ". \n";
+  source.read(r.image.header.word.data(), track::kHeaderWords);
+  r.progress += "Track Widthtype= " + std::to_string(r.image.header.widthtype()) + ". \n";
+
+  r.counts = track::decoder_counts(r.image.header);
+  for (int i = 0; i < 4; ++i) {
+    const ArrayPlan& plan = kArrays[i];
+    std::vector<int32_t>& array = r.image.*plan.array;
+    const uint16_t count = r.counts.*plan.count;
+    if (!allocate(array, count, memory_limit)) {
+      r.failure = plan.failure;
+      return r;
+    }
+    r.progress += size_message(i, count);
+    source.read(array.data(), count);
+  }
+
+  // A read that met the end of the file part way also fails: the checksum is
+  // 16 bits, and a file short by 65,536 bytes would otherwise pass.
+  const uint16_t checksum = track::length_checksum(r.image.header);
+  const uint16_t end = track::low16(static_cast<uint32_t>(source.position()));
+  if (checksum != end || source.ended()) {
+    r.failure =
+        "WARNING:\nFile length checksum error. DATA READ IS INCORRECT.\n"
+        "Checksum for position of EOF is = 0x" +
+        upper_hex(checksum) +
+        " bytes  \n"
+        "   while the file pointer is at 0x" +
+        upper_hex(end) + " bytes at the end of the file read.\n";
+    return r;
+  }
+  r.progress += "Closing " + name + " file\n\n";
+  return r;
+}
+
+}  // namespace decoder

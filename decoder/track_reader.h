@@ -1,0 +1,31 @@
+// Reads a whole track file from memory into a TrackImage, block by block, as
+// the decoder always has: each block is its count of whole words, and once
+// the file has ended every later word repeats the last one read. The length
+// check then tells whether what was read is the track the header describes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "track/track_format.h"
+
+namespace decoder {
+
+struct TrackReading {
+  track::TrackImage image;
+  track::TrackCounts counts{};
+  std::string progress;                // console text of the reading ("\n" line ends)
+  std::optional<std::string> failure;  // the message that ends the run, if any
+};
+
+inline constexpr std::size_t kNoMemoryLimit = SIZE_MAX;
+
+// `memory_limit` is how many bytes the four arrays may take together; the
+// tests lower it to reach the allocation failures without exhausting memory.
+TrackReading read_track(std::string_view file, std::string_view track_file_name,
+                        std::size_t memory_limit = kNoMemoryLimit);
+
+}  // namespace decoder

@@ -1,0 +1,151 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/dos_names.h"
+#include "platform/platform_io.h"
+
+namespace platform {
+namespace {
+
+bool write_all(int fd, std::string_view bytes, off_t offset, bool positioned) {
+  while (!bytes.empty()) {
+    ssize_t n = positioned ? ::pwrite(fd, bytes.data(), bytes.size(), offset)
+                           : ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    offset += n;
+  }
+  return true;
+}
+
+int open_existing(const std::string& name, int flags) {
+  int fd = ::open(name.c_str(), flags | O_CLOEXEC | kBinaryMode);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::optional<std::string> read_file(const std::string& name) {
+  int fd = open_existing(resolve_dos_name(name), O_RDONLY);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  struct stat st;
+  std::size_t chunk = 1 << 16;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    chunk = static_cast<std::size_t>(st.st_size) + 1;  // +1 meets the end in the same call
+  }
+  for (;;) {
+    std::size_t used = bytes.size();
+    bytes.resize(used + chunk);
+    ssize_t n = ::read(fd, bytes.data() + used, chunk);
+    if (n < 0 && errno == EINTR) {
+      bytes.resize(used);
+      continue;
+    }
+    bytes.resize(used + static_cast<std::size_t>(n > 0 ? n : 0));
+    if (n <= 0) break;
+  }
+  ::close(fd);
+  return bytes;
+}
+
+bool can_open_for_reading(const std::string& name) {
+  int fd = open_existing(resolve_dos_name(name), O_RDONLY);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+std::optional<ReplacementFile> ReplacementFile::begin(const std::string& target) {
+  struct stat st;
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists) {
+    // A folder or a file we may not write keeps its name: refuse as DOS would.
+    int probe = open_existing(target, O_WRONLY | O_NONBLOCK);
+    if (probe < 0) return std::nullopt;
+    ::close(probe);
+  }
+  const std::string stem = target + ".tmp" + std::to_string(::getpid()) + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = stem + std::to_string(attempt);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | kBinaryMode, 0666);
+    if (fd >= 0) {
+      if (exists && S_ISREG(st.st_mode)) (void)::fchmod(fd, st.st_mode & 07777);
+      return ReplacementFile(target, std::move(temp), fd);
+    }
+    if (errno != EEXIST) break;
+  }
+  return std::nullopt;
+}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : target_(std::move(other.target_)), temp_(std::move(other.temp_)), fd_(other.fd_) {
+  other.fd_ = -1;
+  other.temp_.clear();
+}
+
+ReplacementFile::~ReplacementFile() {
+  discard();
+}
+
+void ReplacementFile::discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+bool ReplacementFile::commit(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  const bool written = write_all(fd_, bytes, 0, false);
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  if (!written || !closed || !replace_by_rename(temp_, target_)) {
+    discard();
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+UpdateResult overwrite_file_start(const std::string& name, std::string_view bytes) {
+  bool created = false;
+  int fd = open_existing(resolve_dos_name(name), O_RDWR);
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | kBinaryMode, 0666);
+    created = fd >= 0;
+  }
+  if (fd < 0) return UpdateResult::cannot_open;
+
+  // What the write may spoil, kept to put back should it fail.
+  struct stat st;
+  const bool known = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  std::string old(bytes.size(), '\0');
+  ssize_t old_size = known ? ::pread(fd, old.data(), old.size(), 0) : -1;
+
+  bool ok = write_all(fd, bytes, 0, true);
+  if (!ok && !created && old_size >= 0) {
+    old.resize(static_cast<std::size_t>(old_size));
+    (void)write_all(fd, old, 0, true);
+    (void)::ftruncate(fd, st.st_size);
+  }
+  ok = (::close(fd) == 0) && ok;
+  if (!ok && created) ::unlink(name.c_str());
+  return ok ? UpdateResult::ok : UpdateResult::cannot_write;
+}
+
+}  // namespace platform

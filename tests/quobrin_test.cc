@@ -1,0 +1,258 @@
+// quobrin end to end: the built program in a fresh folder, its console
+// bytes, the files it leaves and its exit status.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "tests/scratch.h"
+#include "tests/track_builder.h"
+
+namespace {
+
+using testing_support::crlf;
+using testing_support::run_program;
+using testing_support::ScratchDir;
+using testing_support::TrackBuilder;
+using testing_support::wallsubset;
+
+const std::string kBanner =
+    "Copyright (c) 2026 the Quobrin authors. All rights reserved.\n"
+    "Quobrin - track file decoder by the Quobrin authors, 2026. Version: 1.0F Release.\n"
+    "Free to copy and share; not for sale.\n\n";
+
+const std::string kDemoReading =
+    "Reading Header data for: demo.trk. \n"
+    "Track Widthtype= 1. \n"
+    "Tracksection has 2 pointers.\n"
+    "ELEVATION data len is :16 long bytes or 0 sections.\n"
+    "GRASS data len is 0x3 or 3 long bytes.\n"
+    "WALLS Data len is 0x1F or 31 long bytes.\n"
+    "Closing demo.trk file\n\n";
+
+const std::string kDemoDumpLines =
+    "Opening headrdat.txt....Writing header data...done\n"
+    "Opening sctndat.txt....Writing sctn pointer data...done\n"
+    "Opening elevdat.txt....Writing elevation data..done\n"
+    "Opening grassdat.txt....Writing grass data...done\n"
+    "Opening wallsdat.txt....Writing Wall data.....done\n";
+
+const char* const kDumpNames[] = {"headrdat.txt", "sctndat.txt", "elevdat.txt", "grassdat.txt",
+                                  "wallsdat.txt"};
+
+const std::pair<const char*, const char*> kDemoDumps[] = {
+    {"headrdat.txt",
+     "Quobrin version 1.0F Release\n"
+     "Data headrdat.txt for demo.trk. Release copy.\n"
+     "Refer to txt file for meaning of values.\n"
+     " 000 0000000001\n 001 -0000000002\n 002 0000000300\n 003 0000000001\n"
+     " 004 0000000002\n 005 0000000012\n 006 0000000124\n 007 0000000000\n"
+     " 008 0000000000\n 009 0000000000\n 010 0000000000\n 011 0000000000\n"
+     " 012 0000000000\n 013 0000000000\n 014 0000000000\n 015 0000000000\n"
+     " 016 0000000000\n"},
+    {"sctndat.txt",
+     "Quobrin version 1.0F Release\n"
+     "Data sctndat.txt for demo.trk. Release copy.\n"
+     "Byteoffset position of walldatsubsets .\n"
+     "000 0000000000\n001 0000000072\n"},
+    {"elevdat.txt",
+     "Quobrin version 1.0F Release\n"
+     "Data elevdat.txt for demo.trk. Release copy.\n"
+     "Refer to txt file for meaning of values.\n"
+     "0000000000 0000000001 -0000000002 0000000300 0000000004 0000000005 0000000006 "
+     "0000000007 0000000008 \n"
+     "0000000001 0000000009 0000000010 0000000011 0000000012 0000000013 0000000014 "
+     "0000000015 0000000016 \n"},
+    {"grassdat.txt",
+     "Quobrin version 1.0F Release\n"
+     "Data grassdat.txt for demo.trk. Release copy.\n"
+     "Ref#, At Start, At End, Surface type.\n"
+     "000 0000000005 0000000040 0000000002 \n"},
+    {"wallsdat.txt",
+     "Quobrin version 1.0F Release\n"
+     "Data wallsdat.txt for demo.trk. Release copy.\n"
+     "Refer to txt file for meaning of values.\n"
+     "\n"
+     "Wallsubset#0\n"
+     "0000000007 0000000001 -0000000002 \n"
+     "0000000300 0000000000 0000000000 0000000000 0000000000 0000000000 \n"
+     "0000000000 0000000000 0000000000 0000000001 \n"
+     "0000000010 0000000020 0000000030 0000000040 0000000050 \n"
+     "\n"
+     "Wallsubset#1\n"
+     "0000000008 0000000000 0000000000 \n"
+     "0000000000 0000000000 0000000000 0000000000 0000000000 0000000000 \n"
+     "0000000000 0000000000 0000000000 0000000000 \n"},
+};
+
+std::string read_source_file(const std::string& relative) {
+  std::ifstream f(std::string(SOURCE_DIR) + "/" + relative, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+testing_support::RunResult quobrin(const ScratchDir& dir, std::vector<std::string> args,
+                                   const testing_support::RunLimits& limits = {}) {
+  return run_program(QUOBRIN_PATH, args, dir.path(), limits);
+}
+
+TEST(Quobrin, WorkedExampleGivesItsFiveDumps) {
+  ScratchDir dir;
+  dir.write("demo.trk", testing_support::demo_track().bytes());
+  auto r = quobrin(dir, {"demo.trk"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, crlf(kBanner + kDemoReading + kDemoDumpLines));
+  EXPECT_EQ(r.err, "");
+  for (auto [name, text] : kDemoDumps) EXPECT_EQ(dir.read(name), crlf(text)) << name;
+  EXPECT_EQ(dir.entries().size(), 6u);  // the track and its five dumps, no temporary files
+
+  // A second run replaces the five files with the same content.
+  EXPECT_EQ(quobrin(dir, {"demo.trk", "ignored"}).out, r.out);
+  for (auto [name, text] : kDemoDumps) EXPECT_EQ(dir.read(name), crlf(text)) << name;
+}
+
+TEST(Quobrin, ShippedDemoTrackIsTheWorkedExample) {
+  EXPECT_EQ(read_source_file("examples/demo.trk"), testing_support::demo_track().bytes());
+}
+
+// Runs that end before any dump is written: console after the banner, status 1.
+TEST(Quobrin, FailuresBeforeTheDumps) {
+  struct Case {
+    const char* name;
+    std::string track;  // contents of t.trk, or "" for no file
+    std::vector<std::string> args;
+    std::string console;  // expected whole console, "\n" line ends
+  } cases[] = {
+      {"no argument", "", {}, "No file defined. Format is: quobrin [trackname].trk/n"},
+      {"missing track file", "", {"none.trk"}, kBanner + "Can not open none.trk. \n"},
+      {"folder as track file", "", {"."}, kBanner + "Can not open .. \n"},
+      {"too many sections",
+       TrackBuilder().header_word(4, 16380).bytes(),
+       {"t.trk"},
+       kBanner + "Reading Header data for: t.trk. \nTrack Widthtype= 1. \n"
+                 "Failed to allocate memory to trksectionptr data\n"},
+      {"cut short",
+       TrackBuilder().section(wallsubset(1, 0)).bytes().substr(0, 100),
+       {"t.trk"},
+       kBanner + "Reading Header data for: t.trk. \nTrack Widthtype= 1. \n"
+                 "Tracksection has 1 pointers.\n"
+                 "ELEVATION data len is :8 long bytes or 0 sections.\n"
+                 "GRASS data len is 0x0 or 0 long bytes.\n"
+                 "WALLS Data len is 0xD or 13 long bytes.\n"
+                 "WARNING:\nFile length checksum error. DATA READ IS INCORRECT.\n"
+                 "Checksum for position of EOF is = 0x9C bytes  \n"
+                 "   while the file pointer is at 0x64 bytes at the end of the file read.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    if (!c.track.empty()) dir.write("t.trk", c.track);
+    dir.write("wallsdat.txt", "earlier dump");
+    auto r = quobrin(dir, c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, crlf(c.console));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(dir.read("wallsdat.txt"), "earlier dump");
+    EXPECT_EQ(dir.entries().size(), c.track.empty() ? 1u : 2u);
+  }
+}
+
+TEST(Quobrin, DumpThatCannotBeOpenedEndsTheRun) {
+  for (const char* blocked : kDumpNames) {
+    SCOPED_TRACE(blocked);
+    ScratchDir dir;
+    dir.write("demo.trk", testing_support::demo_track().bytes());
+    dir.make_folder(blocked);
+    auto r = quobrin(dir, {"demo.trk"});
+    EXPECT_EQ(r.status, 1);
+    std::string lines =
+        kDemoDumpLines.substr(0, kDemoDumpLines.find(std::string("Opening ") + blocked));
+    EXPECT_EQ(r.out, crlf(kBanner + kDemoReading + lines + "Can not open " + blocked + ". \n"));
+    bool before = true;
+    for (auto [name, text] : kDemoDumps) {
+      if (std::string(name) == blocked) {
+        before = false;
+        continue;
+      }
+      EXPECT_EQ(dir.exists(name), before) << name;
+      if (before) {
+        EXPECT_EQ(dir.read(name), crlf(text));
+      }
+    }
+  }
+}
+
+TEST(Quobrin, ReadOnlyDumpCannotBeOpened) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  ScratchDir dir;
+  dir.write("demo.trk", testing_support::demo_track().bytes());
+  dir.write("headrdat.txt", "kept");
+  ::chmod(dir.file("headrdat.txt").c_str(), 0444);
+  auto r = quobrin(dir, {"demo.trk"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, crlf(kBanner + kDemoReading + "Can not open headrdat.txt. \n"));
+  EXPECT_EQ(dir.read("headrdat.txt"), "kept");
+}
+
+TEST(Quobrin, WriteFailureKeepsTheEarlierDumpAndLeavesNoTemporary) {
+  // A file size limit below the walls dump makes only its write fail.
+  ScratchDir dir;
+  dir.write("demo.trk", testing_support::demo_track().bytes());
+  dir.write("wallsdat.txt", "earlier dump");
+  testing_support::RunLimits limits;
+  limits.file_size_limit = 500;
+  auto r = quobrin(dir, {"demo.trk"}, limits);
+  EXPECT_EQ(r.status, 1);
+  std::string lines = kDemoDumpLines.substr(0, kDemoDumpLines.find("Opening wallsdat"));
+  EXPECT_EQ(r.out, crlf(kBanner + kDemoReading + lines +
+                        "Opening wallsdat.txt....Writing Wall data.....\n"
+                        "Can not write wallsdat.txt. \n"));
+  EXPECT_EQ(dir.read("wallsdat.txt"), "earlier dump");
+  EXPECT_EQ(dir.entries().size(), 6u);
+}
+
+TEST(Quobrin, WallsThatDoNotFollowTheTableAreWrittenWithAWarning) {
+  ScratchDir dir;
+  TrackBuilder b = TrackBuilder().section(wallsubset(3, 0)).section(wallsubset(4, 1));
+  track::TrackImage im = b.image();
+  im.sections[1] = 4;  // points into the first Wallsubset
+  dir.write("t.trk", testing_support::track_file_bytes(im));
+  auto r = quobrin(dir, {"t.trk"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find(crlf("Opening wallsdat.txt....Writing Wall data....done\n"
+                            "WARNING: wallsdat.txt does not follow the trksectionptr table.\n")),
+            std::string::npos);
+  EXPECT_TRUE(r.out.ends_with(crlf("table.\n")));
+}
+
+TEST(Quobrin, TrackFileIsFoundUnderAnyCaseAndNamedAsTyped) {
+  ScratchDir dir;
+  dir.make_folder("TRACKS");
+  dir.write("TRACKS/DEMO.TRK", testing_support::demo_track().bytes());
+  auto r = quobrin(dir, {"TRACKS/demo.trk"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("Reading Header data for: TRACKS/demo.trk. "), std::string::npos);
+  EXPECT_NE(dir.read("elevdat.txt").find("Data elevdat.txt for TRACKS/demo.trk. Release copy."),
+            std::string::npos);
+}
+
+TEST(Quobrin, LargeConsistentTrackPasses) {
+  ScratchDir dir;
+  const std::string file = testing_support::largest_track().bytes();
+  ASSERT_EQ(file.size(), 176368u);
+  dir.write("big.trk", file);
+  auto r = quobrin(dir, {"big.trk"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("WALLS Data len is 0x3FEF or 16367 long bytes."), std::string::npos);
+  EXPECT_EQ(r.out.find("WARNING"), std::string::npos);
+}
+
+TEST(Quobrin, ConsoleThatCannotBeWrittenGivesStatusOne) {
+  ScratchDir dir;
+  dir.write("demo.trk", testing_support::demo_track().bytes());
+  testing_support::RunLimits limits;
+  limits.stdout_path = "/dev/full";
+  EXPECT_EQ(quobrin(dir, {"demo.trk"}, limits).status, 1);
+}
+
+}  // namespace

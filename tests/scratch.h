@@ -1,0 +1,46 @@
+// End-to-end test support: a fresh temporary folder per test, files in it,
+// and the built programs run there with their console and status captured.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  void make_folder(const std::string& name) const;
+  std::vector<std::string> entries() const;  // sorted names in the folder
+
+ private:
+  std::string path_;
+};
+
+struct RunLimits {
+  long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, or -1 for none
+  std::string stdout_path;    // where standard output goes instead of a pipe
+};
+
+struct RunResult {
+  int status = -1;  // exit status, or -1 when the program did not exit normally
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& folder, const RunLimits& limits = {});
+
+// "\n" to CR LF, for writing expected console and file texts readably.
+std::string crlf(const std::string& text);
+
+}  // namespace testing_support

@@ -1,0 +1,188 @@
+#include "decoder/text_dump.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/scratch.h"
+#include "tests/track_builder.h"
+
+namespace {
+
+using decoder::format_text_dump;
+using decoder::TextDumpKind;
+using testing_support::crlf;
+
+const std::string kHead = "Quobrin version 1.0F Release\nData x.txt for t.trk. Release copy.\n";
+
+std::string body(TextDumpKind kind, const track::TrackImage& image, uint16_t count) {
+  std::string text = format_text_dump(kind, count, "x.txt", "t.trk", image).text;
+  const std::string lead = crlf(kHead);
+  EXPECT_EQ(text.substr(0, lead.size()), lead);
+  std::size_t third = text.find("\r\n", lead.size());
+  return text.substr(third + 2);
+}
+
+TEST(ValueFields, ZeroFilledWithSignAndTrailingSpace) {
+  struct Case {
+    int32_t word;
+    const char* field;
+  } cases[] = {{300, "0000000300 "},       {0, "0000000000 "},          {-2, "-0000000002 "},
+               {INT32_MAX, "2147483647 "}, {INT32_MIN, "-2147483648 "}, {65537, "0000065537 "}};
+  for (const Case& c : cases) {
+    track::TrackImage im;
+    im.grass = {c.word, 0, 0};
+    EXPECT_EQ(body(TextDumpKind::grass, im, 3),
+              std::string("000 ") + c.field + "0000000000 0000000000 \r\n");
+  }
+}
+
+TEST(Rows, LabelsAndShortLastRows) {
+  track::TrackImage im;
+  for (int32_t k = 0; k < 11; ++k) im.elevation.push_back(k);
+  EXPECT_EQ(body(TextDumpKind::elevation, im, 0), "");
+  EXPECT_EQ(body(TextDumpKind::elevation, im, 11),
+            crlf("0000000000 0000000000 0000000001 0000000002 0000000003 0000000004 0000000005 "
+                 "0000000006 0000000007 \n"
+                 "0000000001 0000000008 0000000009 0000000010 \n"));
+  im.grass = {1, 2, 3, 4};
+  EXPECT_EQ(body(TextDumpKind::grass, im, 4),
+            crlf("000 0000000001 0000000002 0000000003 \n001 0000000004 \n"));
+  im.sections.assign(1001, 5);
+  std::string sections = body(TextDumpKind::sections, im, 1001);
+  EXPECT_NE(sections.find("\r\n999 0000000005\r\n1000 0000000005\r\n"), std::string::npos);
+  EXPECT_EQ(body(TextDumpKind::sections, im, 0), "");
+}
+
+// The walls dump for a table and walls words, with the console text and
+// whether it follows the table.
+struct WallsCase {
+  const char* name;
+  std::vector<int32_t> table;
+  std::vector<int32_t> walls;
+  std::string expected;  // body with "\n" line ends
+  const char* dots;
+  bool follows;
+};
+
+std::vector<int32_t> words(std::initializer_list<int32_t> head, std::size_t zeros_after,
+                           std::initializer_list<int32_t> tail = {}) {
+  std::vector<int32_t> w(head);
+  w.insert(w.end(), zeros_after, 0);
+  w.insert(w.end(), tail);
+  return w;
+}
+
+const char* const kZero12 =
+    "0000000000 0000000000 \n"
+    "0000000000 0000000000 0000000000 0000000000 0000000000 0000000000 \n"
+    "0000000000 0000000000 0000000000 ";
+
+TEST(WallsDump, PassesAndTheirLimits) {
+  const std::string z12 = kZero12;
+  const std::string empty13 = "\nWallsubset#0\n0000000009 " + z12 + "0000000000 \n";
+  WallsCase cases[] = {
+      {"no walls words, no pass", {0}, {}, "", "", false},
+      {"no sections, no walls", {}, {}, "", "", true},
+      {"one subset, no records", {0}, words({9}, 12), empty13, ".", true},
+      {"record count 65537 gives one record",
+       {0},
+       words({9}, 11, {65537, 1, 2, 3, 4, 5}),
+       "\nWallsubset#0\n0000000009 0000000000 0000000000 \n"
+       "0000000000 0000000000 0000000000 0000000000 0000000000 0000000000 \n"
+       "0000000000 0000000000 0000000000 0000065537 \n"
+       "0000000001 0000000002 0000000003 0000000004 0000000005 \n",
+       ".",
+       true},
+      {"negative record count gives none",
+       {0},
+       words({9}, 11, {32768}),
+       "\nWallsubset#0\n0000000009 0000000000 0000000000 \n"
+       "0000000000 0000000000 0000000000 0000000000 0000000000 0000000000 \n"
+       "0000000000 0000000000 0000000000 0000032768 \n",
+       ".",
+       true},
+      {"pointer 2 counts by its quotient", {2}, words({9}, 12), empty13, ".", true},
+      {"record count beyond the walls words: the rest five to a line",
+       {0},
+       words({9}, 11, {3, 1, 2}),
+       "\nWallsubset#0\n0000000009 \n"
+       "0000000000 0000000000 0000000000 0000000000 0000000000 \n"
+       "0000000000 0000000000 0000000000 0000000000 0000000000 \n"
+       "0000000000 0000000003 0000000001 0000000002 \n",
+       ".",
+       false},
+      {"table points past the first word: body passes need a count word",
+       {8},
+       words({9}, 3),
+       "0000000009 0000000000 0000000000 0000000000 \n",
+       "",
+       false},
+      {"more sections than subsets: missing table entries end the passes",
+       {0},
+       words({9}, 12, {5}),
+       empty13 + "0000000005 \n",
+       ".",
+       false},
+      {"subset ending the walls right after its header word",
+       {0, 4},
+       words({9}, 0),
+       "\nWallsubset#0\n0000000009 \n",
+       ".",
+       false},
+  };
+  for (const WallsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    track::TrackImage im;
+    im.sections = c.table;
+    im.walls = c.walls;
+    auto count = static_cast<uint16_t>(c.walls.size());
+    decoder::FormattedDump dump =
+        format_text_dump(TextDumpKind::walls, count, "x.txt", "t.trk", im);
+    std::size_t third = dump.text.find("values.\r\n");
+    ASSERT_NE(third, std::string::npos);
+    EXPECT_EQ(dump.text.substr(third + 9), crlf(c.expected));
+    EXPECT_EQ(dump.console_text, std::string("Writing Wall data...") + c.dots);
+    EXPECT_EQ(dump.follows_sections, c.follows);
+  }
+}
+
+TEST(WallsDump, EveryWordOnceWhateverTheTable) {
+  // Whatever the table holds, the value fields are exactly the walls words.
+  for (uint32_t seed = 0; seed < 300; ++seed) {
+    track::TrackImage im;
+    uint32_t x = seed * 2654435761u + 1;
+    auto next = [&] { return x = x * 1103515245u + 12345u, static_cast<int32_t>(x >> 8); };
+    im.sections.resize(seed % 5);
+    for (auto& p : im.sections) p = (next() % 40) * 4 * ((seed & 8) ? 1 : -1);
+    im.walls.resize(seed % 61);
+    for (auto& w : im.walls) w = next() % 7 - 1;
+    std::string text =
+        format_text_dump(TextDumpKind::walls, static_cast<uint16_t>(im.walls.size()), "x", "t", im)
+            .text;
+    std::vector<int32_t> seen;
+    std::size_t pos = text.find("values.\r\n") + 9;
+    while (pos < text.size()) {
+      std::size_t eol = text.find("\r\n", pos);
+      std::string line = text.substr(pos, eol - pos);
+      pos = eol + 2;
+      if (line.rfind("Wallsubset#", 0) == 0 || line.empty()) continue;
+      for (std::size_t f = 0; f < line.size();) {
+        std::size_t sp = line.find(' ', f);
+        seen.push_back(std::stoi(line.substr(f, sp - f)));
+        f = sp + 1;
+      }
+    }
+    EXPECT_EQ(seen, im.walls) << "seed " << seed;
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  }
+}
+
+TEST(DumpHeadings, LineTwoNamesTheTrackAsTyped) {
+  track::TrackImage im;
+  std::string text =
+      format_text_dump(TextDumpKind::elevation, 0, "elevdat.txt", "TRACKS\\DEMO.TRK", im).text;
+  EXPECT_EQ(text, crlf("Quobrin version 1.0F Release\n"
+                       "Data elevdat.txt for TRACKS\\DEMO.TRK. Release copy.\n"
+                       "Refer to txt file for meaning of values.\n"));
+}
+
+}  // namespace

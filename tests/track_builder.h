@@ -1,0 +1,59 @@
+// Builds track files for tests, seeds and benchmarks from their numbers, so
+// that no fixture is a hand-made binary blob. The builder keeps header words
+// 4, 5 and 6 and the trksectionptr table consistent unless told otherwise.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "track/track_format.h"
+
+namespace testing_support {
+
+struct Wallsubset {
+  std::vector<int32_t> fixed;                 // 13 words; word 12 is the record count
+  std::vector<std::vector<int32_t>> records;  // 5 words each
+};
+
+// A Wallsubset with `records` records of five words from `first` upward,
+// its first word `tag` and the other fixed words 0.
+Wallsubset wallsubset(int32_t tag, int records, int32_t first = 1);
+
+class TrackBuilder {
+ public:
+  TrackBuilder& widthtype(int32_t w);
+  TrackBuilder& header_word(int index, int32_t value);  // any word, applied last
+  TrackBuilder& section(Wallsubset subset);             // one section and its walls
+  TrackBuilder& elevation(std::vector<int32_t> words);  // default: 1, 2, 3, ...
+  TrackBuilder& grass(std::vector<int32_t> words);
+  TrackBuilder& extra_walls(std::vector<int32_t> words);  // walls words after the subsets
+
+  track::TrackImage image() const;
+  std::string bytes() const;  // the track file
+
+ private:
+  int32_t widthtype_ = 1;
+  std::vector<Wallsubset> sections_;
+  std::vector<int32_t> elevation_;
+  bool elevation_given_ = false;
+  std::vector<int32_t> grass_;
+  std::vector<int32_t> extra_walls_;
+  std::vector<std::pair<int, int32_t>> overrides_;
+};
+
+// Serialises an image exactly as it stands: header, table, arrays.
+std::string track_file_bytes(const track::TrackImage& image);
+
+// The worked example track of the decoder's documentation (examples/demo.trk).
+TrackBuilder demo_track();
+
+// The largest track whose every array the decoder can hold: 1,259 sections
+// of Widthtype 1, 5,459 grass rows, Wallsubsets of 13 words.
+TrackBuilder largest_track();
+
+// A well-formed track of random shape for property tests and seeds.
+TrackBuilder random_track(uint32_t seed);
+
+}  // namespace testing_support

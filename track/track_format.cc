@@ -1,0 +1,24 @@
+#include "track/track_format.h"
+
+namespace track {
+
+TrackCounts decoder_counts(const TrackHeader& h) {
+  return TrackCounts{
+      low16(wrap(h.section_count())),
+      low16(elevation_words(h)),
+      low16(static_cast<uint32_t>(h.grass_bytes() / 4)),
+      low16(static_cast<uint32_t>(h.walls_bytes() / 4)),
+  };
+}
+
+uint16_t length_checksum(const TrackHeader& h) {
+  return low16(68u + 4u * wrap(h.section_count()) + 4u * elevation_words(h) +
+               wrap(h.grass_bytes()) + wrap(h.walls_bytes()));
+}
+
+int64_t described_length(const TrackHeader& h) {
+  const int64_t s = h.section_count();
+  return kHeaderBytes + 4 * s + 32 * s * h.widthtype() + h.grass_bytes() + h.walls_bytes();
+}
+
+}  // namespace track

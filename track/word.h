@@ -1,0 +1,24 @@
+// Words: signed 32-bit two's-complement values, least significant byte
+// first, packed and unpacked byte by byte so that the host's byte order and
+// alignment never matter.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace track {
+
+inline int32_t load_word(const unsigned char* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                              static_cast<uint32_t>(p[2]) << 16 |
+                              static_cast<uint32_t>(p[3]) << 24);
+}
+
+inline void append_word(std::string& out, int32_t word) {
+  const auto u = static_cast<uint32_t>(word);
+  const char bytes[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+                         static_cast<char>((u >> 16) & 0xFF), static_cast<char>(u >> 24)};
+  out.append(bytes, 4);
+}
+
+}  // namespace track
