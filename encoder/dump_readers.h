@@ -1,0 +1,38 @@
+// The five readers, one per text dump, each filling one piece of the track.
+// Each reads the numbers that the header says are due and stores them in an
+// array already allocated to hold them; none ever stores past its array.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "encoder/dump_text.h"
+#include "track/track_format.h"
+
+namespace encoder {
+
+// headrdat.txt: 17 rows of a label and one value.
+Failure read_header_dump(DumpText& text, track::TrackHeader& header);
+
+// sctndat.txt: a label and one value per entry of `sections`.
+Failure read_section_dump(DumpText& text, std::span<int32_t> sections);
+
+// elevdat.txt: `rows` rows of a label and 8 values.
+Failure read_elevation_dump(DumpText& text, std::span<int32_t> elevation, int rows);
+
+// grassdat.txt: `rows` rows of a label and 3 values.
+Failure read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows);
+
+struct WallsRead {
+  int walls_word_count = 0;             // words stored
+  std::vector<int32_t> subset_offsets;  // byte offset at which each Wallsubset was stored
+};
+
+// wallsdat.txt: `sections` Wallsubsets, each after two skipped lines and
+// followed by one. `header_word_6` names the room in the message for a
+// wallsdat.txt that holds more numbers than `walls` has room for.
+Failure read_walls_dump(DumpText& text, std::span<int32_t> walls, int sections,
+                        int32_t header_word_6, WallsRead& read);
+
+}  // namespace encoder

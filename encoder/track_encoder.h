@@ -1,0 +1,37 @@
+// Builds newtrack.trk in memory from the five text dumps: headrdat.txt first,
+// whose header sizes every array, then the other four in turn, each array
+// allocated just before the file that fills it. The track is written as read:
+// nothing recomputes header word 6 or the trksectionptr table, but the
+// progress text warns when they no longer match the Wallsubsets.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "encoder/dump_text.h"
+
+namespace encoder {
+
+inline constexpr std::array<const char*, 5> kDumpFileNames = {
+    "headrdat.txt", "sctndat.txt", "elevdat.txt", "grassdat.txt", "wallsdat.txt"};
+
+// The raw bytes of each dump, in the order above; nothing for one that
+// could not be opened.
+using DumpFiles = std::array<std::optional<std::string>, 5>;
+
+struct Encoding {
+  std::string progress;  // console text ("\n" line ends) up to "Opening a NEW TRACK"
+  Failure failure;       // the message that ends the run, if any
+  std::string track;     // the bytes of newtrack.trk
+};
+
+inline constexpr std::size_t kNoMemoryLimit = SIZE_MAX;
+
+// `memory_limit` bounds the four arrays together; tests lower it to reach
+// the allocation failures without exhausting memory.
+Encoding encode_track(DumpFiles files, std::size_t memory_limit = kNoMemoryLimit);
+
+}  // namespace encoder

@@ -1,0 +1,219 @@
+// dravolt end to end: the built program in a fresh folder of text dumps.
+#include <gtest/gtest.h>
+
+#include "decoder/text_dump.h"
+#include "decoder/track_reader.h"
+#include "tests/scratch.h"
+#include "tests/track_builder.h"
+
+namespace {
+
+using testing_support::crlf;
+using testing_support::run_program;
+using testing_support::ScratchDir;
+using testing_support::TrackBuilder;
+using testing_support::wallsubset;
+
+const std::string kBanner =
+    "Dravolt - reads Quobrin text files to produce Output:NEWTRACK.trk file.  version Final "
+    "Release version\n\n";
+const std::string kOpened =
+    "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\nOpening elevdat.txt....OK.\n"
+    "Opening grassdat.txt....OK.\nOpening wallsdat.txt....OK.\nWriting NEWTRACK.trk File...\n";
+const std::string kWritten =
+    "Opening a NEW TRACK *.trk file... \nOpening newtrack.trk....\nOK.\nOK.\n End of program.\n";
+
+// Writes the five dumps of a track image as the decoder would.
+void write_dumps(const ScratchDir& dir, const track::TrackImage& image) {
+  const track::TrackCounts counts = track::decoder_counts(image.header);
+  for (const decoder::DumpPlan& plan : decoder::dump_plans(counts)) {
+    dir.write(
+        plan.file_name,
+        decoder::format_text_dump(plan.kind, plan.count, plan.file_name, "t.trk", image).text);
+  }
+}
+
+testing_support::RunResult dravolt(const ScratchDir& dir,
+                                   const testing_support::RunLimits& limits = {}) {
+  return run_program(DRAVOLT_PATH, {"ignored", "args"}, dir.path(), limits);
+}
+
+TEST(Dravolt, WorkedExampleRoundTrip) {
+  ScratchDir dir;
+  const std::string demo = testing_support::demo_track().bytes();
+  dir.write("demo.trk", demo);
+  ASSERT_EQ(run_program(QUOBRIN_PATH, {"demo.trk"}, dir.path()).status, 0);
+  auto r = dravolt(dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, crlf(kBanner + kOpened + kWritten));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(dir.read("newtrack.trk"), demo);
+  EXPECT_EQ(dir.entries().size(), 7u);  // no temporary file left
+}
+
+TEST(Dravolt, EmptyTrackIsItsHeaderAlone) {
+  ScratchDir dir;
+  write_dumps(dir, TrackBuilder().image());
+  auto r = dravolt(dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("newtrack.trk"), std::string(68, '\0').replace(12, 1, "\x01"));
+}
+
+TEST(Dravolt, DumpFilesAreFoundUnderAnyCaseAndReadWithLfOrCrLf) {
+  ScratchDir dir;
+  const track::TrackImage image = testing_support::demo_track().image();
+  write_dumps(dir, image);
+  std::string header = dir.read("headrdat.txt");
+  std::erase(header, '\r');
+  ::unlink(dir.file("headrdat.txt").c_str());
+  dir.write("HEADRDAT.TXT", header + "\x1a trailing junk after the end-of-file mark");
+  auto r = dravolt(dir);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(dir.read("newtrack.trk"), testing_support::track_file_bytes(image));
+}
+
+// Every way a run can end before newtrack.trk is written: its console after
+// the banner, status 1, and an earlier newtrack.trk left as it was.
+TEST(Dravolt, FailuresLeaveNewtrackUntouched) {
+  const track::TrackImage demo = testing_support::demo_track().image();
+  // headrdat.txt of the worked example with one header word changed.
+  auto header_with = [&](int word, int32_t value) {
+    track::TrackImage im = demo;
+    im.header.word[static_cast<std::size_t>(word)] = value;
+    return decoder::format_text_dump(decoder::TextDumpKind::header, 17, "headrdat.txt", "t.trk", im)
+        .text;
+  };
+  struct Case {
+    const char* name;
+    std::string file;  // a dump of the worked example to replace ...
+    std::string text;  // ... with this text; "-" removes it
+    std::string console;
+  } cases[] = {
+      {"missing sctndat.txt", "sctndat.txt", "-",
+       "Opening headrdat.txt....OK.\nCan not open sctndat.txt.\n"},
+      {"16,384 sections", "headrdat.txt", header_with(4, 16384),
+       "Opening headrdat.txt....OK.\nFailed to allocate memory to trksectionptr array\n"},
+      {"negative Widthtype", "headrdat.txt", header_with(3, -1),
+       "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\n"
+       "Failed to allocate memory to elevation array\n"},
+      // 2 x 4,096 rows need 65,536 words, and 8 x 2 x 4,096 reduces to 0.
+      {"elevation rows beyond a 16-bit count", "headrdat.txt", header_with(3, 4096),
+       "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\n"
+       "Failed to allocate memory to elevation array\n"},
+      {"negative grass length", "headrdat.txt", header_with(5, -12),
+       "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\nOpening elevdat.txt....OK.\n"
+       "Failed to allocate memory to grass array\n"},
+      {"walls length over the limit", "headrdat.txt", header_with(6, 65536),
+       "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\nOpening elevdat.txt....OK.\n"
+       "Opening grassdat.txt....OK.\nFailed to allocate memory to walls array\n"},
+      {"plus sign in elevdat.txt", "elevdat.txt",
+       "v\nd\nh\n0 1 2 3 4 5 6 7 8\n1 9 10 +11 12 13 14 15 16\n",
+       "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\nOpening elevdat.txt....OK.\n"
+       "elevdat.txt:5: a number is due but \"+11\" stands there.\n"},
+      {"short grassdat.txt", "grassdat.txt", "v\nd\nh\n000 1 2\n",
+       "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\nOpening elevdat.txt....OK.\n"
+       "Opening grassdat.txt....OK.\ngrassdat.txt:5: a number is due but the file ends.\n"},
+      {"more walls than header word 6", "headrdat.txt", header_with(6, 120),
+       kOpened + "wallsdat.txt:14: more walls numbers than header word 6 (120) leaves room "
+                 "for.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    write_dumps(dir, demo);
+    if (c.text == "-") {
+      ::unlink(dir.file(c.file).c_str());
+    } else {
+      dir.write(c.file, c.text);
+    }
+    dir.write("newtrack.trk", "earlier track");
+    const auto before = dir.entries();
+    auto r = dravolt(dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, crlf(kBanner + c.console));
+    EXPECT_EQ(dir.read("newtrack.trk"), "earlier track");
+    EXPECT_EQ(dir.entries(), before);
+  }
+}
+
+TEST(Dravolt, NewtrackThatCannotBeOpenedOrWritten) {
+  for (bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "folder named newtrack.trk" : "full disk");
+    ScratchDir dir;
+    write_dumps(dir, testing_support::demo_track().image());
+    testing_support::RunLimits limits;
+    if (folder) {
+      dir.make_folder("newtrack.trk");
+    } else {
+      dir.write("newtrack.trk", "earlier track");
+      limits.file_size_limit = 100;  // the dumps can be read, the track not written
+    }
+    const auto before = dir.entries();
+    auto r = dravolt(dir, limits);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              crlf(kBanner + kOpened + "Opening a NEW TRACK *.trk file... \n" +
+                   (folder ? "Can not open newtrack.trk.\n"
+                           : "Opening newtrack.trk....\nOK.\nCan not write newtrack.trk.\n")));
+    EXPECT_EQ(dir.entries(), before);
+    if (!folder) {
+      EXPECT_EQ(dir.read("newtrack.trk"), "earlier track");
+    }
+  }
+}
+
+TEST(Dravolt, RemovedRecordIsWrittenWithWarnings) {
+  ScratchDir dir;
+  TrackBuilder b;
+  b.section(wallsubset(1, 2)).section(wallsubset(2, 0)).section(wallsubset(3, 1));
+  track::TrackImage edited = b.image();
+  write_dumps(dir, edited);
+  // Remove the second record of Wallsubset 0 and lower its count, nothing else.
+  std::string walls = dir.read("wallsdat.txt");
+  const std::string record2 = "0000000006 0000000007 0000000008 0000000009 0000000010 \r\n";
+  ASSERT_NE(walls.find(record2), std::string::npos);
+  walls.erase(walls.find(record2), record2.size());
+  walls.replace(walls.find("0000000002 \r\n0000000001"), 10, "0000000001");
+  dir.write("wallsdat.txt", walls);
+
+  auto r = dravolt(dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, crlf(kBanner + kOpened +
+                        "WARNING: header word 6 is 216 but the Wallsubsets hold 196 bytes.\n"
+                        "WARNING: trksectionptr entry 1 is 92 but Wallsubset 1 starts at byte "
+                        "72.\n"
+                        "WARNING: trksectionptr entry 2 is 144 but Wallsubset 2 starts at byte "
+                        "124.\n" +
+                        kWritten));
+  const std::string track = dir.read("newtrack.trk");
+  EXPECT_EQ(static_cast<int64_t>(track.size()), track::described_length(edited.header) - 20);
+}
+
+TEST(Dravolt, AtMostTenPointerWarnings) {
+  ScratchDir dir;
+  TrackBuilder b;
+  for (int s = 0; s < 14; ++s) b.section(wallsubset(s, 0));
+  track::TrackImage im = b.image();
+  write_dumps(dir, im);
+  std::string sections = "v\nd\nh\n";
+  for (int s = 0; s < 14; ++s)
+    sections += std::to_string(s) + " " + std::to_string(52 * s + 4) + "\n";
+  dir.write("sctndat.txt", sections);
+  auto r = dravolt(dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find(crlf("WARNING: trksectionptr entry 9 is 472 but Wallsubset 9 starts at "
+                            "byte 468.\nWARNING: 4 more trksectionptr entries differ.\nOpening a")),
+            std::string::npos);
+  EXPECT_EQ(r.out.find("entry 10 "), std::string::npos);
+}
+
+TEST(Dravolt, GrassLengthNotAMultipleOf12) {
+  ScratchDir dir;
+  track::TrackImage im = TrackBuilder().grass({7, 8, 9, 10}).image();
+  write_dumps(dir, im);
+  ASSERT_EQ(dravolt(dir).status, 0);
+  im.grass[3] = 0;  // header word 5 = 16: one row read, the fourth word stays 0
+  EXPECT_EQ(dir.read("newtrack.trk"), testing_support::track_file_bytes(im));
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "encoder/dump_readers.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using encoder::DumpText;
+
+const std::string kThreeLines =
+    "Quobrin version 1.0F Release\nData x for y. Release copy.\nRefer.\n";
+
+TEST(ReadHeaderDump, LayoutOfTheNumbersDoesNotMatter) {
+  std::string rows, joined, split;
+  for (int i = 0; i < 17; ++i) {
+    rows += " " + std::to_string(i) + " " + std::to_string(i * 10 - 3) + "\n";
+    joined += std::to_string(i) + " " + std::to_string(i * 10 - 3) + " ";
+    split += std::to_string(i) + "\n\n" + std::to_string(i * 10 - 3) + "\n";
+  }
+  for (const std::string& body : {rows, joined, split}) {
+    const std::string input = kThreeLines + body;
+    DumpText text("headrdat.txt", input);
+    track::TrackHeader h;
+    ASSERT_FALSE(encoder::read_header_dump(text, h));
+    for (int i = 0; i < 17; ++i) EXPECT_EQ(h.word[static_cast<std::size_t>(i)], i * 10 - 3);
+  }
+}
+
+TEST(ReadRows, MissingNumbersAndLabelsAreRefused) {
+  std::vector<int32_t> grass(6);
+  const std::string input = kThreeLines + "000 1 2 3\n001 4 +5 6\n";
+  DumpText text("grassdat.txt", input);
+  EXPECT_EQ(*encoder::read_grass_dump(text, grass, 2),
+            "grassdat.txt:5: a number is due but \"+5\" stands there.\n");
+
+  std::vector<int32_t> elevation(8);
+  const std::string no_label_input = kThreeLines + "row 1 2 3 4 5 6 7 8\n";
+  DumpText no_label("elevdat.txt", no_label_input);
+  EXPECT_EQ(*encoder::read_elevation_dump(no_label, elevation, 1),
+            "elevdat.txt:4: a number is due but \"row\" stands there.\n");
+
+  std::vector<int32_t> sections(3);
+  const std::string short_file_input = kThreeLines + "000 0\n001 52\n";
+  DumpText short_file("sctndat.txt", short_file_input);
+  EXPECT_EQ(*encoder::read_section_dump(short_file, sections),
+            "sctndat.txt:6: a number is due but the file ends.\n");
+}
+
+TEST(ReadGrassDump, WordsBeyondWholeRowsKeepTheirZero) {
+  std::vector<int32_t> grass(4, 0);  // header word 5 = 16: one row of 3
+  const std::string input = kThreeLines + "000 7 8 9\n";
+  DumpText text("grassdat.txt", input);
+  ASSERT_FALSE(encoder::read_grass_dump(text, grass, 1));
+  EXPECT_EQ(grass, (std::vector<int32_t>{7, 8, 9, 0}));
+}
+
+std::string subset(const std::string& label, const std::string& numbers) {
+  return "\n" + label + "\n" + numbers + "\n";
+}
+
+TEST(ReadWallsDump, WallsubsetsByTheirRecordCounts) {
+  struct Case {
+    const char* name;
+    std::string body;
+    int sections;
+    std::vector<int32_t> words;
+    std::vector<int32_t> offsets;
+  } cases[] = {
+      {"record count 0, rest of its line skipped",
+       subset("Wallsubset#0", "1 0 0 0 0 0 0 0 0 0 0 0 0 99 99") +
+           subset("anything at all", "2 0 0 0 0 0 0 0 0 0 0 0 1\n5 6 7 8 9"),
+       2,
+       {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0,
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 5, 6, 7, 8, 9},
+       {0, 52}},
+      {"record counts -1 and 65535 read no records",
+       subset("Wallsubset#0", "1 0 0 0 0 0 0 0 0 0 0 0 -1") +
+           subset("Wallsubset#1", "2 0 0 0 0 0 0 0 0 0 0 0 65535"),
+       2,
+       {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 65535},
+       {0, 52}},
+      {"record count 65537 reads one record",
+       subset("Wallsubset#0", "1 0 0 0 0 0 0 0 0 0 0 0 65537 1 2 3 4 5"),
+       1,
+       {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 65537, 1, 2, 3, 4, 5},
+       {0}},
+      {"no sections", "", 0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int32_t> walls(c.words.size(), -7);
+    const std::string input = kThreeLines + c.body;
+    DumpText text("wallsdat.txt", input);
+    encoder::WallsRead read;
+    ASSERT_FALSE(encoder::read_walls_dump(text, walls, c.sections, 0, read));
+    EXPECT_EQ(walls, c.words);
+    EXPECT_EQ(read.walls_word_count, static_cast<int>(c.words.size()));
+    EXPECT_EQ(read.subset_offsets, c.offsets);
+  }
+}
+
+TEST(ReadWallsDump, MoreNumbersThanTheArrayHoldsAreRefused) {
+  std::vector<int32_t> walls(13);
+  const std::string input =
+      kThreeLines + subset("Wallsubset#0", "1 0 0 0 0 0 0 0 0 0 0 0 1\n1 2 3 4 5");
+  DumpText text("wallsdat.txt", input);
+  encoder::WallsRead read;
+  EXPECT_EQ(*encoder::read_walls_dump(text, walls, 1, 52, read),
+            "wallsdat.txt:7: more walls numbers than header word 6 (52) leaves room for.\n");
+}
+
+}  // namespace

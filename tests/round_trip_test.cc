@@ -1,0 +1,56 @@
+// Decoding a well-formed track and encoding its dumps gives the track back,
+// byte for byte.
+#include <gtest/gtest.h>
+
+#include "decoder/text_dump.h"
+#include "decoder/track_reader.h"
+#include "encoder/track_encoder.h"
+#include "tests/track_builder.h"
+
+namespace {
+
+encoder::DumpFiles dumps_of(const std::string& track_file) {
+  decoder::TrackReading reading = decoder::read_track(track_file, "t.trk");
+  EXPECT_FALSE(reading.failure) << *reading.failure;
+  encoder::DumpFiles files;
+  std::size_t k = 0;
+  for (const decoder::DumpPlan& plan : decoder::dump_plans(reading.counts)) {
+    decoder::FormattedDump dump =
+        decoder::format_text_dump(plan.kind, plan.count, plan.file_name, "t.trk", reading.image);
+    EXPECT_TRUE(dump.follows_sections);
+    files[k++] = dump.text;
+  }
+  return files;
+}
+
+TEST(RoundTrip, GeneratedTracksComeBackByteForByte) {
+  int over_64k = 0;
+  for (uint32_t seed = 0; seed < 400; ++seed) {
+    const std::string track = testing_support::random_track(seed).bytes();
+    over_64k += track.size() > 65535 ? 1 : 0;
+    encoder::Encoding e = encoder::encode_track(dumps_of(track));
+    ASSERT_FALSE(e.failure) << "seed " << seed << ": " << *e.failure;
+    ASSERT_EQ(e.track, track) << "seed " << seed;
+    EXPECT_EQ(e.progress.find("WARNING"), std::string::npos) << "seed " << seed;
+  }
+  EXPECT_GT(over_64k, 10);
+}
+
+TEST(RoundTrip, EdgeTracks) {
+  using testing_support::TrackBuilder;
+  using testing_support::wallsubset;
+  const TrackBuilder cases[] = {
+      TrackBuilder(),  // 68 bytes, every count 0
+      testing_support::demo_track(),
+      testing_support::largest_track(),
+      TrackBuilder().widthtype(3).section(wallsubset(INT32_MIN, 2)).grass({INT32_MAX, -1, 0}),
+  };
+  for (const TrackBuilder& b : cases) {
+    const std::string track = b.bytes();
+    encoder::Encoding e = encoder::encode_track(dumps_of(track));
+    ASSERT_FALSE(e.failure) << *e.failure;
+    EXPECT_EQ(e.track, track);
+  }
+}
+
+}  // namespace
