@@ -1,0 +1,74 @@
+// tavmerk
+//
+// Works beside the packing tool PFLAVOR.EXE: reads the HEADER.TXT that it
+// leaves behind and writes the five numbers and eight bytes it holds over
+// the first 28 bytes of the packed file that HEADER.TXT names. The rest of
+// that file stays as it was. Arguments are ignored. Exit status 0 after
+// "Patch done.", 1 on any failure.
+
+#include <string>
+#include <variant>
+
+#include "patcher/patch_block.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/platform_io.h"
+#include "platform/text_mode.h"
+
+namespace {
+
+const std::string kRule = std::string(64, '*') + "\n";
+constexpr const char* kRights = "Copyright (c) 2026 the Tavmerk authors. All rights reserved.\n";
+constexpr const char* kPurpose =
+    "TAVMERK.exe - patch for PFLAVOR.exe when packing track 3do files.\n"
+    "For use with the program PFLAVOR.EXE on repacked into the track 3do file\n";
+
+std::string opening_banner() {
+  return "\n\n" + kRule + kRights + "Freeware: this program may not be sold.\n" + kRule + kPurpose;
+}
+
+std::string second_banner() {
+  return "\n" + kRule + kRights + "Not to be passed on without the authors' permission.\n" + kRule +
+         kPurpose;
+}
+
+int fail(platform::Console& console, const std::string& message) {
+  console.print(message);
+  return console.finish(1);
+}
+
+}  // namespace
+
+int main() {
+  platform::set_console_binary();
+  platform::Console console;
+  console.print(opening_banner());
+  if (!platform::can_open_for_reading("PFLAVOR.EXE")) {
+    return fail(console,
+                "\n\nThe program can not open or find the PFLAVOR.EXE file.\n"
+                "The Output files from Halvick's Pflavor.exe program in the same directory\n"
+                "or path as this program for this patch to work\n");
+  }
+  console.print("\n\nFound... Pflavor.exe file.\n");
+  console.print(second_banner());
+
+  std::optional<std::string> header = platform::read_file("HEADER.TXT");
+  if (!header) return fail(console, "Can not open the header.txt file.\n");
+  console.print("\n\nReading... header.txt file.\n");
+  auto read = patcher::read_header_text(platform::to_text_mode(*header));
+  if (auto* problem = std::get_if<patcher::HeaderProblem>(&read)) {
+    return fail(console, problem->message);
+  }
+  const patcher::PatchBlock& block = std::get<patcher::PatchBlock>(read);
+
+  const platform::UpdateResult result = platform::overwrite_file_start(block.target, block.bytes());
+  if (result == platform::UpdateResult::cannot_open) {
+    return fail(console, "Can not open the file " + block.target + ".\n");
+  }
+  console.print("Patching..." + block.target + " file.\n");
+  if (result == platform::UpdateResult::cannot_write) {
+    return fail(console, "Can not write the file " + block.target + ".\n");
+  }
+  console.print("Patch done.\n");
+  return console.finish(0);
+}

@@ -1,0 +1,91 @@
+#include "patcher/patch_block.h"
+
+#include "platform/text_mode.h"
+
+namespace patcher {
+namespace {
+
+using platform::is_decimal_digit;
+using platform::is_text_space;
+
+class HeaderText {
+ public:
+  explicit HeaderText(std::string_view text) : text_(text) {}
+
+  void skip_space() {
+    while (pos_ < text_.size() && is_text_space(text_[pos_])) ++pos_;
+  }
+
+  bool name(std::string& out) {
+    skip_space();
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && !is_text_space(text_[pos_]) && text_[pos_] != '\0') ++pos_;
+    out.assign(text_.substr(start, pos_ - start));
+    if (pos_ < text_.size()) ++pos_;  // the character that ends the name
+    return !out.empty();
+  }
+
+  bool number(int32_t& out) {
+    skip_space();
+    const bool negative = pos_ < text_.size() && text_[pos_] == '-';
+    if (negative) ++pos_;
+    if (pos_ >= text_.size() || !is_decimal_digit(text_[pos_])) return false;
+    uint32_t value = 0;
+    for (; pos_ < text_.size() && is_decimal_digit(text_[pos_]); ++pos_) {
+      value = value * 10u + static_cast<uint32_t>(text_[pos_] - '0');
+    }
+    out = static_cast<int32_t>(negative ? 0u - value : value);
+    return true;
+  }
+
+  // Up to and including the next line feed, at most 79 characters.
+  void skip_line() {
+    for (int k = 0; k < 79 && pos_ < text_.size();) {
+      ++k;
+      if (text_[pos_++] == '\n') break;
+    }
+  }
+
+  unsigned char tail_byte() {
+    return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_++]) : 0xFF;
+  }
+
+  int line() const { return platform::line_number_at(text_, pos_); }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+HeaderProblem missing(const HeaderText& in, const std::string& item) {
+  return HeaderProblem{"header.txt:" + std::to_string(in.line()) + ": " + item + " is missing.\n"};
+}
+
+}  // namespace
+
+std::string PatchBlock::bytes() const {
+  std::string out;
+  for (int32_t n : number) {
+    const auto u = static_cast<uint32_t>(n);  // two's complement, least significant byte first
+    for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((u >> shift) & 0xFF);
+  }
+  out.append(reinterpret_cast<const char*>(tail.data()), tail.size());
+  return out;
+}
+
+std::variant<PatchBlock, HeaderProblem> read_header_text(std::string_view text) {
+  HeaderText in(text);
+  PatchBlock block;
+  if (!in.name(block.target)) return missing(in, "the file name");
+  for (int k = 0; k < 5; ++k) {
+    if (!in.number(block.number[static_cast<std::size_t>(k)])) {
+      return missing(in, "number " + std::to_string(k + 1));
+    }
+    if (k < 3) in.skip_space();  // numbers 1 to 3 are read with "%ld\n"
+    if (k >= 2) in.skip_line();  // after numbers 3, 4 and 5
+  }
+  for (unsigned char& b : block.tail) b = in.tail_byte();
+  return block;
+}
+
+}  // namespace patcher

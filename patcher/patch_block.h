@@ -1,0 +1,39 @@
+// HEADER.TXT, as the packing tool leaves it, and the PatchBlock taken from it.
+//
+//   line 1     the packed file's name
+//   lines 2-4  header numbers 1 to 3 (empty lines after number 3 are passed over)
+//   line 5     skipped, whatever it holds (at most 79 characters are taken)
+//   line 6     header number 4, anything behind it ignored
+//   line 7     header number 5, likewise
+//   then       the eight tail bytes: the next eight characters, line feeds
+//              counted; 0xFF for each one past the end of the text
+//
+// The PatchBlock goes over the packed file's first 28 bytes: numbers 1 to 5
+// as words (least significant byte first), then the eight tail bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace patcher {
+
+struct PatchBlock {
+  std::string target;  // the packed file's name, taken whole
+  std::array<int32_t, 5> number{};
+  std::array<unsigned char, 8> tail{};
+
+  std::string bytes() const;  // the 28 bytes written at offset 0
+};
+
+// A HEADER.TXT that lacks the name or a number: the one-line message.
+struct HeaderProblem {
+  std::string message;
+};
+
+// `text` is HEADER.TXT in text mode (see platform/text_mode.h).
+std::variant<PatchBlock, HeaderProblem> read_header_text(std::string_view text);
+
+}  // namespace patcher
