@@ -1,0 +1,42 @@
+// Any five texts (split at NUL bytes) as the text dumps: through the readers
+// to track bytes. A set of dumps that encodes without error must decode
+// back to dumps that encode to the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "decoder/text_dump.h"
+#include "decoder/track_reader.h"
+#include "encoder/track_encoder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  encoder::DumpFiles dumps;  // dumps after the last text are missing
+  for (std::size_t k = 0; k < dumps.size(); ++k) {
+    const std::size_t cut = k + 1 < dumps.size() ? input.find('\0') : std::string_view::npos;
+    dumps[k] = std::string(input.substr(0, cut));
+    if (cut == std::string_view::npos) break;
+    input.remove_prefix(cut + 1);
+  }
+
+  encoder::Encoding first = encoder::encode_track(dumps);
+  if (first.failure) return 0;
+
+  decoder::TrackReading reading = decoder::read_track(first.track, "fuzz.trk");
+  if (reading.failure) return 0;  // header word 6 or 5 does not describe the walls or grass read
+  encoder::DumpFiles again;
+  std::size_t k = 0;
+  bool follows = true;
+  for (const decoder::DumpPlan& plan : decoder::dump_plans(reading.counts)) {
+    decoder::FormattedDump dump =
+        decoder::format_text_dump(plan.kind, plan.count, plan.file_name, "fuzz.trk", reading.image);
+    follows = follows && dump.follows_sections;
+    again[k++] = std::move(dump.text);
+  }
+  if (!follows) return 0;
+  encoder::Encoding second = encoder::encode_track(std::move(again));
+  if (second.failure || second.track != first.track) std::abort();
+  return 0;
+}

@@ -1,0 +1,31 @@
+// Any bytes as HEADER.TXT: a PatchBlock or a refusal. A PatchBlock written
+// back as a plain HEADER.TXT must read as the same block.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <variant>
+
+#include "patcher/patch_block.h"
+#include "platform/text_mode.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string raw(reinterpret_cast<const char*>(data), size);
+  auto read = patcher::read_header_text(platform::to_text_mode(raw));
+  const auto* block = std::get_if<patcher::PatchBlock>(&read);
+  if (block == nullptr) return 0;
+  if (block->bytes().size() != 28 || block->target.empty()) std::abort();
+
+  std::string plain = block->target + "\n";
+  for (std::size_t k = 0; k < 5; ++k) {
+    plain += std::to_string(static_cast<int64_t>(block->number[k])) + "\n";
+    if (k == 2) plain += "line five\n";
+  }
+  for (unsigned char b : block->tail) plain += static_cast<char>(b);
+  auto again = patcher::read_header_text(platform::to_text_mode(plain));
+  const auto* same = std::get_if<patcher::PatchBlock>(&again);
+  if (same == nullptr || same->bytes() != block->bytes() || same->target != block->target) {
+    std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,49 @@
+// Any bytes as a track file: through the length check and, when it passes,
+// the five dumps in memory. A well-formed track must then encode back to
+// the bytes its header describes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "decoder/text_dump.h"
+#include "decoder/track_reader.h"
+#include "encoder/track_encoder.h"
+
+namespace {
+
+// Every count rule computed in full is its 16-bit count: the header
+// describes exactly the words that were read.
+bool header_in_range(const track::TrackHeader& h) {
+  const int64_t s = h.section_count();
+  const int64_t elevation = 8 * s * h.widthtype();
+  return s >= 0 && s <= track::kDecoderArrayLimit && elevation >= 0 &&
+         elevation <= track::kDecoderArrayLimit && h.grass_bytes() >= 0 &&
+         h.grass_bytes() % 12 == 0 && h.grass_bytes() / 4 <= track::kDecoderArrayLimit &&
+         h.walls_bytes() >= 0 && h.walls_bytes() % 4 == 0 &&
+         h.walls_bytes() / 4 <= track::kDecoderArrayLimit;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string file(reinterpret_cast<const char*>(data), size);
+  decoder::TrackReading reading = decoder::read_track(file, "fuzz.trk");
+  if (reading.failure) return 0;
+
+  encoder::DumpFiles dumps;
+  bool follows = true;
+  std::size_t k = 0;
+  for (const decoder::DumpPlan& plan : decoder::dump_plans(reading.counts)) {
+    decoder::FormattedDump dump =
+        decoder::format_text_dump(plan.kind, plan.count, plan.file_name, "fuzz.trk", reading.image);
+    follows = follows && dump.follows_sections;
+    dumps[k++] = std::move(dump.text);
+  }
+  if (!follows || !header_in_range(reading.image.header)) return 0;
+
+  encoder::Encoding encoding = encoder::encode_track(std::move(dumps));
+  const auto length = static_cast<std::size_t>(track::described_length(reading.image.header));
+  if (encoding.failure || encoding.track != file.substr(0, length)) std::abort();
+  return 0;
+}

@@ -1,0 +1,67 @@
+// make_seeds DIR
+//
+// Writes seed corpora for the three fuzz targets from our own generator:
+// DIR/track (track files), DIR/dumps (five dumps joined by NUL bytes) and
+// DIR/header (HEADER.TXT files).
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "decoder/text_dump.h"
+#include "decoder/track_reader.h"
+#include "tests/track_builder.h"
+
+namespace {
+
+bool write(const std::filesystem::path& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.string().c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+std::string joined_dumps(const std::string& track) {
+  decoder::TrackReading reading = decoder::read_track(track, "seed.trk");
+  std::string out;
+  for (const decoder::DumpPlan& plan : decoder::dump_plans(reading.counts)) {
+    if (!out.empty()) out += '\0';
+    out +=
+        decoder::format_text_dump(plan.kind, plan.count, plan.file_name, "seed.trk", reading.image)
+            .text;
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::puts("usage: make_seeds DIR");
+    return 1;
+  }
+  namespace fs = std::filesystem;
+  const fs::path dir = argv[1];
+  for (const char* sub : {"track", "dumps", "header"}) fs::create_directories(dir / sub);
+  bool ok = true;
+  for (uint32_t seed = 0; seed < 40; ++seed) {
+    // Small tracks keep the fuzzers fast; every eighth is large.
+    const std::string track = testing_support::random_track(seed).bytes();
+    const std::string name = "seed" + std::to_string(seed);
+    ok = write(dir / "track" / name, track) && ok;
+    ok = write(dir / "dumps" / name, joined_dumps(track)) && ok;
+  }
+  ok = write(dir / "track" / "demo", testing_support::demo_track().bytes()) && ok;
+  ok = write(dir / "dumps" / "demo", joined_dumps(testing_support::demo_track().bytes())) && ok;
+  const char* headers[] = {
+      "track.3do\n1\n2\n3\nline five\n4\n5\nABCDEFGH",
+      "T.3DO\r\n-1\r\n4294967295\r\n\r\n4294967296\r\nskip\r\n2147483648 "
+      "x\r\n300\r\nPQ\r\nRSTUV\r\n",
+      "t\n1\n2\n3\nx\n4\n5\n",
+      "t\n+5\nabc\n",
+  };
+  int n = 0;
+  for (const char* h : headers)
+    ok = write(dir / "header" / ("seed" + std::to_string(n++)), h) && ok;
+  return ok ? 0 : 1;
+}
