@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
   if (reading.failure) return fail(console, *reading.failure);
 
   for (const decoder::DumpPlan& dump : decoder::dump_plans(reading.counts)) {
+    if (!console.ok()) break;
     decoder::DumpStep step =
         decoder::write_text_dump(dump.kind, dump.count, dump.file_name, track_name, reading.image);
     console.print(step.console);

@@ -41,6 +41,7 @@ int main() {
   encoder::Encoding encoding = encoder::encode_track(read_dump_files());
   console.print(encoding.progress);
   if (encoding.failure) return fail(console, *encoding.failure);
+  if (!console.ok()) return console.finish(1);
 
   console.print("Opening a NEW TRACK *.trk file... \n");
   std::optional<platform::ReplacementFile> out = platform::ReplacementFile::begin(kTrackName);

@@ -60,6 +60,7 @@ int main() {
     return fail(console, problem->message);
   }
   const patcher::PatchBlock& block = std::get<patcher::PatchBlock>(read);
+  if (!console.ok()) return console.finish(1);
 
   const platform::UpdateResult result = platform::overwrite_file_start(block.target, block.bytes());
   if (result == platform::UpdateResult::cannot_open) {

@@ -3,18 +3,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace platform {
 
 void Console::print(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 16);
   for (char c : text) {
-    if (c == '\n') pending_ += '\r';
-    pending_ += c;
+    if (c == '\n') out += '\r';
+    out += c;
   }
+  write_out(out);
 }
 
-bool Console::flush() {
-  std::string_view rest = pending_;
+void Console::write_out(std::string_view rest) {
   while (!rest.empty() && !failed_) {
     ssize_t n = ::write(fd_, rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
@@ -22,14 +25,8 @@ bool Console::flush() {
       failed_ = true;
       break;
     }
-    rest.remove_prefix(static_cast<size_t>(n));
+    rest.remove_prefix(static_cast<std::size_t>(n));
   }
-  pending_.clear();
-  return !failed_;
-}
-
-int Console::finish(int status) {
-  return flush() ? status : 1;
 }
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 // output, every "\n" leaves as CR LF, nothing goes to standard error.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace platform {
@@ -12,21 +11,21 @@ class Console {
   explicit Console(int fd = 1) : fd_(fd) {}
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
-  ~Console() { flush(); }
 
-  // Queues text; "\n" becomes CR LF.
+  // Writes text at once; "\n" becomes CR LF.
   void print(std::string_view text);
 
-  // Writes what is queued. A console that cannot be written is remembered:
-  // it is the program's only report, so the run must then end with status 1.
-  bool flush();
+  // False once a write has failed. The console is the programs' only report,
+  // so a run whose console fails writes no further output and ends with 1.
+  bool ok() const { return !failed_; }
 
-  // Flushes and gives the exit status: `status`, or 1 when the console failed.
-  int finish(int status);
+  // The exit status: `status`, or 1 when the console failed.
+  int finish(int status) const { return failed_ ? 1 : status; }
 
  private:
+  void write_out(std::string_view bytes);
+
   int fd_;
-  std::string pending_;
   bool failed_ = false;
 };
 
