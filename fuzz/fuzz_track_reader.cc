@@ -16,9 +16,9 @@ namespace {
 // describes exactly the words that were read.
 bool header_in_range(const track::TrackHeader& h) {
   const int64_t s = h.section_count();
+  if (s < 0 || s > track::kDecoderArrayLimit) return false;
   const int64_t elevation = 8 * s * h.widthtype();
-  return s >= 0 && s <= track::kDecoderArrayLimit && elevation >= 0 &&
-         elevation <= track::kDecoderArrayLimit && h.grass_bytes() >= 0 &&
+  return elevation >= 0 && elevation <= track::kDecoderArrayLimit && h.grass_bytes() >= 0 &&
          h.grass_bytes() % 12 == 0 && h.grass_bytes() / 4 <= track::kDecoderArrayLimit &&
          h.walls_bytes() >= 0 && h.walls_bytes() % 4 == 0 &&
          h.walls_bytes() / 4 <= track::kDecoderArrayLimit;

@@ -53,15 +53,16 @@ int main(int argc, char** argv) {
   }
   ok = write(dir / "track" / "demo", testing_support::demo_track().bytes()) && ok;
   ok = write(dir / "dumps" / "demo", joined_dumps(testing_support::demo_track().bytes())) && ok;
-  const char* headers[] = {
+  const std::string crlf_header =
+      "T.3DO\r\n-1\r\n4294967295\r\n\r\n4294967296\r\nskip\r\n2147483648 x\r\n300\r\nPQ\r\n";
+  const std::string headers[] = {
       "track.3do\n1\n2\n3\nline five\n4\n5\nABCDEFGH",
-      "T.3DO\r\n-1\r\n4294967295\r\n\r\n4294967296\r\nskip\r\n2147483648 "
-      "x\r\n300\r\nPQ\r\nRSTUV\r\n",
+      crlf_header + "RSTUV\r\n",
       "t\n1\n2\n3\nx\n4\n5\n",
       "t\n+5\nabc\n",
   };
   int n = 0;
-  for (const char* h : headers)
+  for (const std::string& h : headers)
     ok = write(dir / "header" / ("seed" + std::to_string(n++)), h) && ok;
   return ok ? 0 : 1;
 }

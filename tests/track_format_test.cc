@@ -49,6 +49,9 @@ TEST(LengthRule, ChecksumIsDescribedLengthModulo65536) {
       {1, 1259, 65508, 65468, static_cast<uint16_t>(176368 % 65536), 176368},
       {1, 0, 65536, 0, 68, 65604},  // a file short by 65,536 bytes has the same checksum
       {0, 0, -68, 0, 0, 0},
+      // Found by fuzzing: S x W x 32 beyond 64 bits saturates instead of overflowing.
+      {INT32_MIN, INT32_MIN, 0, 0, 68, INT64_MAX},
+      {INT32_MAX, INT32_MIN, 0, 0, 68, INT64_MIN},
   };
   for (const Case& c : cases) {
     track::TrackHeader h = header(c.w3, c.w4, c.w5, c.w6);

@@ -1,5 +1,7 @@
 #include "track/track_format.h"
 
+#include <cstdint>
+
 namespace track {
 
 TrackCounts decoder_counts(const TrackHeader& h) {
@@ -18,7 +20,11 @@ uint16_t length_checksum(const TrackHeader& h) {
 
 int64_t described_length(const TrackHeader& h) {
   const int64_t s = h.section_count();
-  return kHeaderBytes + 4 * s + 32 * s * h.widthtype() + h.grass_bytes() + h.walls_bytes();
+  const int64_t sw = s * h.widthtype();  // below 2^62 in magnitude
+  constexpr int64_t kFits = int64_t{1} << 57;
+  if (sw > kFits) return INT64_MAX;
+  if (sw < -kFits) return INT64_MIN;
+  return kHeaderBytes + 4 * s + 32 * sw + h.grass_bytes() + h.walls_bytes();
 }
 
 }  // namespace track

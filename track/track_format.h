@@ -73,7 +73,8 @@ inline constexpr uint16_t kDecoderArrayLimit = 16379;
 // of this header has, as the length check compares it.
 uint16_t length_checksum(const TrackHeader& header);
 
-// The length in bytes that the header describes, computed without wrapping.
+// The length in bytes that the header describes, computed without wrapping
+// (saturated where it lies beyond 64 bits).
 int64_t described_length(const TrackHeader& header);
 
 struct TrackImage {
