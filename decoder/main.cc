@@ -38,10 +38,10 @@ int main(int argc, char** argv) {
   const std::string track_name = argv[1];
 
   console.print(banner());
-  std::optional<std::string> file = platform::read_file(track_name);
+  std::optional<platform::Bytes> file = platform::read_file(track_name);
   if (!file) return fail(console, "Can not open " + track_name + ". \n");
 
-  decoder::TrackReading reading = decoder::read_track(*file, track_name);
+  decoder::TrackReading reading = decoder::read_track(file->view(), track_name);
   console.print(reading.progress);
   if (reading.failure) return fail(console, *reading.failure);
 

@@ -11,8 +11,7 @@ namespace {
 using platform::DosTextWriter;
 
 void value_field(DosTextWriter& w, int32_t value) {
-  w.zero_filled(value, 10);
-  w.character(' ');
+  w.value_field(value);
 }
 
 void value_line(DosTextWriter& w, const int32_t* words, std::size_t n) {
@@ -35,7 +34,7 @@ void indexed_rows(DosTextWriter& w, const int32_t* words, std::size_t count, boo
     if (leading_space) w.character(' ');
     w.zero_filled(static_cast<int64_t>(i), 3);
     w.character(' ');
-    w.zero_filled(words[i], 10);
+    w.word(words[i]);
     w.line_end();
   }
 }
@@ -80,11 +79,11 @@ WallsWalk walls_body(DosTextWriter& w, const track::TrackImage& image, std::size
     const int16_t n = track::signed16(static_cast<uint32_t>(walls[static_cast<std::size_t>(c)]));
     const std::size_t records = n > 0 ? static_cast<std::size_t>(n) : 0;
     if (i + 12 + 5 * records > count) break;
-    for (int k = 0; k < 12; ++k) {
-      value_field(w, walls[i + static_cast<std::size_t>(k)]);
-      if (k == 1 || k == 7) w.line_end();
-    }
-    w.line_end();
+    // Subset words 1 and 2 end the line of word 0; then lines of 6 and 4.
+    const int32_t* body = walls.data() + i;
+    value_line(w, body, 2);
+    value_line(w, body + 2, 6);
+    value_line(w, body + 8, 4);
     i += 12;
     for (std::size_t r = 0; r < records; ++r, i += 5) value_line(w, walls.data() + i, 5);
     if (last_was_header)
@@ -141,8 +140,9 @@ const char* heading(TextDumpKind kind) {
 FormattedDump format_text_dump(TextDumpKind kind, uint16_t count, std::string_view text_file_name,
                                std::string_view track_file_name, const track::TrackImage& image) {
   DosTextWriter w;
-  // About 11.3 bytes per word in the densest layouts, plus the headings.
-  w.reserve(256 + track_file_name.size() + std::size_t{count} * 12);
+  // At most 12 bytes a value field, and labels and line ends below 4 a word:
+  // the buffer never grows.
+  w.reserve(256 + track_file_name.size() + std::size_t{count} * 16);
   w.text("Quobrin version ");
   w.text(kVersion);
   w.line_end();

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/bytes.h"
 #include "track/track_format.h"
 
 namespace decoder {
@@ -28,7 +29,7 @@ inline constexpr const char* kVersion = "1.0F Release";
 enum class TextDumpKind { header = 1, sections = 2, elevation = 3, grass = 4, walls = 5 };
 
 struct FormattedDump {
-  std::string text;          // the file's bytes
+  platform::Bytes text;      // the file's bytes
   std::string console_text;  // what the console line shows between "...." and "done"
   // Walls only: the passes alternated header and body, one pair per section,
   // ending at the walls count; otherwise the dump does not encode back.

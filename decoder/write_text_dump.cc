@@ -14,7 +14,7 @@ DumpStep write_text_dump(TextDumpKind kind, uint16_t count, const std::string& t
   }
   FormattedDump dump = format_text_dump(kind, count, text_file_name, track_file_name, image);
   step.console = "Opening " + text_file_name + "...." + dump.console_text;
-  if (!file->commit(dump.text)) {
+  if (!file->commit(dump.text.view())) {
     step.console += "\n";
     step.failure = "Can not write " + text_file_name + ". \n";
     return step;

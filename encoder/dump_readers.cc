@@ -12,13 +12,16 @@ void skip_lines(DumpText& text, int n) {
 // Rows of a label, which is read and dropped, and `per_row` values.
 Failure read_rows(DumpText& text, std::span<int32_t> out, int rows, int per_row) {
   skip_lines(text, 3);
-  int32_t label = 0;
   std::size_t k = 0;
+  // The arrays are allocated to hold every row their header calls for.
+  if (static_cast<std::size_t>(rows > 0 ? rows : 0) * static_cast<std::size_t>(per_row) >
+      out.size()) {
+    return std::string(text.file_name()) + ": more rows than the array holds.\n";
+  }
   for (int r = 0; r < rows; ++r) {
-    if (Failure f = text.read_dump_number(label)) return f;
+    if (!text.skip_dump_number()) return text.failure();
     for (int v = 0; v < per_row; ++v, ++k) {
-      if (k >= out.size()) return std::string("internal error: array too small\n");
-      if (Failure f = text.read_dump_number(out[k])) return f;
+      if (!text.read_dump_number(out[k])) return text.failure();
     }
   }
   return std::nullopt;
@@ -45,15 +48,18 @@ Failure read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows) {
 Failure read_walls_dump(DumpText& text, std::span<int32_t> walls, int sections,
                         int32_t header_word_6, WallsRead& read) {
   std::size_t stored = 0;
-  auto store_next = [&]() -> Failure {
-    int32_t value = 0;
-    if (Failure f = text.read_dump_number(value)) return f;
-    if (stored >= walls.size()) {
-      return std::string(text.file_name()) + ":" + std::to_string(text.line()) +
-             ": more walls numbers than header word 6 (" + std::to_string(header_word_6) +
-             ") leaves room for.\n";
+  // Reads n numbers into the walls words; one that finds no room ends it.
+  auto store = [&](std::size_t n) -> Failure {
+    for (std::size_t k = 0; k < n; ++k) {
+      int32_t value = 0;
+      if (!text.read_dump_number(value)) return text.failure();
+      if (stored == walls.size()) {
+        return std::string(text.file_name()) + ":" + std::to_string(text.line()) +
+               ": more walls numbers than header word 6 (" + std::to_string(header_word_6) +
+               ") leaves room for.\n";
+      }
+      walls[stored++] = value;
     }
-    walls[stored++] = value;
     return std::nullopt;
   };
 
@@ -61,16 +67,14 @@ Failure read_walls_dump(DumpText& text, std::span<int32_t> walls, int sections,
   for (int s = 0; s < sections; ++s) {
     skip_lines(text, 2);
     read.subset_offsets.push_back(static_cast<int32_t>(4 * stored));
-    for (int k = 0; k < track::kWallsubsetFixedWords; ++k) {
-      if (Failure f = store_next()) return f;
-    }
+    if (Failure f = store(track::kWallsubsetFixedWords)) return f;
     const int16_t records = track::signed16(static_cast<uint32_t>(walls[stored - 1]));
-    for (int k = 0; k < records * track::kWallRecordWords; ++k) {
-      if (Failure f = store_next()) return f;
+    if (records > 0) {
+      if (Failure f = store(static_cast<std::size_t>(records) * track::kWallRecordWords)) return f;
     }
     text.skip_dump_line();
-    read.walls_word_count = static_cast<int>(stored);
   }
+  read.walls_word_count = static_cast<int>(stored);
   return std::nullopt;
 }
 

@@ -3,15 +3,23 @@
 // may be spread over lines in any way. Only the line skips (at most 179
 // characters each) move by lines.
 //
+// The text is read in text mode without a copy: it ends at the first byte
+// 26, and a carriage return is passed over wherever it stands, even between
+// the digits of a number, as if it had been dropped.
+//
 // Unlike before, a number that is due but not there ends the run with the
 // file, the line and what stands there: silently repeating the last good
 // value wrote corrupted tracks as if all were well.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/bytes.h"
 
 namespace encoder {
 
@@ -20,27 +28,115 @@ using Failure = std::optional<std::string>;
 
 class DumpText {
  public:
-  // `text` is already in text mode (see platform/text_mode.h).
-  DumpText(std::string_view file_name, std::string_view text)
-      : name_(file_name), p_(text.data()), begin_(text.data()), end_(text.data() + text.size()) {}
+  DumpText(std::string_view file_name, const platform::Bytes& file);
 
-  // Discards characters up to and including the next line feed, at most 179.
+  // Discards characters up to and including the next line feed, at most 179
+  // (carriage returns not counted).
   void skip_dump_line();
 
-  // Reads "-"? digits after white space, modulo 2^32, into `holder`.
-  Failure read_dump_number(int32_t& holder);
+  // Reads "-"? digits after white space, modulo 2^32, into `holder`. False
+  // when no number stands there; reading then stays where it failed.
+  bool read_dump_number(int32_t& holder);
 
-  // The line (from 1) where reading stands, for messages.
+  // The same for a row label, whose value is dropped.
+  bool skip_dump_number();
+
+  // Why the last read_dump_number failed: file, line and what stands there.
+  std::string failure() const;
+
+  // The line (from 1) where reading stands.
   int line() const;
   std::string_view file_name() const { return name_; }
 
  private:
-  Failure not_a_number(const char* at) const;
-
   std::string_view name_;
   const char* p_;
   const char* begin_;
-  const char* end_;
+  const char* end_;  // the byte here is never a digit, white space, CR or "-"
 };
+
+namespace detail {
+
+// Space, tab, line feed, vertical tab, form feed, and the carriage return
+// that text mode drops.
+inline bool is_skipped(unsigned char c) {
+  return (c >= 9 && c <= 13) || c == ' ';
+}
+inline bool is_digit(char c) {
+  return static_cast<unsigned char>(c - '0') < 10;
+}
+
+inline bool eight_digits(uint64_t v) {
+  return (((v + 0x4646464646464646u) | (v - 0x3030303030303030u)) & 0x8080808080808080u) == 0;
+}
+
+// Eight digit bytes, the first most significant, in three multiplications.
+inline uint32_t parse_eight_digits(uint64_t v) {
+  v -= 0x3030303030303030u;
+  v = v * 10 + (v >> 8);
+  v = (((v & 0x000000FF000000FFu) * 0x000F424000000064u) +
+       (((v >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u)) >>
+      32;
+  return static_cast<uint32_t>(v);
+}
+
+}  // namespace detail
+
+[[gnu::always_inline]] inline bool DumpText::read_dump_number(int32_t& holder) {
+  using detail::is_digit;
+  const char* p = p_;
+  while (detail::is_skipped(static_cast<unsigned char>(*p))) ++p;
+  const char* const start = p;
+  const bool negative = *p == '-';
+  if (negative) {
+    ++p;
+    while (*p == '\r') ++p;
+  }
+  uint32_t value = 0;
+  uint64_t eight = 0;
+  if (std::endian::native == std::endian::little && end_ - p >= 11 &&
+      (std::memcpy(&eight, p, 8), detail::eight_digits(eight)) && is_digit(p[8]) &&
+      is_digit(p[9]) && !is_digit(p[10]) && p[10] != '\r') {
+    // The dumps' own layout: exactly ten digits.
+    value = detail::parse_eight_digits(eight) * 100u + static_cast<uint32_t>(p[8] - '0') * 10u +
+            static_cast<uint32_t>(p[9] - '0');
+    p += 10;
+  } else {
+    if (!is_digit(*p)) {
+      p_ = start;
+      return false;
+    }
+    for (;;) {
+      while (is_digit(*p)) value = value * 10u + static_cast<uint32_t>(*p++ - '0');
+      if (*p != '\r') break;
+      while (*p == '\r') ++p;
+    }
+  }
+  holder = static_cast<int32_t>(negative ? 0u - value : value);
+  p_ = p;
+  return true;
+}
+
+[[gnu::always_inline]] inline bool DumpText::skip_dump_number() {
+  using detail::is_digit;
+  const char* p = p_;
+  while (detail::is_skipped(static_cast<unsigned char>(*p))) ++p;
+  const char* const start = p;
+  if (*p == '-') {
+    ++p;
+    while (*p == '\r') ++p;
+  }
+  if (!is_digit(*p)) {
+    p_ = start;
+    return false;
+  }
+  for (;;) {
+    while (is_digit(*p)) ++p;
+    if (*p != '\r') break;
+    while (*p == '\r') ++p;
+  }
+  p_ = p;
+  return true;
+}
 
 }  // namespace encoder

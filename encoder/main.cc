@@ -47,7 +47,7 @@ int main() {
   std::optional<platform::ReplacementFile> out = platform::ReplacementFile::begin(kTrackName);
   if (!out) return fail(console, std::string("Can not open ") + kTrackName + ".\n");
   console.print(std::string("Opening ") + kTrackName + "....\nOK.\n");
-  if (!out->commit(encoding.track)) {
+  if (!out->commit(encoding.track.view())) {
     return fail(console, std::string("Can not write ") + kTrackName + ".\n");
   }
   console.print("OK.\n End of program.\n");

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "encoder/dump_readers.h"
-#include "platform/text_mode.h"
 #include "track/track_format.h"
 #include "track/word.h"
 
@@ -65,8 +64,10 @@ int at_least_zero(int n) {
   return n > 0 ? n : 0;
 }
 
-void append_words(std::string& out, const int32_t* words, std::size_t n) {
-  for (std::size_t k = 0; k < n; ++k) track::append_word(out, words[k]);
+void append_words(platform::Bytes& out, const int32_t* words, std::size_t n) {
+  auto* p = reinterpret_cast<unsigned char*>(out.room(4 * n));
+  for (std::size_t k = 0; k < n; ++k, p += 4) track::store_word(p, words[k]);
+  out.commit(4 * n);
 }
 
 std::string mismatch_warnings(const track::TrackImage& image, const WallsRead& walls) {
@@ -94,7 +95,7 @@ std::string mismatch_warnings(const track::TrackImage& image, const WallsRead& w
 
 class Run {
  public:
-  Run(DumpFiles& files, std::size_t memory_limit) : files_(files), arrays_(memory_limit) {}
+  Run(const DumpFiles& files, std::size_t memory_limit) : files_(files), arrays_(memory_limit) {}
 
   Encoding encode() {
     if (open(0) && read(read_header_dump(*text_, image_.header))) {
@@ -127,7 +128,7 @@ class Run {
       return false;
     }
     out_.progress += std::string("Opening ") + kDumpFileNames[k] + "....OK.\n";
-    text_.emplace(kDumpFileNames[k], platform::to_text_mode(*files_[k]));
+    text_.emplace(kDumpFileNames[k], *files_[k]);
     return true;
   }
 
@@ -149,8 +150,8 @@ class Run {
     return false;
   }
 
-  std::string track_bytes() const {
-    std::string bytes;
+  platform::Bytes track_bytes() const {
+    platform::Bytes bytes;
     bytes.reserve(4 * (track::kHeaderWords + image_.sections.size() + image_.elevation.size() +
                        image_.grass.size() + static_cast<std::size_t>(walls_.walls_word_count)));
     append_words(bytes, image_.header.word.data(), track::kHeaderWords);
@@ -161,7 +162,7 @@ class Run {
     return bytes;
   }
 
-  DumpFiles& files_;
+  const DumpFiles& files_;
   Arrays arrays_;
   Encoding out_;
   std::optional<DumpText> text_;
@@ -172,7 +173,7 @@ class Run {
 
 }  // namespace
 
-Encoding encode_track(DumpFiles files, std::size_t memory_limit) {
+Encoding encode_track(const DumpFiles& files, std::size_t memory_limit) {
   return Run(files, memory_limit).encode();
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "encoder/dump_text.h"
+#include "platform/bytes.h"
 
 namespace encoder {
 
@@ -20,18 +21,18 @@ inline constexpr std::array<const char*, 5> kDumpFileNames = {
 
 // The raw bytes of each dump, in the order above; nothing for one that
 // could not be opened.
-using DumpFiles = std::array<std::optional<std::string>, 5>;
+using DumpFiles = std::array<std::optional<platform::Bytes>, 5>;
 
 struct Encoding {
-  std::string progress;  // console text ("\n" line ends) up to "Opening a NEW TRACK"
-  Failure failure;       // the message that ends the run, if any
-  std::string track;     // the bytes of newtrack.trk
+  std::string progress;   // console text ("\n" line ends) up to "Opening a NEW TRACK"
+  Failure failure;        // the message that ends the run, if any
+  platform::Bytes track;  // the bytes of newtrack.trk
 };
 
 inline constexpr std::size_t kNoMemoryLimit = SIZE_MAX;
 
 // `memory_limit` bounds the four arrays together; tests lower it to reach
 // the allocation failures without exhausting memory.
-Encoding encode_track(DumpFiles files, std::size_t memory_limit = kNoMemoryLimit);
+Encoding encode_track(const DumpFiles& files, std::size_t memory_limit = kNoMemoryLimit);
 
 }  // namespace encoder

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   encoder::DumpFiles dumps;  // dumps after the last text are missing
   for (std::size_t k = 0; k < dumps.size(); ++k) {
     const std::size_t cut = k + 1 < dumps.size() ? input.find('\0') : std::string_view::npos;
-    dumps[k] = std::string(input.substr(0, cut));
+    dumps[k] = platform::Bytes(input.substr(0, cut));
     if (cut == std::string_view::npos) break;
     input.remove_prefix(cut + 1);
   }
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   encoder::Encoding first = encoder::encode_track(dumps);
   if (first.failure) return 0;
 
-  decoder::TrackReading reading = decoder::read_track(first.track, "fuzz.trk");
+  decoder::TrackReading reading = decoder::read_track(first.track.view(), "fuzz.trk");
   if (reading.failure) return 0;  // header word 6 or 5 does not describe the walls or grass read
   encoder::DumpFiles again;
   std::size_t k = 0;
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     again[k++] = std::move(dump.text);
   }
   if (!follows) return 0;
-  encoder::Encoding second = encoder::encode_track(std::move(again));
-  if (second.failure || second.track != first.track) std::abort();
+  encoder::Encoding second = encoder::encode_track(again);
+  if (second.failure || second.track.view() != first.track.view()) std::abort();
   return 0;
 }

@@ -42,8 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!follows || !header_in_range(reading.image.header)) return 0;
 
-  encoder::Encoding encoding = encoder::encode_track(std::move(dumps));
+  encoder::Encoding encoding = encoder::encode_track(dumps);
   const auto length = static_cast<std::size_t>(track::described_length(reading.image.header));
-  if (encoding.failure || encoding.track != file.substr(0, length)) std::abort();
+  if (encoding.failure || encoding.track.view() != std::string_view(file).substr(0, length)) {
+    std::abort();
+  }
   return 0;
 }

@@ -28,7 +28,7 @@ std::string joined_dumps(const std::string& track) {
     if (!out.empty()) out += '\0';
     out +=
         decoder::format_text_dump(plan.kind, plan.count, plan.file_name, "seed.trk", reading.image)
-            .text;
+            .text.view();
   }
   return out;
 }

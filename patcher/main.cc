@@ -52,10 +52,11 @@ int main() {
   console.print("\n\nFound... Pflavor.exe file.\n");
   console.print(second_banner());
 
-  std::optional<std::string> header = platform::read_file("HEADER.TXT");
-  if (!header) return fail(console, "Can not open the header.txt file.\n");
+  std::optional<platform::Bytes> file = platform::read_file("HEADER.TXT");
+  if (!file) return fail(console, "Can not open the header.txt file.\n");
   console.print("\n\nReading... header.txt file.\n");
-  auto read = patcher::read_header_text(platform::to_text_mode(*header));
+  std::string header(file->view());
+  auto read = patcher::read_header_text(platform::to_text_mode(header));
   if (auto* problem = std::get_if<patcher::HeaderProblem>(&read)) {
     return fail(console, problem->message);
   }

@@ -39,25 +39,23 @@ int open_existing(const std::string& name, int flags) {
 
 }  // namespace
 
-std::optional<std::string> read_file(const std::string& name) {
+std::optional<Bytes> read_file(const std::string& name) {
   int fd = open_existing(resolve_dos_name(name), O_RDONLY);
   if (fd < 0) return std::nullopt;
-  std::string bytes;
+  Bytes bytes;
   struct stat st;
   std::size_t chunk = 1 << 16;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
     chunk = static_cast<std::size_t>(st.st_size) + 1;  // +1 meets the end in the same call
   }
+  bytes.reserve(chunk);
   for (;;) {
-    std::size_t used = bytes.size();
-    bytes.resize(used + chunk);
-    ssize_t n = ::read(fd, bytes.data() + used, chunk);
-    if (n < 0 && errno == EINTR) {
-      bytes.resize(used);
-      continue;
-    }
-    bytes.resize(used + static_cast<std::size_t>(n > 0 ? n : 0));
+    // The file's size was known: only a file that grew meanwhile needs more room.
+    const std::size_t want = bytes.spare() > 0 ? bytes.spare() : chunk;
+    ssize_t n = ::read(fd, bytes.room(want), want);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
+    bytes.commit(static_cast<std::size_t>(n));
   }
   ::close(fd);
   return bytes;

@@ -7,12 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/bytes.h"
+
 namespace platform {
 
 // The file's bytes, found under its DOS name (see dos_names.h); nothing when
 // it cannot be opened for reading or is a folder. A read error part way ends
 // the bytes there, as the end of the file would.
-std::optional<std::string> read_file(const std::string& name);
+std::optional<Bytes> read_file(const std::string& name);
 
 // Whether a file of this DOS name can be opened for reading.
 bool can_open_for_reading(const std::string& name);

@@ -27,9 +27,9 @@ const std::string kWritten =
 void write_dumps(const ScratchDir& dir, const track::TrackImage& image) {
   const track::TrackCounts counts = track::decoder_counts(image.header);
   for (const decoder::DumpPlan& plan : decoder::dump_plans(counts)) {
-    dir.write(
-        plan.file_name,
-        decoder::format_text_dump(plan.kind, plan.count, plan.file_name, "t.trk", image).text);
+    dir.write(plan.file_name,
+              decoder::format_text_dump(plan.kind, plan.count, plan.file_name, "t.trk", image)
+                  .text.view());
   }
 }
 
@@ -80,8 +80,9 @@ TEST(Dravolt, FailuresLeaveNewtrackUntouched) {
   auto header_with = [&](int word, int32_t value) {
     track::TrackImage im = demo;
     im.header.word[static_cast<std::size_t>(word)] = value;
-    return decoder::format_text_dump(decoder::TextDumpKind::header, 17, "headrdat.txt", "t.trk", im)
-        .text;
+    return std::string(
+        decoder::format_text_dump(decoder::TextDumpKind::header, 17, "headrdat.txt", "t.trk", im)
+            .text.view());
   };
   struct Case {
     const char* name;

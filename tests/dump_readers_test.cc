@@ -19,7 +19,7 @@ TEST(ReadHeaderDump, LayoutOfTheNumbersDoesNotMatter) {
     split += std::to_string(i) + "\n\n" + std::to_string(i * 10 - 3) + "\n";
   }
   for (const std::string& body : {rows, joined, split}) {
-    const std::string input = kThreeLines + body;
+    const platform::Bytes input(kThreeLines + body);
     DumpText text("headrdat.txt", input);
     track::TrackHeader h;
     ASSERT_FALSE(encoder::read_header_dump(text, h));
@@ -29,19 +29,19 @@ TEST(ReadHeaderDump, LayoutOfTheNumbersDoesNotMatter) {
 
 TEST(ReadRows, MissingNumbersAndLabelsAreRefused) {
   std::vector<int32_t> grass(6);
-  const std::string input = kThreeLines + "000 1 2 3\n001 4 +5 6\n";
+  const platform::Bytes input(kThreeLines + "000 1 2 3\n001 4 +5 6\n");
   DumpText text("grassdat.txt", input);
   EXPECT_EQ(*encoder::read_grass_dump(text, grass, 2),
             "grassdat.txt:5: a number is due but \"+5\" stands there.\n");
 
   std::vector<int32_t> elevation(8);
-  const std::string no_label_input = kThreeLines + "row 1 2 3 4 5 6 7 8\n";
+  const platform::Bytes no_label_input(kThreeLines + "row 1 2 3 4 5 6 7 8\n");
   DumpText no_label("elevdat.txt", no_label_input);
   EXPECT_EQ(*encoder::read_elevation_dump(no_label, elevation, 1),
             "elevdat.txt:4: a number is due but \"row\" stands there.\n");
 
   std::vector<int32_t> sections(3);
-  const std::string short_file_input = kThreeLines + "000 0\n001 52\n";
+  const platform::Bytes short_file_input(kThreeLines + "000 0\n001 52\n");
   DumpText short_file("sctndat.txt", short_file_input);
   EXPECT_EQ(*encoder::read_section_dump(short_file, sections),
             "sctndat.txt:6: a number is due but the file ends.\n");
@@ -49,7 +49,7 @@ TEST(ReadRows, MissingNumbersAndLabelsAreRefused) {
 
 TEST(ReadGrassDump, WordsBeyondWholeRowsKeepTheirZero) {
   std::vector<int32_t> grass(4, 0);  // header word 5 = 16: one row of 3
-  const std::string input = kThreeLines + "000 7 8 9\n";
+  const platform::Bytes input(kThreeLines + "000 7 8 9\n");
   DumpText text("grassdat.txt", input);
   ASSERT_FALSE(encoder::read_grass_dump(text, grass, 1));
   EXPECT_EQ(grass, (std::vector<int32_t>{7, 8, 9, 0}));
@@ -90,7 +90,7 @@ TEST(ReadWallsDump, WallsubsetsByTheirRecordCounts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<int32_t> walls(c.words.size(), -7);
-    const std::string input = kThreeLines + c.body;
+    const platform::Bytes input(kThreeLines + c.body);
     DumpText text("wallsdat.txt", input);
     encoder::WallsRead read;
     ASSERT_FALSE(encoder::read_walls_dump(text, walls, c.sections, 0, read));
@@ -102,8 +102,8 @@ TEST(ReadWallsDump, WallsubsetsByTheirRecordCounts) {
 
 TEST(ReadWallsDump, MoreNumbersThanTheArrayHoldsAreRefused) {
   std::vector<int32_t> walls(13);
-  const std::string input =
-      kThreeLines + subset("Wallsubset#0", "1 0 0 0 0 0 0 0 0 0 0 0 1\n1 2 3 4 5");
+  const platform::Bytes input(kThreeLines +
+                              subset("Wallsubset#0", "1 0 0 0 0 0 0 0 0 0 0 0 1\n1 2 3 4 5"));
   DumpText text("wallsdat.txt", input);
   encoder::WallsRead read;
   EXPECT_EQ(*encoder::read_walls_dump(text, walls, 1, 52, read),

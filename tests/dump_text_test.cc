@@ -33,44 +33,58 @@ TEST(ReadDumpNumber, SyntaxAndWrapping) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    DumpText text("f.txt", c.text);
+    const platform::Bytes input(c.text);
+    DumpText text("f.txt", input);
     int32_t holder = 77;
-    encoder::Failure f = text.read_dump_number(holder);
+    const bool read = text.read_dump_number(holder);
     if (c.failure.empty()) {
-      EXPECT_FALSE(f);
+      EXPECT_TRUE(read);
       EXPECT_EQ(holder, c.value);
     } else {
-      ASSERT_TRUE(f);
-      EXPECT_EQ(*f, c.failure);
+      ASSERT_FALSE(read);
+      EXPECT_EQ(text.failure(), c.failure);
       EXPECT_EQ(holder, 77);
     }
   }
 }
 
 TEST(ReadDumpNumber, StopsAtTheFirstCharacterAfterTheDigits) {
-  DumpText text("f.txt", "12abc");
+  const platform::Bytes input("12abc");
+  DumpText text("f.txt", input);
   int32_t v = 0;
-  EXPECT_FALSE(text.read_dump_number(v));
+  EXPECT_TRUE(text.read_dump_number(v));
   EXPECT_EQ(v, 12);
-  EXPECT_EQ(*text.read_dump_number(v), "f.txt:1: a number is due but \"abc\" stands there.\n");
+  EXPECT_FALSE(text.read_dump_number(v));
+  EXPECT_EQ(text.failure(), "f.txt:1: a number is due but \"abc\" stands there.\n");
 }
 
 TEST(SkipDumpLine, AtMost179CharactersAndLinesCountedAsAnEditorDoes) {
   // A first line of 200 characters takes two skips; the third skip then takes
   // the second line and reading starts on line 3.
   std::string long_line(200, 'x');
-  const std::string lines = long_line + "\nsecond\n7 oops";
+  const platform::Bytes lines(long_line + "\nsecond\n7 oops");
   DumpText text("f.txt", lines);
   for (int k = 0; k < 3; ++k) text.skip_dump_line();
   int32_t v = 0;
-  EXPECT_FALSE(text.read_dump_number(v));
+  EXPECT_TRUE(text.read_dump_number(v));
   EXPECT_EQ(v, 7);
-  EXPECT_EQ(*text.read_dump_number(v), "f.txt:3: a number is due but \"oops\" stands there.\n");
+  EXPECT_FALSE(text.read_dump_number(v));
+  EXPECT_EQ(text.failure(), "f.txt:3: a number is due but \"oops\" stands there.\n");
 
-  const std::string exact_line = std::string(178, 'x') + "\n5";
-  DumpText exact("f.txt", exact_line);
-  exact.skip_dump_line();
-  EXPECT_FALSE(exact.read_dump_number(v));
+  // Carriage returns do not count toward the 179: CR LF lines of 178
+  // characters are skipped whole.
+  for (const std::string end : {"\n", "\r\n", "\r\r\r\n"}) {
+    const platform::Bytes exact(std::string(178, 'x') + end + "5");
+    DumpText t("f.txt", exact);
+    t.skip_dump_line();
+    EXPECT_TRUE(t.read_dump_number(v));
+    EXPECT_EQ(v, 5);
+  }
+  const platform::Bytes crs(std::string(100, 'x') + std::string(100, '\r') + std::string(78, 'y') +
+                            "\n5");
+  DumpText t("f.txt", crs);
+  t.skip_dump_line();
+  EXPECT_TRUE(t.read_dump_number(v));
   EXPECT_EQ(v, 5);
 }
 
@@ -90,6 +104,20 @@ TEST(TextMode, CarriageReturnsDroppedAndByte26EndsTheText) {
     std::string raw = c.raw;
     EXPECT_EQ(platform::to_text_mode(raw), c.text);
   }
+}
+
+TEST(TextMode, DumpReadingDropsCarriageReturnsInsideNumbers) {
+  const platform::Bytes input(
+      "1\r2 -\r3 \r\r\n45\r\x1a"
+      "6 7");
+  DumpText text("f.txt", input);
+  int32_t v = 0;
+  for (int32_t want : {12, -3, 45}) {
+    EXPECT_TRUE(text.read_dump_number(v));
+    EXPECT_EQ(v, want);
+  }
+  EXPECT_FALSE(text.read_dump_number(v));
+  EXPECT_EQ(text.failure(), "f.txt:2: a number is due but the file ends.\n");
 }
 
 }  // namespace

@@ -27,8 +27,9 @@ track::TrackImage growing_track() {
 std::vector<std::pair<std::string, std::string>> dumps_of(const track::TrackImage& image) {
   std::vector<std::pair<std::string, std::string>> out;
   for (const decoder::DumpPlan& p : decoder::dump_plans(track::decoder_counts(image.header))) {
-    out.emplace_back(p.file_name,
-                     decoder::format_text_dump(p.kind, p.count, p.file_name, "t.trk", image).text);
+    out.emplace_back(
+        p.file_name,
+        decoder::format_text_dump(p.kind, p.count, p.file_name, "t.trk", image).text.view());
   }
   return out;
 }

@@ -18,7 +18,7 @@ encoder::DumpFiles dumps_of(const std::string& track_file) {
     decoder::FormattedDump dump =
         decoder::format_text_dump(plan.kind, plan.count, plan.file_name, "t.trk", reading.image);
     EXPECT_TRUE(dump.follows_sections);
-    files[k++] = dump.text;
+    files[k++] = std::move(dump.text);
   }
   return files;
 }
@@ -30,7 +30,7 @@ TEST(RoundTrip, GeneratedTracksComeBackByteForByte) {
     over_64k += track.size() > 65535 ? 1 : 0;
     encoder::Encoding e = encoder::encode_track(dumps_of(track));
     ASSERT_FALSE(e.failure) << "seed " << seed << ": " << *e.failure;
-    ASSERT_EQ(e.track, track) << "seed " << seed;
+    ASSERT_EQ(e.track.view(), track) << "seed " << seed;
     EXPECT_EQ(e.progress.find("WARNING"), std::string::npos) << "seed " << seed;
   }
   EXPECT_GT(over_64k, 10);
@@ -49,7 +49,7 @@ TEST(RoundTrip, EdgeTracks) {
     const std::string track = b.bytes();
     encoder::Encoding e = encoder::encode_track(dumps_of(track));
     ASSERT_FALSE(e.failure) << *e.failure;
-    EXPECT_EQ(e.track, track);
+    EXPECT_EQ(e.track.view(), track);
   }
 }
 

@@ -29,7 +29,7 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-void ScratchDir::write(const std::string& name, const std::string& bytes) const {
+void ScratchDir::write(const std::string& name, std::string_view bytes) const {
   std::ofstream f(file(name), std::ios::binary | std::ios::trunc);
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!f) throw std::runtime_error("cannot write " + name);

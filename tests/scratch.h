@@ -16,7 +16,7 @@ class ScratchDir {
 
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
-  void write(const std::string& name, const std::string& bytes) const;
+  void write(const std::string& name, std::string_view bytes) const;
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
   void make_folder(const std::string& name) const;

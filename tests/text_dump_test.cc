@@ -14,7 +14,7 @@ using testing_support::crlf;
 const std::string kHead = "Quobrin version 1.0F Release\nData x.txt for t.trk. Release copy.\n";
 
 std::string body(TextDumpKind kind, const track::TrackImage& image, uint16_t count) {
-  std::string text = format_text_dump(kind, count, "x.txt", "t.trk", image).text;
+  std::string text(format_text_dump(kind, count, "x.txt", "t.trk", image).text.view());
   const std::string lead = crlf(kHead);
   EXPECT_EQ(text.substr(0, lead.size()), lead);
   std::size_t third = text.find("\r\n", lead.size());
@@ -137,9 +137,9 @@ TEST(WallsDump, PassesAndTheirLimits) {
     auto count = static_cast<uint16_t>(c.walls.size());
     decoder::FormattedDump dump =
         format_text_dump(TextDumpKind::walls, count, "x.txt", "t.trk", im);
-    std::size_t third = dump.text.find("values.\r\n");
+    std::size_t third = dump.text.view().find("values.\r\n");
     ASSERT_NE(third, std::string::npos);
-    EXPECT_EQ(dump.text.substr(third + 9), crlf(c.expected));
+    EXPECT_EQ(dump.text.view().substr(third + 9), crlf(c.expected));
     EXPECT_EQ(dump.console_text, std::string("Writing Wall data...") + c.dots);
     EXPECT_EQ(dump.follows_sections, c.follows);
   }
@@ -155,9 +155,9 @@ TEST(WallsDump, EveryWordOnceWhateverTheTable) {
     for (auto& p : im.sections) p = (next() % 40) * 4 * ((seed & 8) ? 1 : -1);
     im.walls.resize(seed % 61);
     for (auto& w : im.walls) w = next() % 7 - 1;
-    std::string text =
+    const std::string text(
         format_text_dump(TextDumpKind::walls, static_cast<uint16_t>(im.walls.size()), "x", "t", im)
-            .text;
+            .text.view());
     std::vector<int32_t> seen;
     std::size_t pos = text.find("values.\r\n") + 9;
     while (pos < text.size()) {
@@ -178,8 +178,9 @@ TEST(WallsDump, EveryWordOnceWhateverTheTable) {
 
 TEST(DumpHeadings, LineTwoNamesTheTrackAsTyped) {
   track::TrackImage im;
-  std::string text =
-      format_text_dump(TextDumpKind::elevation, 0, "elevdat.txt", "TRACKS\\DEMO.TRK", im).text;
+  const std::string text(
+      format_text_dump(TextDumpKind::elevation, 0, "elevdat.txt", "TRACKS\\DEMO.TRK", im)
+          .text.view());
   EXPECT_EQ(text, crlf("Quobrin version 1.0F Release\n"
                        "Data elevdat.txt for TRACKS\\DEMO.TRK. Release copy.\n"
                        "Refer to txt file for meaning of values.\n"));

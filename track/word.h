@@ -14,11 +14,18 @@ inline int32_t load_word(const unsigned char* p) {
                               static_cast<uint32_t>(p[3]) << 24);
 }
 
-inline void append_word(std::string& out, int32_t word) {
+inline void store_word(unsigned char* p, int32_t word) {
   const auto u = static_cast<uint32_t>(word);
-  const char bytes[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
-                         static_cast<char>((u >> 16) & 0xFF), static_cast<char>(u >> 24)};
-  out.append(bytes, 4);
+  p[0] = static_cast<unsigned char>(u & 0xFF);
+  p[1] = static_cast<unsigned char>((u >> 8) & 0xFF);
+  p[2] = static_cast<unsigned char>((u >> 16) & 0xFF);
+  p[3] = static_cast<unsigned char>(u >> 24);
+}
+
+inline void append_word(std::string& out, int32_t word) {
+  unsigned char bytes[4];
+  store_word(bytes, word);
+  out.append(reinterpret_cast<const char*>(bytes), 4);
 }
 
 }  // namespace track

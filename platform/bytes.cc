@@ -1,0 +1,30 @@
+#include "platform/bytes.h"
+
+#include <cstring>
+
+namespace platform {
+
+void Bytes::grow(std::size_t n) {
+  std::size_t capacity = capacity_ < 64 ? 64 : capacity_ * 2;
+  if (capacity - size_ < n) capacity = size_ + n;
+  std::unique_ptr<char[]> bigger(new char[capacity + 1]);
+  if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
+  bigger[size_] = '\0';
+  data_ = std::move(bigger);
+  capacity_ = capacity;
+}
+
+void Bytes::append(std::string_view s) {
+  char* p = room(s.size());
+  if (!s.empty()) std::memcpy(p, s.data(), s.size());
+  commit(s.size());
+}
+
+void Bytes::truncate(std::size_t n) {
+  if (n < size_) {
+    size_ = n;
+    data_[size_] = '\0';
+  }
+}
+
+}  // namespace platform

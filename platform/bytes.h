@@ -1,0 +1,48 @@
+// A byte buffer that is never zero-filled. Dumps of half a megabyte are read
+// and written whole, and filling or copying them once more would cost as
+// much as the work itself. One NUL byte always follows the last byte, so a
+// scanner may look one byte past the end without a bounds check.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace platform {
+
+class Bytes {
+ public:
+  Bytes() = default;
+  explicit Bytes(std::string_view copy) { append(copy); }
+  Bytes(Bytes&&) noexcept = default;
+  Bytes& operator=(Bytes&&) noexcept = default;
+
+  std::string_view view() const { return {data_.get() == nullptr ? "" : data_.get(), size_}; }
+  const char* data() const { return view().data(); }
+  char* data() { return data_.get(); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+  // Room for `n` more bytes after the end; `commit` then counts those written.
+  char* room(std::size_t n) {
+    if (!data_ || capacity_ - size_ < n) grow(n);
+    return data_.get() + size_;
+  }
+  void commit(std::size_t n) {
+    size_ += n;
+    data_[size_] = '\0';
+  }
+  void append(std::string_view s);
+  void truncate(std::size_t n);  // n <= size()
+  void reserve(std::size_t n) { room(n); }
+  std::size_t spare() const { return capacity_ - size_; }  // room without growing
+
+ private:
+  void grow(std::size_t n);
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;  // bytes available, not counting the NUL after them
+};
+
+}  // namespace platform
