@@ -15,8 +15,7 @@ void value_field(DosTextWriter& w, int32_t value) {
 }
 
 void value_line(DosTextWriter& w, const int32_t* words, std::size_t n) {
-  for (std::size_t k = 0; k < n; ++k) value_field(w, words[k]);
-  w.line_end();
+  w.value_line(words, n);
 }
 
 // Rows of `per_row` words under a zero-filled label; a last row may be short.

@@ -1,5 +1,6 @@
 #include "decoder/track_reader.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -20,8 +21,14 @@ class WordSource {
   void read(int32_t* out, std::size_t n) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(file_.data());
     std::size_t i = 0;
-    for (; i < n && !ended_ && file_.size() - pos_ >= 4; ++i, pos_ += 4) {
-      out[i] = buffer_ = track::load_word(bytes + pos_);
+    if (!ended_) {
+      // The whole words the file still holds, in one loop the compiler can
+      // turn into a plain copy.
+      const std::size_t whole = std::min(n, (file_.size() - pos_) / 4);
+      const unsigned char* from = bytes + pos_;
+      for (; i < whole; ++i) out[i] = track::load_word(from + 4 * i);
+      pos_ += 4 * whole;
+      if (whole > 0) buffer_ = out[whole - 1];
     }
     if (i < n && !ended_) {
       auto u = static_cast<uint32_t>(buffer_);

@@ -66,8 +66,17 @@ inline bool is_digit(char c) {
   return static_cast<unsigned char>(c - '0') < 10;
 }
 
-inline bool eight_digits(uint64_t v) {
-  return (((v + 0x4646464646464646u) | (v - 0x3030303030303030u)) & 0x8080808080808080u) == 0;
+inline uint64_t load8(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// The high bit of each byte that is not a digit, and perhaps of bytes after
+// it (carries and borrows run toward later bytes only), so the first byte
+// flagged is the first non-digit.
+inline uint64_t not_digit_bytes(uint64_t v) {
+  return ((v + 0x4646464646464646u) | (v - 0x3030303030303030u)) & 0x8080808080808080u;
 }
 
 // Eight digit bytes, the first most significant, in three multiplications.
@@ -93,15 +102,23 @@ inline uint32_t parse_eight_digits(uint64_t v) {
     while (*p == '\r') ++p;
   }
   uint32_t value = 0;
-  uint64_t eight = 0;
-  if (std::endian::native == std::endian::little && end_ - p >= 11 &&
-      (std::memcpy(&eight, p, 8), detail::eight_digits(eight)) && is_digit(p[8]) &&
-      is_digit(p[9]) && !is_digit(p[10]) && p[10] != '\r') {
-    // The dumps' own layout: exactly ten digits.
-    value = detail::parse_eight_digits(eight) * 100u + static_cast<uint32_t>(p[8] - '0') * 10u +
-            static_cast<uint32_t>(p[9] - '0');
-    p += 10;
-  } else {
+  if (std::endian::native == std::endian::little && end_ - p >= 16) {
+    // The dumps' own layout: exactly ten digits, then a byte that is neither
+    // a digit nor a carriage return; eight bytes checked at a time.
+    const uint64_t head = detail::load8(p);
+    const uint64_t tail = detail::load8(p + 8);
+    if (detail::not_digit_bytes(head) == 0 &&
+        (detail::not_digit_bytes(tail) & 0x808080u) == 0x800000u &&
+        ((tail >> 16) & 0xFFu) != '\r') {
+      value = detail::parse_eight_digits(head) * 100u +
+              static_cast<uint32_t>((tail & 0xFFu) - '0') * 10u +
+              static_cast<uint32_t>(((tail >> 8) & 0xFFu) - '0');
+      holder = static_cast<int32_t>(negative ? 0u - value : value);
+      p_ = p + 10;
+      return true;
+    }
+  }
+  {  // anything else, one character at a time
     if (!is_digit(*p)) {
       p_ = start;
       return false;

@@ -81,6 +81,18 @@ class DosTextWriter {
     *cur_++ = ' ';
   }
 
+  // A line of value fields and its line end, with one check for room.
+  void value_line(const int32_t* words, std::size_t n) {
+    ensure(12 * n + 2);
+    for (std::size_t k = 0; k < n; ++k) {
+      put_word(words[k]);
+      *cur_++ = ' ';
+    }
+    cur_[0] = '\r';
+    cur_[1] = '\n';
+    cur_ += 2;
+  }
+
   // printf "%W.Wld": a minus sign when negative, then at least `width` digits.
   void zero_filled(int64_t value, int width);
   // printf "%d".

@@ -102,16 +102,18 @@ TrackBuilder demo_track() {
 }
 
 TrackBuilder largest_track() {
+  // Values of every size a track holds, none negative: the dumps come to
+  // about 535 KB, as those of a real track of this size do.
   TrackBuilder b;
   b.widthtype(1);
   for (int s = 0; s < 1259; ++s) {
-    Wallsubset w = wallsubset(s * 37 - 20000, 0);
+    Wallsubset w = wallsubset(s * 37, 0);
     for (int k = 1; k < 12; ++k)
-      w.fixed[static_cast<std::size_t>(k)] = (s * 131 + k * 977) % 200001 - 100000;
+      w.fixed[static_cast<std::size_t>(k)] = (s * 131 + k * 977) % 200001;
     b.section(w);
   }
   std::vector<int32_t> elevation;
-  for (int k = 0; k < 8 * 1259; ++k) elevation.push_back((k * 7919) % 4000001 - 2000000);
+  for (int k = 0; k < 8 * 1259; ++k) elevation.push_back((k * 7919) % 4000001);
   b.elevation(elevation);
   std::vector<int32_t> grass;
   for (int k = 0; k < 3 * 5459; ++k) grass.push_back(k % 3 == 2 ? k % 17 : k * 11);
