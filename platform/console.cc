@@ -1,9 +1,9 @@
 #include "platform/console.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <string>
+
+#include "platform/platform_io.h"
 
 namespace platform {
 
@@ -19,7 +19,7 @@ void Console::print(std::string_view text) {
 
 void Console::write_out(std::string_view rest) {
   while (!rest.empty() && !failed_) {
-    ssize_t n = ::write(fd_, rest.data(), rest.size());
+    long long n = write_some(fd_, rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failed_ = true;

@@ -1,9 +1,5 @@
 #include "platform/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -14,10 +10,10 @@
 namespace platform {
 namespace {
 
-bool write_all(int fd, std::string_view bytes, off_t offset, bool positioned) {
+bool write_all(int fd, std::string_view bytes, long long offset, bool positioned) {
   while (!bytes.empty()) {
-    ssize_t n = positioned ? ::pwrite(fd, bytes.data(), bytes.size(), offset)
-                           : ::write(fd, bytes.data(), bytes.size());
+    long long n = positioned ? write_some_at(fd, bytes.data(), bytes.size(), offset)
+                             : write_some(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -27,11 +23,11 @@ bool write_all(int fd, std::string_view bytes, off_t offset, bool positioned) {
 }
 
 int open_existing(const std::string& name, int flags) {
-  int fd = ::open(name.c_str(), flags | O_CLOEXEC | kBinaryMode);
+  int fd = ::open(name.c_str(), flags | kOpenFlags);
   if (fd < 0) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
+    close_file(fd);
     return -1;
   }
   return fd;
@@ -52,19 +48,19 @@ std::optional<Bytes> read_file(const std::string& name) {
   for (;;) {
     // The file's size was known: only a file that grew meanwhile needs more room.
     const std::size_t want = bytes.spare() > 0 ? bytes.spare() : chunk;
-    ssize_t n = ::read(fd, bytes.room(want), want);
+    long long n = read_some(fd, bytes.room(want), want);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     bytes.commit(static_cast<std::size_t>(n));
   }
-  ::close(fd);
+  close_file(fd);
   return bytes;
 }
 
 bool can_open_for_reading(const std::string& name) {
   int fd = open_existing(resolve_dos_name(name), O_RDONLY);
   if (fd < 0) return false;
-  ::close(fd);
+  close_file(fd);
   return true;
 }
 
@@ -73,16 +69,16 @@ std::optional<ReplacementFile> ReplacementFile::begin(const std::string& target)
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists) {
     // A folder or a file we may not write keeps its name: refuse as DOS would.
-    int probe = open_existing(target, O_WRONLY | O_NONBLOCK);
+    int probe = open_existing(target, O_WRONLY | kNonBlocking);
     if (probe < 0) return std::nullopt;
-    ::close(probe);
+    close_file(probe);
   }
-  const std::string stem = target + ".tmp" + std::to_string(::getpid()) + "-";
+  const std::string stem = target + ".tmp" + std::to_string(process_id()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string temp = stem + std::to_string(attempt);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | kBinaryMode, 0666);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
     if (fd >= 0) {
-      if (exists && S_ISREG(st.st_mode)) (void)::fchmod(fd, st.st_mode & 07777);
+      if (exists && S_ISREG(st.st_mode)) copy_permissions(fd, static_cast<unsigned>(st.st_mode));
       return ReplacementFile(target, std::move(temp), fd);
     }
     if (errno != EEXIST) break;
@@ -101,7 +97,7 @@ ReplacementFile::~ReplacementFile() {
 }
 
 void ReplacementFile::discard() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) close_file(fd_);
   fd_ = -1;
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
@@ -110,7 +106,7 @@ void ReplacementFile::discard() {
 bool ReplacementFile::commit(std::string_view bytes) {
   if (fd_ < 0) return false;
   const bool written = write_all(fd_, bytes, 0, false);
-  const bool closed = ::close(fd_) == 0;
+  const bool closed = close_file(fd_) == 0;
   fd_ = -1;
   if (!written || !closed || !replace_by_rename(temp_, target_)) {
     discard();
@@ -124,7 +120,7 @@ UpdateResult overwrite_file_start(const std::string& name, std::string_view byte
   bool created = false;
   int fd = open_existing(resolve_dos_name(name), O_RDWR);
   if (fd < 0 && errno == ENOENT) {
-    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | kBinaryMode, 0666);
+    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
     created = fd >= 0;
   }
   if (fd < 0) return UpdateResult::cannot_open;
@@ -133,15 +129,15 @@ UpdateResult overwrite_file_start(const std::string& name, std::string_view byte
   struct stat st;
   const bool known = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   std::string old(bytes.size(), '\0');
-  ssize_t old_size = known ? ::pread(fd, old.data(), old.size(), 0) : -1;
+  long long old_size = known ? read_some_at(fd, old.data(), old.size(), 0) : -1;
 
   bool ok = write_all(fd, bytes, 0, true);
   if (!ok && !created && old_size >= 0) {
     old.resize(static_cast<std::size_t>(old_size));
     (void)write_all(fd, old, 0, true);
-    (void)::ftruncate(fd, st.st_size);
+    (void)truncate_file(fd, st.st_size);
   }
-  ok = (::close(fd) == 0) && ok;
+  ok = (close_file(fd) == 0) && ok;
   if (!ok && created) ::unlink(name.c_str());
   return ok ? UpdateResult::ok : UpdateResult::cannot_write;
 }

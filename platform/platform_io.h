@@ -1,25 +1,33 @@
 // Every choice that differs between the systems we build for, in one place:
-// binary mode for files and the console, path separators, and a rename that
-// replaces its target.
+// binary mode for files and the console, path separators, the file calls
+// that Windows spells otherwise or lacks, and a rename that replaces its
+// target.
 #pragma once
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace platform {
 
 #ifdef _WIN32
-inline constexpr int kBinaryMode = O_BINARY;
+inline constexpr int kOpenFlags = O_BINARY | O_NOINHERIT;
+inline constexpr int kNonBlocking = 0;
 inline constexpr const char* kPathSeparators = "/\\:";
 #else
-inline constexpr int kBinaryMode = 0;
+inline constexpr int kOpenFlags = O_CLOEXEC;
+inline constexpr int kNonBlocking = O_NONBLOCK;  // a FIFO of that name must not hang the probe
 inline constexpr const char* kPathSeparators = "/";
 #endif
 
@@ -28,6 +36,76 @@ inline constexpr const char* kPathSeparators = "/";
 inline void set_console_binary() {
 #ifdef _WIN32
   _setmode(1, O_BINARY);
+#endif
+}
+
+// One read or write of at most `n` bytes: the count done, or -1.
+inline long long read_some(int fd, char* data, std::size_t n) {
+#ifdef _WIN32
+  return _read(fd, data, static_cast<unsigned>(n < (1u << 30) ? n : (1u << 30)));
+#else
+  return ::read(fd, data, n);
+#endif
+}
+
+inline long long write_some(int fd, const char* data, std::size_t n) {
+#ifdef _WIN32
+  return _write(fd, data, static_cast<unsigned>(n < (1u << 30) ? n : (1u << 30)));
+#else
+  return ::write(fd, data, n);
+#endif
+}
+
+// The same at a given offset, leaving no other effect that matters here.
+inline long long read_some_at(int fd, char* data, std::size_t n, long long offset) {
+#ifdef _WIN32
+  if (_lseeki64(fd, offset, SEEK_SET) < 0) return -1;
+  return read_some(fd, data, n);
+#else
+  return ::pread(fd, data, n, static_cast<off_t>(offset));
+#endif
+}
+
+inline long long write_some_at(int fd, const char* data, std::size_t n, long long offset) {
+#ifdef _WIN32
+  if (_lseeki64(fd, offset, SEEK_SET) < 0) return -1;
+  return write_some(fd, data, n);
+#else
+  return ::pwrite(fd, data, n, static_cast<off_t>(offset));
+#endif
+}
+
+inline int close_file(int fd) {
+#ifdef _WIN32
+  return _close(fd);
+#else
+  return ::close(fd);
+#endif
+}
+
+inline int truncate_file(int fd, long long size) {
+#ifdef _WIN32
+  return _chsize_s(fd, size) == 0 ? 0 : -1;
+#else
+  return ::ftruncate(fd, static_cast<off_t>(size));
+#endif
+}
+
+// A replacement file keeps the permissions of the one it replaces.
+inline void copy_permissions(int fd, unsigned mode) {
+#ifdef _WIN32
+  (void)fd;
+  (void)mode;
+#else
+  (void)::fchmod(fd, static_cast<mode_t>(mode & 07777));
+#endif
+}
+
+inline int process_id() {
+#ifdef _WIN32
+  return static_cast<int>(GetCurrentProcessId());
+#else
+  return static_cast<int>(::getpid());
 #endif
 }
 
