@@ -97,28 +97,38 @@ class Run {
  public:
   Run(const DumpFiles& files, std::size_t memory_limit) : files_(files), arrays_(memory_limit) {}
 
+  // The run's steps in order; the first that fails leaves its message.
   Encoding encode() {
-    if (open(0) && read(read_header_dump(*text_, image_.header))) {
-      counts_ = encoder_counts(image_.header);
-      if (allocate(image_.sections, counts_.sections,
-                   "Failed to allocate memory to trksectionptr array\n") &&
-          open(1) && read(read_section_dump(*text_, image_.sections)) &&
-          allocate(image_.elevation, counts_.elevation,
-                   "Failed to allocate memory to elevation array\n",
-                   8 * at_least_zero(counts_.elevation_rows)) &&
-          open(2) && read(read_elevation_dump(*text_, image_.elevation, counts_.elevation_rows)) &&
-          allocate(image_.grass, counts_.grass, "Failed to allocate memory to grass array\n",
-                   3 * at_least_zero(counts_.grass_rows)) &&
-          open(3) && read(read_grass_dump(*text_, image_.grass, counts_.grass_rows)) &&
-          allocate(image_.walls, counts_.walls, "Failed to allocate memory to walls array\n") &&
-          open(4) && print("Writing NEWTRACK.trk File...\n") &&
-          read(read_walls_dump(*text_, image_.walls, counts_.sections, image_.header.walls_bytes(),
-                               walls_))) {
-        out_.progress += mismatch_warnings(image_, walls_);
-        out_.track = track_bytes();
-      }
+    if (!open(0) || !read(read_header_dump(*text_, image_.header))) return finish();
+    const EncoderCounts c = encoder_counts(image_.header);
+
+    if (!allocate(image_.sections, c.sections,
+                  "Failed to allocate memory to trksectionptr array\n") ||
+        !open(1) || !read(read_section_dump(*text_, image_.sections))) {
+      return finish();
     }
-    return std::move(out_);
+    if (!allocate(image_.elevation, c.elevation, "Failed to allocate memory to elevation array\n",
+                  8 * at_least_zero(c.elevation_rows)) ||
+        !open(2) || !read(read_elevation_dump(*text_, image_.elevation, c.elevation_rows))) {
+      return finish();
+    }
+    if (!allocate(image_.grass, c.grass, "Failed to allocate memory to grass array\n",
+                  3 * at_least_zero(c.grass_rows)) ||
+        !open(3) || !read(read_grass_dump(*text_, image_.grass, c.grass_rows))) {
+      return finish();
+    }
+    if (!allocate(image_.walls, c.walls, "Failed to allocate memory to walls array\n") ||
+        !open(4)) {
+      return finish();
+    }
+    out_.progress += "Writing NEWTRACK.trk File...\n";
+    if (!read(read_walls_dump(*text_, image_.walls, c.sections, image_.header.walls_bytes(),
+                              walls_))) {
+      return finish();
+    }
+    out_.progress += mismatch_warnings(image_, walls_);
+    out_.track = track_bytes();
+    return finish();
   }
 
  private:
@@ -137,10 +147,7 @@ class Run {
     return !out_.failure;
   }
 
-  bool print(const char* text) {
-    out_.progress += text;
-    return true;
-  }
+  Encoding finish() { return std::move(out_); }
 
   // `needed` is how many words the array's reader will fill: a count reduced
   // to 16 bits may come out smaller, and then the array cannot serve.
@@ -167,7 +174,6 @@ class Run {
   Encoding out_;
   std::optional<DumpText> text_;
   track::TrackImage image_;
-  EncoderCounts counts_{};
   WallsRead walls_;
 };
 
