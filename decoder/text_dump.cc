@@ -10,21 +10,13 @@ namespace {
 
 using platform::DosTextWriter;
 
-void value_field(DosTextWriter& w, int32_t value) {
-  w.value_field(value);
-}
-
-void value_line(DosTextWriter& w, const int32_t* words, std::size_t n) {
-  w.value_line(words, n);
-}
-
 // Rows of `per_row` words under a zero-filled label; a last row may be short.
 void labelled_rows(DosTextWriter& w, const std::vector<int32_t>& words, std::size_t count,
                    std::size_t per_row, int label_width) {
   for (std::size_t k = 0, row = 0; k < count; k += per_row, ++row) {
     w.zero_filled(static_cast<int64_t>(row), label_width);
     w.character(' ');
-    value_line(w, words.data() + k, std::min(per_row, count - k));
+    w.value_line(words.data() + k, std::min(per_row, count - k));
   }
 }
 
@@ -66,7 +58,7 @@ WallsWalk walls_body(DosTextWriter& w, const track::TrackImage& image, std::size
       w.text("Wallsubset#");
       w.decimal(static_cast<int64_t>(s));
       w.line_end();
-      value_field(w, walls[i]);
+      w.value_field(walls[i]);
       ++i;
       ++walk.header_passes;
       c = start + 12;
@@ -80,15 +72,16 @@ WallsWalk walls_body(DosTextWriter& w, const track::TrackImage& image, std::size
     if (i + 12 + 5 * records > count) break;
     // Subset words 1 and 2 end the line of word 0; then lines of 6 and 4.
     const int32_t* body = walls.data() + i;
-    value_line(w, body, 2);
-    value_line(w, body + 2, 6);
-    value_line(w, body + 8, 4);
+    w.value_line(body, 2);
+    w.value_line(body + 2, 6);
+    w.value_line(body + 8, 4);
     i += 12;
-    for (std::size_t r = 0; r < records; ++r, i += 5) value_line(w, walls.data() + i, 5);
-    if (last_was_header)
+    for (std::size_t r = 0; r < records; ++r, i += 5) w.value_line(walls.data() + i, 5);
+    if (last_was_header) {
       ++pairs;
-    else
-      walk.follows_sections = false;
+    } else {
+      walk.follows_sections = false;  // a body pass without its header pass
+    }
     last_was_header = false;
     line_open = false;
     ++s;
@@ -99,7 +92,7 @@ WallsWalk walls_body(DosTextWriter& w, const track::TrackImage& image, std::size
     if (line_open) w.line_end();
     line_open = false;
     for (; i < count; i += std::min<std::size_t>(5, count - i)) {
-      value_line(w, walls.data() + i, std::min<std::size_t>(5, count - i));
+      w.value_line(walls.data() + i, std::min<std::size_t>(5, count - i));
     }
   }
   if (line_open) w.line_end();
