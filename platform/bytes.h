@@ -14,8 +14,18 @@ class Bytes {
  public:
   Bytes() = default;
   explicit Bytes(std::string_view copy) { append(copy); }
-  Bytes(Bytes&&) noexcept = default;
-  Bytes& operator=(Bytes&&) noexcept = default;
+  // A moved-from buffer is empty, never a size without bytes.
+  Bytes(Bytes&& other) noexcept
+      : data_(std::move(other.data_)), size_(other.size_), capacity_(other.capacity_) {
+    other.size_ = other.capacity_ = 0;
+  }
+  Bytes& operator=(Bytes&& other) noexcept {
+    data_ = std::move(other.data_);
+    size_ = other.size_;
+    capacity_ = other.capacity_;
+    other.size_ = other.capacity_ = 0;
+    return *this;
+  }
 
   std::string_view view() const { return {data_.get() == nullptr ? "" : data_.get(), size_}; }
   const char* data() const { return view().data(); }

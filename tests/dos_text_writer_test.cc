@@ -45,3 +45,21 @@ TEST(DosTextWriter, MatchesPrintf) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Bytes, GrowsKeepsItsNulAndEmptiesWhenMovedFrom) {
+  platform::Bytes b;
+  EXPECT_EQ(b.view(), "");
+  for (int k = 0; k < 1000; ++k) b.append("ab");
+  EXPECT_EQ(b.size(), 2000u);
+  EXPECT_EQ(b.data()[b.size()], '\0');
+  b.truncate(3);
+  EXPECT_EQ(b.view(), "aba");
+  EXPECT_EQ(b.data()[3], '\0');
+  platform::Bytes moved(std::move(b));
+  EXPECT_EQ(moved.view(), "aba");
+  EXPECT_EQ(b.view(), "");  // NOLINT(bugprone-use-after-move): moved-from is empty by design
+}
+
+}  // namespace
