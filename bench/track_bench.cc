@@ -3,9 +3,9 @@
 // Reported as track words per second.
 #include <benchmark/benchmark.h>
 
-#include "decoder/text_dump.h"
 #include "decoder/track_reader.h"
 #include "encoder/track_encoder.h"
+#include "tests/dump_set.h"
 #include "tests/track_builder.h"
 
 namespace {
@@ -15,24 +15,15 @@ const std::string& largest_track() {
   return track;
 }
 
-double track_words() { return static_cast<double>(largest_track().size() / 4); }
-
-encoder::DumpFiles format_all(const decoder::TrackReading& reading) {
-  encoder::DumpFiles files;
-  std::size_t k = 0;
-  for (const decoder::DumpPlan& plan : decoder::dump_plans(reading.counts)) {
-    files[k++] =
-        decoder::format_text_dump(plan.kind, plan.count, plan.file_name, "big.trk", reading.image)
-            .text;
-  }
-  return files;
+double track_words() {
+  return static_cast<double>(largest_track().size() / 4);
 }
 
 void BM_DecodeAndFormat(benchmark::State& state) {
   for (auto _ : state) {
     decoder::TrackReading reading = decoder::read_track(largest_track(), "big.trk");
-    encoder::DumpFiles files = format_all(reading);
-    benchmark::DoNotOptimize(files);
+    testing_support::DumpSet dumps = testing_support::format_dumps(reading.image, "big.trk");
+    benchmark::DoNotOptimize(dumps);
   }
   state.counters["words/s"] =
       benchmark::Counter(track_words(), benchmark::Counter::kIsIterationInvariantRate);
@@ -40,7 +31,8 @@ void BM_DecodeAndFormat(benchmark::State& state) {
 BENCHMARK(BM_DecodeAndFormat);
 
 void BM_ParseAndEncode(benchmark::State& state) {
-  const encoder::DumpFiles files = format_all(decoder::read_track(largest_track(), "big.trk"));
+  const encoder::DumpFiles files =
+      testing_support::format_dumps(decoder::read_track(largest_track(), "big.trk").image).files;
   for (auto _ : state) {
     encoder::Encoding encoding = encoder::encode_track(files);
     if (encoding.track.view() != largest_track()) state.SkipWithError("round trip differs");

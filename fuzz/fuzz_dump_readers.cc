@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "decoder/text_dump.h"
 #include "decoder/track_reader.h"
 #include "encoder/track_encoder.h"
+#include "tests/dump_set.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -26,17 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   decoder::TrackReading reading = decoder::read_track(first.track.view(), "fuzz.trk");
   if (reading.failure) return 0;  // header word 6 or 5 does not describe the walls or grass read
-  encoder::DumpFiles again;
-  std::size_t k = 0;
-  bool follows = true;
-  for (const decoder::DumpPlan& plan : decoder::dump_plans(reading.counts)) {
-    decoder::FormattedDump dump =
-        decoder::format_text_dump(plan.kind, plan.count, plan.file_name, "fuzz.trk", reading.image);
-    follows = follows && dump.follows_sections;
-    again[k++] = std::move(dump.text);
-  }
-  if (!follows) return 0;
-  encoder::Encoding second = encoder::encode_track(again);
+  const testing_support::DumpSet again = testing_support::format_dumps(reading.image, "fuzz.trk");
+  if (!again.follows_sections) return 0;
+  encoder::Encoding second = encoder::encode_track(again.files);
   if (second.failure || second.track.view() != first.track.view()) std::abort();
   return 0;
 }

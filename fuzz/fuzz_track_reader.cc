@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "decoder/text_dump.h"
 #include "decoder/track_reader.h"
 #include "encoder/track_encoder.h"
+#include "tests/dump_set.h"
 
 namespace {
 
@@ -31,18 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   decoder::TrackReading reading = decoder::read_track(file, "fuzz.trk");
   if (reading.failure) return 0;
 
-  encoder::DumpFiles dumps;
-  bool follows = true;
-  std::size_t k = 0;
-  for (const decoder::DumpPlan& plan : decoder::dump_plans(reading.counts)) {
-    decoder::FormattedDump dump =
-        decoder::format_text_dump(plan.kind, plan.count, plan.file_name, "fuzz.trk", reading.image);
-    follows = follows && dump.follows_sections;
-    dumps[k++] = std::move(dump.text);
-  }
-  if (!follows || !header_in_range(reading.image.header)) return 0;
+  const testing_support::DumpSet dumps = testing_support::format_dumps(reading.image, "fuzz.trk");
+  if (!dumps.follows_sections || !header_in_range(reading.image.header)) return 0;
 
-  encoder::Encoding encoding = encoder::encode_track(dumps);
+  encoder::Encoding encoding = encoder::encode_track(dumps.files);
   const auto length = static_cast<std::size_t>(track::described_length(reading.image.header));
   if (encoding.failure || encoding.track.view() != std::string_view(file).substr(0, length)) {
     std::abort();

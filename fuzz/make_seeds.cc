@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "decoder/text_dump.h"
 #include "decoder/track_reader.h"
+#include "tests/dump_set.h"
 #include "tests/track_builder.h"
 
 namespace {
@@ -22,13 +22,12 @@ bool write(const std::filesystem::path& path, const std::string& bytes) {
 }
 
 std::string joined_dumps(const std::string& track) {
-  decoder::TrackReading reading = decoder::read_track(track, "seed.trk");
+  const testing_support::DumpSet dumps =
+      testing_support::format_dumps(decoder::read_track(track, "seed.trk").image, "seed.trk");
   std::string out;
-  for (const decoder::DumpPlan& plan : decoder::dump_plans(reading.counts)) {
-    if (!out.empty()) out += '\0';
-    out +=
-        decoder::format_text_dump(plan.kind, plan.count, plan.file_name, "seed.trk", reading.image)
-            .text.view();
+  for (std::size_t k = 0; k < dumps.files.size(); ++k) {
+    if (k > 0) out += '\0';
+    out += dumps.files[k]->view();
   }
   return out;
 }

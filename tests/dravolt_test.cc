@@ -3,6 +3,7 @@
 
 #include "decoder/text_dump.h"
 #include "decoder/track_reader.h"
+#include "tests/dump_set.h"
 #include "tests/scratch.h"
 #include "tests/track_builder.h"
 
@@ -25,11 +26,9 @@ const std::string kWritten =
 
 // Writes the five dumps of a track image as the decoder would.
 void write_dumps(const ScratchDir& dir, const track::TrackImage& image) {
-  const track::TrackCounts counts = track::decoder_counts(image.header);
-  for (const decoder::DumpPlan& plan : decoder::dump_plans(counts)) {
-    dir.write(plan.file_name,
-              decoder::format_text_dump(plan.kind, plan.count, plan.file_name, "t.trk", image)
-                  .text.view());
+  const testing_support::DumpSet dumps = testing_support::format_dumps(image);
+  for (std::size_t k = 0; k < dumps.files.size(); ++k) {
+    dir.write(encoder::kDumpFileNames[k], dumps.files[k]->view());
   }
 }
 

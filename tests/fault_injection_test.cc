@@ -6,8 +6,7 @@
 
 #include <algorithm>
 
-#include "decoder/text_dump.h"
-#include "decoder/track_reader.h"
+#include "tests/dump_set.h"
 #include "tests/scratch.h"
 #include "tests/track_builder.h"
 
@@ -25,11 +24,10 @@ track::TrackImage growing_track() {
 }
 
 std::vector<std::pair<std::string, std::string>> dumps_of(const track::TrackImage& image) {
+  const testing_support::DumpSet dumps = testing_support::format_dumps(image);
   std::vector<std::pair<std::string, std::string>> out;
-  for (const decoder::DumpPlan& p : decoder::dump_plans(track::decoder_counts(image.header))) {
-    out.emplace_back(
-        p.file_name,
-        decoder::format_text_dump(p.kind, p.count, p.file_name, "t.trk", image).text.view());
+  for (std::size_t k = 0; k < dumps.files.size(); ++k) {
+    out.emplace_back(encoder::kDumpFileNames[k], std::string(dumps.files[k]->view()));
   }
   return out;
 }

@@ -2,9 +2,9 @@
 // byte for byte.
 #include <gtest/gtest.h>
 
-#include "decoder/text_dump.h"
 #include "decoder/track_reader.h"
 #include "encoder/track_encoder.h"
+#include "tests/dump_set.h"
 #include "tests/track_builder.h"
 
 namespace {
@@ -12,15 +12,9 @@ namespace {
 encoder::DumpFiles dumps_of(const std::string& track_file) {
   decoder::TrackReading reading = decoder::read_track(track_file, "t.trk");
   EXPECT_FALSE(reading.failure) << *reading.failure;
-  encoder::DumpFiles files;
-  std::size_t k = 0;
-  for (const decoder::DumpPlan& plan : decoder::dump_plans(reading.counts)) {
-    decoder::FormattedDump dump =
-        decoder::format_text_dump(plan.kind, plan.count, plan.file_name, "t.trk", reading.image);
-    EXPECT_TRUE(dump.follows_sections);
-    files[k++] = std::move(dump.text);
-  }
-  return files;
+  testing_support::DumpSet dumps = testing_support::format_dumps(reading.image);
+  EXPECT_TRUE(dumps.follows_sections);
+  return std::move(dumps.files);
 }
 
 TEST(RoundTrip, GeneratedTracksComeBackByteForByte) {

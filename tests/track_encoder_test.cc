@@ -2,19 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "decoder/text_dump.h"
+#include "tests/dump_set.h"
 #include "tests/track_builder.h"
 
 namespace {
 
 encoder::DumpFiles demo_dumps() {
-  const track::TrackImage image = testing_support::demo_track().image();
-  encoder::DumpFiles files;
-  std::size_t k = 0;
-  for (const decoder::DumpPlan& p : decoder::dump_plans(track::decoder_counts(image.header))) {
-    files[k++] = decoder::format_text_dump(p.kind, p.count, p.file_name, "t", image).text;
-  }
-  return files;
+  return std::move(testing_support::format_dumps(testing_support::demo_track().image()).files);
 }
 
 TEST(EncodeTrack, MemoryExhaustedAtEachArrayGivesItsMessage) {

@@ -1,0 +1,19 @@
+// The five text dumps of a track image exactly as quobrin writes them, for
+// tests, fuzz targets, seeds and benchmarks that need them in memory.
+#pragma once
+
+#include <string_view>
+
+#include "encoder/track_encoder.h"
+#include "track/track_format.h"
+
+namespace testing_support {
+
+struct DumpSet {
+  encoder::DumpFiles files;      // headrdat.txt to wallsdat.txt, in encoder::kDumpFileNames order
+  bool follows_sections = true;  // the walls dump follows the trksectionptr table
+};
+
+DumpSet format_dumps(const track::TrackImage& image, std::string_view track_file_name = "t.trk");
+
+}  // namespace testing_support
