@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   const std::string track_name = argv[1];
 
   console.print(banner());
-  std::optional<platform::Bytes> file = platform::read_file(track_name);
+  std::optional<platform::Bytes> file = platform::read_file(track_name, decoder::kMostBytesRead);
   if (!file) return fail(console, "Can not open " + track_name + ". \n");
 
   decoder::TrackReading reading = decoder::read_track(file->view(), track_name);

@@ -23,6 +23,11 @@ struct TrackReading {
 
 inline constexpr std::size_t kNoMemoryLimit = SIZE_MAX;
 
+// The most bytes the reads of the five blocks can take: the header and four
+// arrays of at most 16,379 words. Bytes after them are never read.
+inline constexpr std::size_t kMostBytesRead =
+    track::kHeaderBytes + 4 * std::size_t{4} * track::kDecoderArrayLimit;
+
 // `memory_limit` is how many bytes the four arrays may take together; the
 // tests lower it to reach the allocation failures without exhausting memory.
 TrackReading read_track(std::string_view file, std::string_view track_file_name,

@@ -24,7 +24,7 @@ int fail(platform::Console& console, const std::string& message) {
 encoder::DumpFiles read_dump_files() {
   encoder::DumpFiles files;
   for (std::size_t k = 0; k < files.size(); ++k) {
-    files[k] = platform::read_file(encoder::kDumpFileNames[k]);
+    files[k] = platform::read_file(encoder::kDumpFileNames[k], encoder::kLongestDump);
   }
   return files;
 }

@@ -31,6 +31,10 @@ struct Encoding {
 
 inline constexpr std::size_t kNoMemoryLimit = SIZE_MAX;
 
+// The most of a dump that is read: the dumps of the largest track come to
+// about 1 MB, so this only stops a device that never ends.
+inline constexpr std::size_t kLongestDump = std::size_t{64} << 20;
+
 // `memory_limit` bounds the four arrays together; tests lower it to reach
 // the allocation failures without exhausting memory.
 Encoding encode_track(const DumpFiles& files, std::size_t memory_limit = kNoMemoryLimit);

@@ -52,7 +52,8 @@ int main() {
   console.print("\n\nFound... Pflavor.exe file.\n");
   console.print(second_banner());
 
-  std::optional<platform::Bytes> file = platform::read_file("HEADER.TXT");
+  std::optional<platform::Bytes> file =
+      platform::read_file("HEADER.TXT", patcher::kLongestHeaderText);
   if (!file) return fail(console, "Can not open the header.txt file.\n");
   console.print("\n\nReading... header.txt file.\n");
   std::string header(file->view());

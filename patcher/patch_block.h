@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ struct PatchBlock {
 struct HeaderProblem {
   std::string message;
 };
+
+// The most of HEADER.TXT that is read; a real one is a few dozen bytes.
+inline constexpr std::size_t kLongestHeaderText = std::size_t{1} << 20;
 
 // `text` is HEADER.TXT in text mode (see platform/text_mode.h).
 std::variant<PatchBlock, HeaderProblem> read_header_text(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "platform/dos_names.h"
@@ -35,7 +36,7 @@ int open_existing(const std::string& name, int flags) {
 
 }  // namespace
 
-std::optional<Bytes> read_file(const std::string& name) {
+std::optional<Bytes> read_file(const std::string& name, std::size_t limit) {
   int fd = open_existing(resolve_dos_name(name), O_RDONLY);
   if (fd < 0) return std::nullopt;
   Bytes bytes;
@@ -44,14 +45,21 @@ std::optional<Bytes> read_file(const std::string& name) {
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
     chunk = static_cast<std::size_t>(st.st_size) + 1;  // +1 meets the end in the same call
   }
-  bytes.reserve(chunk);
-  for (;;) {
-    // The file's size was known: only a file that grew meanwhile needs more room.
-    const std::size_t want = bytes.spare() > 0 ? bytes.spare() : chunk;
-    long long n = read_some(fd, bytes.room(want), want);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.commit(static_cast<std::size_t>(n));
+  if (chunk > limit) chunk = limit;
+  try {
+    bytes.reserve(chunk);
+    while (bytes.size() < limit) {
+      // The file's size was known: only a file that grew meanwhile needs more room.
+      std::size_t want = bytes.spare() > 0 ? bytes.spare() : chunk;
+      if (want > limit - bytes.size()) want = limit - bytes.size();
+      long long n = read_some(fd, bytes.room(want), want);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      bytes.commit(static_cast<std::size_t>(n));
+    }
+  } catch (const std::bad_alloc&) {
+    close_file(fd);
+    return std::nullopt;
   }
   close_file(fd);
   return bytes;

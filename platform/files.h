@@ -3,6 +3,8 @@
 // system they need; every write, flush and close is checked here.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,10 +13,12 @@
 
 namespace platform {
 
-// The file's bytes, found under its DOS name (see dos_names.h); nothing when
-// it cannot be opened for reading or is a folder. A read error part way ends
-// the bytes there, as the end of the file would.
-std::optional<Bytes> read_file(const std::string& name);
+// The file's bytes, at most `limit` of them, found under its DOS name (see
+// dos_names.h); nothing when it cannot be opened for reading, is a folder, or
+// does not fit in memory. A read error part way ends the bytes there, as the
+// end of the file would. The limit keeps a device or pipe that never ends
+// (/dev/zero as a track file) from filling memory.
+std::optional<Bytes> read_file(const std::string& name, std::size_t limit = SIZE_MAX);
 
 // Whether a file of this DOS name can be opened for reading.
 bool can_open_for_reading(const std::string& name);

@@ -217,3 +217,22 @@ TEST(Dravolt, GrassLengthNotAMultipleOf12) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Dravolt, EndlessDeviceAsDumpIsRefusedNotReadForever) {
+  ScratchDir dir;
+  write_dumps(dir, testing_support::demo_track().image());
+  ::unlink(dir.file("headrdat.txt").c_str());
+  ASSERT_EQ(::symlink("/dev/zero", dir.file("headrdat.txt").c_str()), 0);
+  auto r = dravolt(dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(
+      r.out.ends_with(crlf("Opening headrdat.txt....OK.\n"
+                           "headrdat.txt:1: a number is due but \"\\x00\\x00\\x00\\x00\\x00"
+                           "\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00"
+                           "\\x00\\x00\" stands there.\n")))
+      << r.out;
+}
+
+}  // namespace

@@ -256,3 +256,17 @@ TEST(Quobrin, ConsoleThatCannotBeWrittenGivesStatusOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A device that never ends is read only as far as a track can reach: an
+// endless run of zero words is an empty track.
+TEST(Quobrin, EndlessDeviceAsTrackFileEnds) {
+  ScratchDir dir;
+  auto r = quobrin(dir, {"/dev/zero"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find(crlf("Closing /dev/zero file\n")), std::string::npos);
+  EXPECT_NE(dir.read("headrdat.txt").find(crlf(" 016 0000000000\n")), std::string::npos);
+}
+
+}  // namespace
