@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "platform/bytes.h"
+#include "platform/text_mode.h"
 
 namespace encoder {
 
@@ -62,9 +63,6 @@ namespace detail {
 inline bool is_skipped(unsigned char c) {
   return (c >= 9 && c <= 13) || c == ' ';
 }
-inline bool is_digit(char c) {
-  return static_cast<unsigned char>(c - '0') < 10;
-}
 
 inline uint64_t load8(const char* p) {
   uint64_t v;
@@ -92,7 +90,7 @@ inline uint32_t parse_eight_digits(uint64_t v) {
 }  // namespace detail
 
 [[gnu::always_inline]] inline bool DumpText::read_dump_number(int32_t& holder) {
-  using detail::is_digit;
+  const auto is_digit = platform::is_decimal_digit;
   const char* p = p_;
   while (detail::is_skipped(static_cast<unsigned char>(*p))) ++p;
   const char* const start = p;
@@ -135,7 +133,7 @@ inline uint32_t parse_eight_digits(uint64_t v) {
 }
 
 [[gnu::always_inline]] inline bool DumpText::skip_dump_number() {
-  using detail::is_digit;
+  const auto is_digit = platform::is_decimal_digit;
   const char* p = p_;
   while (detail::is_skipped(static_cast<unsigned char>(*p))) ++p;
   const char* const start = p;

@@ -24,7 +24,7 @@ inline bool is_text_space(char c) {
 }
 
 inline bool is_decimal_digit(char c) {
-  return c >= '0' && c <= '9';
+  return static_cast<unsigned char>(c - '0') < 10;
 }
 
 }  // namespace platform
