@@ -20,9 +20,10 @@ Failure read_rows(DumpText& text, std::span<int32_t> out, int rows, int per_row)
   }
   for (int r = 0; r < rows; ++r) {
     if (!text.skip_dump_number()) return text.failure();
-    for (int v = 0; v < per_row; ++v, ++k) {
-      if (!text.read_dump_number(out[k])) return text.failure();
+    if (!text.read_dump_numbers(&out[k], static_cast<std::size_t>(per_row))) {
+      return text.failure();
     }
+    k += static_cast<std::size_t>(per_row);
   }
   return std::nullopt;
 }
@@ -50,17 +51,15 @@ Failure read_walls_dump(DumpText& text, std::span<int32_t> walls, int sections,
   std::size_t stored = 0;
   // Reads n numbers into the walls words; one that finds no room ends it.
   auto store = [&](std::size_t n) -> Failure {
-    for (std::size_t k = 0; k < n; ++k) {
-      int32_t value = 0;
-      if (!text.read_dump_number(value)) return text.failure();
-      if (stored == walls.size()) {
-        return std::string(text.file_name()) + ":" + std::to_string(text.line()) +
-               ": more walls numbers than header word 6 (" + std::to_string(header_word_6) +
-               ") leaves room for.\n";
-      }
-      walls[stored++] = value;
-    }
-    return std::nullopt;
+    const std::size_t fitting = n < walls.size() - stored ? n : walls.size() - stored;
+    if (!text.read_dump_numbers(walls.data() + stored, fitting)) return text.failure();
+    stored += fitting;
+    if (fitting == n) return std::nullopt;
+    int32_t beyond = 0;  // a number that is there but finds no room
+    if (!text.read_dump_number(beyond)) return text.failure();
+    return std::string(text.file_name()) + ":" + std::to_string(text.line()) +
+           ": more walls numbers than header word 6 (" + std::to_string(header_word_6) +
+           ") leaves room for.\n";
   };
 
   skip_lines(text, 3);

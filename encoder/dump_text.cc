@@ -13,8 +13,20 @@ DumpText::DumpText(std::string_view file_name, const platform::Bytes& file)
 void DumpText::skip_dump_line() {
   const std::size_t room = static_cast<std::size_t>(end_ - p_);
   const std::size_t near = room < 179 ? room : 179;
-  if (const void* lf = std::memchr(p_, '\n', near)) {
-    p_ = static_cast<const char*>(lf) + 1;  // within 179, carriage returns or not
+  // A line feed within 179 bytes ends the skip, carriage returns or not.
+  if constexpr (fields::kWordsAtOnce) {
+    for (std::size_t at = 0; at < near; at += 8) {
+      const uint64_t v = fields::load8(p_ + at) ^ 0x0A0A0A0A0A0A0A0Au;
+      const uint64_t line_feeds = (v - 0x0101010101010101u) & ~v & 0x8080808080808080u;
+      if (line_feeds != 0) {
+        const std::size_t lf = at + static_cast<std::size_t>(std::countr_zero(line_feeds) / 8);
+        if (lf >= near) break;
+        p_ += lf + 1;
+        return;
+      }
+    }
+  } else if (const void* lf = std::memchr(p_, '\n', near)) {
+    p_ = static_cast<const char*>(lf) + 1;
     return;
   }
   for (int counted = 0; p_ != end_ && counted < 179;) {
@@ -23,6 +35,37 @@ void DumpText::skip_dump_line() {
     ++counted;
     if (c == '\n') break;
   }
+}
+
+// The general reader: any white space before, "-" and carriage returns
+// anywhere in the number, any count of digits.
+bool DumpText::read_any_number(int32_t& holder) {
+  const char* p = p_;
+  while (detail::is_skipped(static_cast<unsigned char>(*p))) ++p;
+  const char* const start = p;
+  const bool negative = *p == '-';
+  uint32_t value = 0;
+  if (fields::ten_digit_field(p + negative, value)) {  // at a line's start, or negative
+    holder = static_cast<int32_t>(negative ? 0u - value : value);
+    p_ = p + negative + 10;
+    return true;
+  }
+  if (negative) {
+    ++p;
+    while (*p == '\r') ++p;
+  }
+  if (!platform::is_decimal_digit(*p)) {
+    p_ = start;
+    return false;
+  }
+  for (;;) {
+    while (platform::is_decimal_digit(*p)) value = value * 10u + static_cast<uint32_t>(*p++ - '0');
+    if (*p != '\r') break;
+    while (*p == '\r') ++p;
+  }
+  holder = static_cast<int32_t>(negative ? 0u - value : value);
+  p_ = p;
+  return true;
 }
 
 int DumpText::line() const {

@@ -1,7 +1,9 @@
 #include "encoder/track_encoder.h"
 
+#include <algorithm>
+#include <memory>
 #include <new>
-#include <vector>
+#include <span>
 
 #include "encoder/dump_readers.h"
 #include "track/track_format.h"
@@ -15,20 +17,38 @@ using track::signed16;
 // A request of 65,536 bytes or more is refused, so is every negative count.
 constexpr int kArrayLimit = 16383;
 
+// One array of words. Not zero-filled when allocated: the readers fill it,
+// and only the words no reader will reach are zeroed.
+class WordArray {
+ public:
+  std::span<int32_t> words() const { return {words_.get(), size_}; }
+  void allocate(std::size_t count) {
+    words_.reset(new int32_t[count]);
+    size_ = count;
+  }
+
+ private:
+  std::unique_ptr<int32_t[]> words_;
+  std::size_t size_ = 0;
+};
+
 class Arrays {
  public:
   explicit Arrays(std::size_t memory_limit) : memory_left_(memory_limit) {}
 
-  // Zero-filled `count` words, or false when they cannot be had.
-  bool allocate(std::vector<int32_t>& array, int count) {
+  // `count` words, of which those from `filled` on are zeroed, or false when
+  // they cannot be had.
+  bool allocate(WordArray& array, int count, int filled) {
     if (count < 0 || count > kArrayLimit) return false;
     const std::size_t bytes = static_cast<std::size_t>(count) * 4;
     if (bytes > memory_left_) return false;
     try {
-      array.assign(static_cast<std::size_t>(count), 0);
+      array.allocate(static_cast<std::size_t>(count));
     } catch (const std::bad_alloc&) {
       return false;
     }
+    const std::span<int32_t> words = array.words();
+    std::fill(words.begin() + filled, words.end(), 0);
     memory_left_ -= bytes;
     return true;
   }
@@ -64,15 +84,16 @@ int at_least_zero(int n) {
   return n > 0 ? n : 0;
 }
 
-void append_words(platform::Bytes& out, const int32_t* words, std::size_t n) {
-  auto* p = reinterpret_cast<unsigned char*>(out.room(4 * n));
-  for (std::size_t k = 0; k < n; ++k, p += 4) track::store_word(p, words[k]);
-  out.commit(4 * n);
+void append_words(platform::Bytes& out, std::span<const int32_t> words) {
+  track::store_words(reinterpret_cast<unsigned char*>(out.room(4 * words.size())), words.data(),
+                     words.size());
+  out.commit(4 * words.size());
 }
 
-std::string mismatch_warnings(const track::TrackImage& image, const WallsRead& walls) {
+std::string mismatch_warnings(const track::TrackHeader& header, std::span<const int32_t> sections,
+                              const WallsRead& walls) {
   std::string out;
-  const int32_t word6 = image.header.walls_bytes();
+  const int32_t word6 = header.walls_bytes();
   const int64_t held = 4 * static_cast<int64_t>(walls.walls_word_count);
   if (held != word6) {
     out += "WARNING: header word 6 is " + std::to_string(word6) + " but the Wallsubsets hold " +
@@ -80,10 +101,10 @@ std::string mismatch_warnings(const track::TrackImage& image, const WallsRead& w
   }
   int differing = 0;
   for (std::size_t s = 0; s < walls.subset_offsets.size(); ++s) {
-    if (image.sections[s] == walls.subset_offsets[s]) continue;
+    if (sections[s] == walls.subset_offsets[s]) continue;
     if (++differing <= 10) {
       out += "WARNING: trksectionptr entry " + std::to_string(s) + " is " +
-             std::to_string(image.sections[s]) + " but Wallsubset " + std::to_string(s) +
+             std::to_string(sections[s]) + " but Wallsubset " + std::to_string(s) +
              " starts at byte " + std::to_string(walls.subset_offsets[s]) + ".\n";
     }
   }
@@ -99,34 +120,35 @@ class Run {
 
   // The run's steps in order; the first that fails leaves its message.
   Encoding encode() {
-    if (!open(0) || !read(read_header_dump(*text_, image_.header))) return finish();
-    const EncoderCounts c = encoder_counts(image_.header);
+    if (!open(0) || !read(read_header_dump(*text_, header_))) return finish();
+    const EncoderCounts c = encoder_counts(header_);
 
-    if (!allocate(image_.sections, c.sections,
-                  "Failed to allocate memory to trksectionptr array\n") ||
-        !open(1) || !read(read_section_dump(*text_, image_.sections))) {
+    if (!allocate(sections_, c.sections, "Failed to allocate memory to trksectionptr array\n",
+                  c.sections) ||
+        !open(1) || !read(read_section_dump(*text_, sections_.words()))) {
       return finish();
     }
-    if (!allocate(image_.elevation, c.elevation, "Failed to allocate memory to elevation array\n",
+    if (!allocate(elevation_, c.elevation, "Failed to allocate memory to elevation array\n",
                   8 * at_least_zero(c.elevation_rows)) ||
-        !open(2) || !read(read_elevation_dump(*text_, image_.elevation, c.elevation_rows))) {
+        !open(2) || !read(read_elevation_dump(*text_, elevation_.words(), c.elevation_rows))) {
       return finish();
     }
-    if (!allocate(image_.grass, c.grass, "Failed to allocate memory to grass array\n",
+    if (!allocate(grass_, c.grass, "Failed to allocate memory to grass array\n",
                   3 * at_least_zero(c.grass_rows)) ||
-        !open(3) || !read(read_grass_dump(*text_, image_.grass, c.grass_rows))) {
+        !open(3) || !read(read_grass_dump(*text_, grass_.words(), c.grass_rows))) {
       return finish();
     }
-    if (!allocate(image_.walls, c.walls, "Failed to allocate memory to walls array\n") ||
+    // Only the walls words the reader stores are written out.
+    if (!allocate(walls_, c.walls, "Failed to allocate memory to walls array\n", c.walls) ||
         !open(4)) {
       return finish();
     }
     out_.progress += "Writing NEWTRACK.trk File...\n";
-    if (!read(read_walls_dump(*text_, image_.walls, c.sections, image_.header.walls_bytes(),
-                              walls_))) {
+    if (!read(read_walls_dump(*text_, walls_.words(), c.sections, header_.walls_bytes(),
+                              walls_read_))) {
       return finish();
     }
-    out_.progress += mismatch_warnings(image_, walls_);
+    out_.progress += mismatch_warnings(header_, sections_.words(), walls_read_);
     out_.track = track_bytes();
     return finish();
   }
@@ -149,23 +171,27 @@ class Run {
 
   Encoding finish() { return std::move(out_); }
 
-  // `needed` is how many words the array's reader will fill: a count reduced
+  // `filled` is how many words the array's reader will fill: a count reduced
   // to 16 bits may come out smaller, and then the array cannot serve.
-  bool allocate(std::vector<int32_t>& array, int count, const char* failure, int needed = 0) {
-    if (needed <= count && arrays_.allocate(array, count)) return true;
+  bool allocate(WordArray& array, int count, const char* failure, int filled) {
+    if (filled <= count && arrays_.allocate(array, count, filled)) return true;
     out_.failure = failure;
     return false;
   }
 
   platform::Bytes track_bytes() const {
+    const std::span<const int32_t> blocks[] = {
+        header_.word,
+        sections_.words(),
+        elevation_.words(),
+        grass_.words(),
+        walls_.words().first(static_cast<std::size_t>(walls_read_.walls_word_count)),
+    };
+    std::size_t words = 0;
+    for (const auto& block : blocks) words += block.size();
     platform::Bytes bytes;
-    bytes.reserve(4 * (track::kHeaderWords + image_.sections.size() + image_.elevation.size() +
-                       image_.grass.size() + static_cast<std::size_t>(walls_.walls_word_count)));
-    append_words(bytes, image_.header.word.data(), track::kHeaderWords);
-    append_words(bytes, image_.sections.data(), image_.sections.size());
-    append_words(bytes, image_.elevation.data(), image_.elevation.size());
-    append_words(bytes, image_.grass.data(), image_.grass.size());
-    append_words(bytes, image_.walls.data(), static_cast<std::size_t>(walls_.walls_word_count));
+    bytes.reserve(4 * words);
+    for (const auto& block : blocks) append_words(bytes, block);
     return bytes;
   }
 
@@ -173,8 +199,9 @@ class Run {
   Arrays arrays_;
   Encoding out_;
   std::optional<DumpText> text_;
-  track::TrackImage image_;
-  WallsRead walls_;
+  track::TrackHeader header_;
+  WordArray sections_, elevation_, grass_, walls_;
+  WallsRead walls_read_;
 };
 
 }  // namespace

@@ -7,11 +7,11 @@ namespace platform {
 void Bytes::grow(std::size_t n) {
   std::size_t capacity = capacity_ < 64 ? 64 : capacity_ * 2;
   if (capacity - size_ < n) capacity = size_ + n;
-  std::unique_ptr<char[]> bigger(new char[capacity + 1]);
+  std::unique_ptr<char[]> bigger(new char[capacity + kReadAhead]);
   if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
-  bigger[size_] = '\0';
   data_ = std::move(bigger);
   capacity_ = capacity;
+  end_read_ahead();
 }
 
 void Bytes::append(std::string_view s) {
@@ -23,7 +23,7 @@ void Bytes::append(std::string_view s) {
 void Bytes::truncate(std::size_t n) {
   if (n < size_) {
     size_ = n;
-    data_[size_] = '\0';
+    end_read_ahead();
   }
 }
 

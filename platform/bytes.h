@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -12,6 +13,8 @@ namespace platform {
 
 class Bytes {
  public:
+  static constexpr std::size_t kReadAhead = 16;
+
   Bytes() = default;
   explicit Bytes(std::string_view copy) { append(copy); }
   // A moved-from buffer is empty, never a size without bytes.
@@ -27,7 +30,7 @@ class Bytes {
     return *this;
   }
 
-  std::string_view view() const { return {data_.get() == nullptr ? "" : data_.get(), size_}; }
+  std::string_view view() const { return {data_ == nullptr ? kNoBytes : data_.get(), size_}; }
   const char* data() const { return view().data(); }
   char* data() { return data_.get(); }
   std::size_t size() const { return size_; }
@@ -40,7 +43,7 @@ class Bytes {
   }
   void commit(std::size_t n) {
     size_ += n;
-    data_[size_] = '\0';
+    end_read_ahead();
   }
   void append(std::string_view s);
   void truncate(std::size_t n);  // n <= size()
@@ -49,10 +52,13 @@ class Bytes {
 
  private:
   void grow(std::size_t n);
+  void end_read_ahead() { std::memset(data_.get() + size_, 0, kReadAhead); }
+
+  static constexpr char kNoBytes[kReadAhead] = {};
 
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;
-  std::size_t capacity_ = 0;  // bytes available, not counting the NUL after them
+  std::size_t capacity_ = 0;  // bytes available, not counting the read-ahead after them
 };
 
 }  // namespace platform

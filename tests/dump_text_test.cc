@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "platform/text_mode.h"
 
 namespace {
@@ -118,6 +123,123 @@ TEST(TextMode, DumpReadingDropsCarriageReturnsInsideNumbers) {
   }
   EXPECT_FALSE(text.read_dump_number(v));
   EXPECT_EQ(text.failure(), "f.txt:2: a number is due but the file ends.\n");
+}
+
+// The dump reader as plainly as it can be written: on the text-mode text
+// (carriage returns dropped, ended at byte 26), one character at a time.
+class PlainReader {
+ public:
+  explicit PlainReader(std::string raw) : text_(std::move(raw)) { platform::to_text_mode(text_); }
+
+  bool read(int32_t& holder) {
+    std::size_t at = pos_;
+    while (at < text_.size() && is_white(text_[at])) ++at;
+    pos_ = at;
+    const bool negative = at < text_.size() && text_[at] == '-';
+    if (negative) ++at;
+    if (at == text_.size() || !platform::is_decimal_digit(text_[at])) return false;
+    uint32_t value = 0;
+    while (at < text_.size() && platform::is_decimal_digit(text_[at])) {
+      value = value * 10u + static_cast<uint32_t>(text_[at++] - '0');
+    }
+    holder = static_cast<int32_t>(negative ? 0u - value : value);
+    pos_ = at;
+    return true;
+  }
+
+  void skip_line() {
+    for (int counted = 0; pos_ < text_.size() && counted < 179; ++counted) {
+      if (text_[pos_++] == '\n') break;
+    }
+  }
+
+  int line() const {
+    return 1 + static_cast<int>(
+                   std::count(text_.begin(), text_.begin() + static_cast<long>(pos_), '\n'));
+  }
+
+ private:
+  static bool is_white(char c) { return c == ' ' || (c >= 9 && c <= 12); }
+
+  std::string text_;
+  std::size_t pos_ = 0;
+};
+
+// Texts in the decoder's layout and out of it: fields with and without a
+// sign, labels, numbers of every length, carriage returns inside numbers and
+// before line feeds, byte 26, stray characters and long lines; each read
+// with a random mix of the reader's calls, and ended at every kind of place.
+TEST(DumpText, ReadsEveryTextAsThePlainReaderDoes) {
+  const std::string pieces[] = {
+      "0000012345",
+      "-0000000002",
+      "9999999999",
+      "000",
+      "1234567",
+      "12345678",
+      "7",
+      "123456789012",
+      "12\r34",
+      "-\r5",
+      " ",
+      " ",
+      "  ",
+      "\r\n",
+      " \r\n",
+      "\n",
+      "\t\v\f",
+      "\r",
+      "\r\r\n",
+      "\x1a",
+      "x",
+      "-",
+      "+1",
+      std::string(190, 'w'),
+      std::string(180, '\r'),
+      std::string("\0", 1),
+      "\xb9",
+      "0000000001\r5",
+  };
+  std::mt19937 random(2026);
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+  for (int n = 0; n < 4000; ++n) {
+    std::string raw;
+    const int count = static_cast<int>(random() % 40);
+    for (int k = 0; k < count; ++k) {
+      // Mostly a field after one space, as the decoder writes them.
+      if (random() % 3 == 0) {
+        raw += pieces[piece(random)];
+        continue;
+      }
+      raw += ' ';
+      for (int d = 0; d < 10; ++d) raw += static_cast<char>('0' + random() % 10);
+    }
+    SCOPED_TRACE(testing::PrintToString(raw));
+    const platform::Bytes input(raw);
+    DumpText text("f.txt", input);
+    PlainReader plain(raw);
+    for (int call = 0; call < 60; ++call) {
+      const int kind = static_cast<int>(random() % 8);
+      if (kind == 0) {
+        text.skip_dump_line();
+        plain.skip_line();
+        continue;
+      }
+      const std::size_t wanted = kind == 1 ? 1 + random() % 12 : 1;
+      std::vector<int32_t> got(wanted, 77), want(wanted, 77);
+      std::size_t read = 0;
+      while (read < wanted && plain.read(want[read])) ++read;
+      const bool ok = kind == 2   ? text.skip_dump_number()
+                      : kind == 1 ? text.read_dump_numbers(got.data(), wanted)
+                                  : text.read_dump_number(got[0]);
+      ASSERT_EQ(ok, read == wanted) << "call " << call;
+      if (kind != 2) {
+        ASSERT_EQ(got, want) << "call " << call;
+      }
+      ASSERT_EQ(text.line(), plain.line()) << "call " << call;
+      if (!ok) break;
+    }
+  }
 }
 
 }  // namespace
