@@ -1,6 +1,8 @@
 #include "decoder/track_reader.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -12,25 +14,50 @@ namespace {
 
 using platform::upper_hex;
 
+// The words of a run of whole words in the file, as the elements of a
+// range: an array filled from it is allocated and written once, never
+// zero-filled first.
+class FileWords {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = int32_t;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const int32_t*;
+  using reference = int32_t;
+
+  explicit FileWords(const unsigned char* at) : at_(at) {}
+  int32_t operator*() const { return track::load_word(at_); }
+  FileWords& operator++() { return *this += 1; }
+  FileWords& operator--() { return *this += -1; }
+  FileWords& operator+=(std::ptrdiff_t n) {
+    at_ += 4 * n;
+    return *this;
+  }
+  difference_type operator-(const FileWords& other) const { return (at_ - other.at_) / 4; }
+  bool operator==(const FileWords& other) const = default;
+
+ private:
+  const unsigned char* at_;
+};
+
 // The read buffer: one word shared by the reads of all five blocks. A word
 // cut short by the end of the file replaces only the buffer's low bytes.
 class WordSource {
  public:
   explicit WordSource(std::string_view file) : file_(file) {}
 
-  void read(int32_t* out, std::size_t n) {
+  // Fills `out` with n words; its room for them is already allocated.
+  void read(std::vector<int32_t>& out, std::size_t n) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(file_.data());
-    std::size_t i = 0;
+    out.clear();
     if (!ended_) {
-      // The whole words the file still holds, in one loop the compiler can
-      // turn into a plain copy.
       const std::size_t whole = std::min(n, (file_.size() - pos_) / 4);
       const unsigned char* from = bytes + pos_;
-      for (; i < whole; ++i) out[i] = track::load_word(from + 4 * i);
+      out.assign(FileWords(from), FileWords(from + 4 * whole));
       pos_ += 4 * whole;
-      if (whole > 0) buffer_ = out[whole - 1];
+      if (whole > 0) buffer_ = out.back();
     }
-    if (i < n && !ended_) {
+    if (out.size() < n && !ended_) {
       auto u = static_cast<uint32_t>(buffer_);
       for (int b = 0; pos_ < file_.size(); ++b, ++pos_) {
         u = (u & ~(0xFFu << (8 * b))) | static_cast<uint32_t>(bytes[pos_]) << (8 * b);
@@ -38,7 +65,7 @@ class WordSource {
       buffer_ = static_cast<int32_t>(u);
       ended_ = true;
     }
-    for (; i < n; ++i) out[i] = buffer_;
+    out.resize(n, buffer_);
   }
 
   std::size_t position() const { return pos_; }
@@ -83,12 +110,12 @@ std::string size_message(int index, uint16_t count) {
   }
 }
 
-// Zero-filled allocation within the decoder's limits.
+// Room for `count` words within the decoder's limits; the read fills it.
 bool allocate(std::vector<int32_t>& array, uint16_t count, std::size_t& memory_left) {
   const std::size_t bytes = std::size_t{count} * 4;
   if (count > track::kDecoderArrayLimit || bytes > memory_left) return false;
   try {
-    array.assign(count, 0);
+    array.reserve(count);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -105,7 +132,9 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
   WordSource source(file);
 
   r.progress = "Reading Header data for: " + name + ". \n";
-  source.read(r.image.header.word.data(), track::kHeaderWords);
+  std::vector<int32_t> header;
+  source.read(header, track::kHeaderWords);
+  std::copy(header.begin(), header.end(), r.image.header.word.begin());
   r.progress += "Track Widthtype= " + std::to_string(r.image.header.widthtype()) + ". \n";
 
   r.counts = track::decoder_counts(r.image.header);
@@ -118,7 +147,7 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
       return r;
     }
     r.progress += size_message(i, count);
-    source.read(array.data(), count);
+    source.read(array, count);
   }
 
   // A read that met the end of the file part way also fails: the checksum is
