@@ -3,8 +3,8 @@
 // many bytes at a time, and say no to anything that the general reader
 // (dump_text.cc) might read differently, which then reads it.
 //
-// Each reads up to 11 bytes past `p`, which the dump buffer's read-ahead
-// always provides.
+// Each reads the 16 bytes from `p` on, which the dump buffer's read-ahead
+// provides for any `p` up to the end of the text.
 #pragma once
 
 #include <bit>

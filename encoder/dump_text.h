@@ -100,11 +100,11 @@ inline bool is_skipped(unsigned char c) {
 [[gnu::always_inline]] inline bool DumpText::skip_dump_number() {
   const char* p = p_;
   while (detail::is_skipped(static_cast<unsigned char>(*p))) ++p;
-  p_ = p;
   if (const int digits = fields::short_number_length(p)) {  // the decoder's labels
     p_ = p + digits;
     return true;
   }
+  p_ = p;
   int32_t dropped;
   return read_any_number(dropped);
 }
