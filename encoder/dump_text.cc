@@ -13,20 +13,8 @@ DumpText::DumpText(std::string_view file_name, const platform::Bytes& file)
 void DumpText::skip_dump_line() {
   const std::size_t room = static_cast<std::size_t>(end_ - p_);
   const std::size_t near = room < 179 ? room : 179;
-  // A line feed within 179 bytes ends the skip, carriage returns or not.
-  if constexpr (fields::kWordsAtOnce) {
-    for (std::size_t at = 0; at < near; at += 8) {
-      const uint64_t v = fields::load8(p_ + at) ^ 0x0A0A0A0A0A0A0A0Au;
-      const uint64_t line_feeds = (v - 0x0101010101010101u) & ~v & 0x8080808080808080u;
-      if (line_feeds != 0) {
-        const std::size_t lf = at + static_cast<std::size_t>(std::countr_zero(line_feeds) / 8);
-        if (lf >= near) break;
-        p_ += lf + 1;
-        return;
-      }
-    }
-  } else if (const void* lf = std::memchr(p_, '\n', near)) {
-    p_ = static_cast<const char*>(lf) + 1;
+  if (const void* lf = std::memchr(p_, '\n', near)) {
+    p_ = static_cast<const char*>(lf) + 1;  // within 179, carriage returns or not
     return;
   }
   for (int counted = 0; p_ != end_ && counted < 179;) {
