@@ -1,4 +1,4 @@
-// quobrin TRACK.trk
+// quobrin [--help | --version] TRACK.trk
 //
 // Reads a track file, checks its length against its header and writes its
 // contents as five text dumps in the current folder: headrdat.txt,
@@ -10,18 +10,34 @@
 
 #include "decoder/track_reader.h"
 #include "decoder/write_text_dump.h"
+#include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/platform_io.h"
 
 namespace {
 
-constexpr const char* kUsage = "No file defined. Format is: quobrin [trackname].trk/n";
+constexpr const char* kUsage = "No file defined. Format is: quobrin [trackname].trk/n\n";
+
+constexpr const char* kHelp =
+    "Usage: quobrin [OPTION]... TRACK.trk\n"
+    "Reads the track file TRACK.trk and writes it as five text files in the\n"
+    "current folder: headrdat.txt, sctndat.txt, elevdat.txt, grassdat.txt and\n"
+    "wallsdat.txt. Edit them and rebuild the track with dravolt.\n"
+    "\n"
+    "  -h, --help, /?  show this help and end\n"
+    "  --version       show the version and end\n"
+    "  --              end the options; what follows is the track file's name\n"
+    "\n"
+    "More in: man quobrin\n";
+
+const std::string kVersionText = std::string("quobrin ") + decoder::kVersion;
+const platform::ProgramInfo kProgram{"quobrin", kVersionText, kHelp, {}};
 
 std::string banner() {
   return std::string("Copyright (c) 2026 the Quobrin authors. All rights reserved.\n") +
-         "Quobrin - track file decoder by the Quobrin authors, 2026. Version: " +
-         decoder::kVersion + ".\n" + "Free to copy and share; not for sale.\n\n";
+         "Quobrin - track decoder by the Quobrin authors, 2026. Version: " + decoder::kVersion +
+         ".\n" + "Free to copy and share; not for sale.\n\n";
 }
 
 int fail(platform::Console& console, const std::string& message) {
@@ -34,8 +50,13 @@ int fail(platform::Console& console, const std::string& message) {
 int main(int argc, char** argv) {
   platform::set_console_binary();
   platform::Console console;
-  if (argc < 2) return fail(console, kUsage);
-  const std::string track_name = argv[1];
+  const platform::CommandLine line = platform::read_command_line(argc, argv, kProgram);
+  if (line.reply) {
+    console.print(*line.reply);
+    return console.finish(line.reply_status);
+  }
+  if (line.arguments.empty()) return fail(console, kUsage);
+  const std::string& track_name = line.arguments.front();
 
   console.print(banner());
   std::optional<platform::Bytes> file = platform::read_file(track_name, decoder::kMostBytesRead);

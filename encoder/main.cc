@@ -1,13 +1,15 @@
-// dravolt
+// dravolt [--help | --version]
 //
 // Reads the five text dumps that quobrin wrote (headrdat.txt, sctndat.txt,
 // elevdat.txt, grassdat.txt, wallsdat.txt) from the current folder and
-// writes the track they describe as newtrack.trk. Arguments are ignored.
+// writes the track they describe as newtrack.trk. Arguments that are no
+// options are ignored.
 // Exit status 0 once newtrack.trk is written, 1 on any failure.
 
 #include <string>
 
 #include "encoder/track_encoder.h"
+#include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/platform_io.h"
@@ -15,6 +17,19 @@
 namespace {
 
 constexpr const char* kTrackName = "newtrack.trk";
+
+constexpr const char* kHelp =
+    "Usage: dravolt [OPTION]...\n"
+    "Reads the five text files that quobrin wrote (headrdat.txt, sctndat.txt,\n"
+    "elevdat.txt, grassdat.txt, wallsdat.txt) from the current folder and\n"
+    "writes the track they describe as newtrack.trk.\n"
+    "\n"
+    "  -h, --help, /?  show this help and end\n"
+    "  --version       show the version and end\n"
+    "\n"
+    "More in: man dravolt\n";
+
+const platform::ProgramInfo kProgram{"dravolt", "dravolt Final Release version", kHelp, {}};
 
 int fail(platform::Console& console, const std::string& message) {
   console.print(message);
@@ -31,9 +46,14 @@ encoder::DumpFiles read_dump_files() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   platform::set_console_binary();
   platform::Console console;
+  const platform::CommandLine line = platform::read_command_line(argc, argv, kProgram);
+  if (line.reply) {
+    console.print(*line.reply);
+    return console.finish(line.reply_status);
+  }
   console.print(
       "Dravolt - reads Quobrin text files to produce Output:NEWTRACK.trk file.  version "
       "Final Release version\n\n");

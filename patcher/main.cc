@@ -3,13 +3,14 @@
 // Works beside the packing tool PFLAVOR.EXE: reads the HEADER.TXT that it
 // leaves behind and writes the five numbers and eight bytes it holds over
 // the first 28 bytes of the packed file that HEADER.TXT names. The rest of
-// that file stays as it was. Arguments are ignored. Exit status 0 after
+// that file stays as it was. Arguments that are no options are ignored. Exit status 0 after
 // "Patch done.", 1 on any failure.
 
 #include <string>
 #include <variant>
 
 #include "patcher/patch_block.h"
+#include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/platform_io.h"
@@ -32,6 +33,19 @@ std::string second_banner() {
          kPurpose;
 }
 
+constexpr const char* kHelp =
+    "Usage: tavmerk [OPTION]...\n"
+    "Reads HEADER.TXT, which PFLAVOR.EXE leaves in the current folder, and\n"
+    "writes the five numbers and eight bytes it holds over the first 28 bytes\n"
+    "of the packed file it names. PFLAVOR.EXE must be in the current folder.\n"
+    "\n"
+    "  -h, --help, /?  show this help and end\n"
+    "  --version       show the version and end\n"
+    "\n"
+    "More in: man tavmerk\n";
+
+const platform::ProgramInfo kProgram{"tavmerk", "tavmerk 1.0", kHelp, {}};
+
 int fail(platform::Console& console, const std::string& message) {
   console.print(message);
   return console.finish(1);
@@ -39,9 +53,14 @@ int fail(platform::Console& console, const std::string& message) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   platform::set_console_binary();
   platform::Console console;
+  const platform::CommandLine line = platform::read_command_line(argc, argv, kProgram);
+  if (line.reply) {
+    console.print(*line.reply);
+    return console.finish(line.reply_status);
+  }
   console.print(opening_banner());
   if (!platform::can_open_for_reading("PFLAVOR.EXE")) {
     return fail(console,

@@ -19,7 +19,7 @@ using testing_support::wallsubset;
 
 const std::string kBanner =
     "Copyright (c) 2026 the Quobrin authors. All rights reserved.\n"
-    "Quobrin - track file decoder by the Quobrin authors, 2026. Version: 1.0F Release.\n"
+    "Quobrin - track decoder by the Quobrin authors, 2026. Version: 1.0F Release.\n"
     "Free to copy and share; not for sale.\n\n";
 
 const std::string kDemoReading =
@@ -123,7 +123,7 @@ TEST(Quobrin, FailuresBeforeTheDumps) {
     std::vector<std::string> args;
     std::string console;  // expected whole console, "\n" line ends
   } cases[] = {
-      {"no argument", "", {}, "No file defined. Format is: quobrin [trackname].trk/n"},
+      {"no argument", "", {}, "No file defined. Format is: quobrin [trackname].trk/n\n"},
       {"missing track file", "", {"none.trk"}, kBanner + "Can not open none.trk. \n"},
       {"folder as track file", "", {"."}, kBanner + "Can not open .. \n"},
       {"too many sections",
