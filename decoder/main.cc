@@ -59,10 +59,13 @@ int main(int argc, char** argv) {
   const std::string& track_name = line.arguments.front();
 
   console.print(banner());
-  std::optional<platform::Bytes> file = platform::read_file(track_name, decoder::kMostBytesRead);
+  std::optional<int64_t> file_length;
+  std::optional<platform::Bytes> file =
+      platform::read_file(track_name, decoder::kMostBytesRead, &file_length);
   if (!file) return fail(console, "Can not open " + track_name + ". \n");
 
-  decoder::TrackReading reading = decoder::read_track(file->view(), track_name);
+  decoder::TrackReading reading =
+      decoder::read_track(file->view(), track_name, decoder::kNoMemoryLimit, file_length);
   console.print(reading.progress);
   if (reading.failure) return fail(console, *reading.failure);
 

@@ -123,10 +123,55 @@ bool allocate(std::vector<int32_t>& array, uint16_t count, std::size_t& memory_l
   return true;
 }
 
+// 8 x S x W in full, which may lie beyond 64 bits: S x W fits, and its
+// decimal digits are multiplied by 8.
+std::string eight_times(int64_t product) {
+  const uint64_t magnitude =
+      product < 0 ? 0 - static_cast<uint64_t>(product) : static_cast<uint64_t>(product);
+  std::string digits = std::to_string(magnitude);
+  unsigned carry = 0;
+  for (auto d = digits.rbegin(); d != digits.rend(); ++d) {
+    const unsigned v = static_cast<unsigned>(*d - '0') * 8 + carry;
+    *d = static_cast<char>('0' + v % 10);
+    carry = v / 10;
+  }
+  if (carry != 0) digits.insert(digits.begin(), static_cast<char>('0' + carry));
+  return (product < 0 ? "-" : "") + digits;
+}
+
+// One line for each count whose rule, computed in full, gives another value
+// than its low 16 bits: the block was read by the 16-bit count, so dravolt
+// cannot rebuild this track from the dumps.
+std::string wrapped_count_warnings(const track::TrackHeader& h, const track::TrackCounts& c) {
+  const int64_t sections = h.section_count();
+  const int64_t product = sections * h.widthtype();
+  constexpr int64_t kEightTimesFits = int64_t{1} << 59;
+  const bool elevation_wraps =
+      product > kEightTimesFits || product < -kEightTimesFits || 8 * product != c.elevation;
+  struct Count {
+    const char* name;
+    bool wraps;
+    std::string full;
+    uint16_t held;
+  } counts[] = {
+      {"trksectionptr", sections != c.sections, std::to_string(sections), c.sections},
+      {"elevation", elevation_wraps, eight_times(product), c.elevation},
+      {"grass", h.grass_bytes() / 4 != c.grass, std::to_string(h.grass_bytes() / 4), c.grass},
+      {"walls", h.walls_bytes() / 4 != c.walls, std::to_string(h.walls_bytes() / 4), c.walls},
+  };
+  std::string out;
+  for (const Count& count : counts) {
+    if (!count.wraps) continue;
+    out += std::string("WARNING: the ") + count.name + " count is " + count.full + " in full but " +
+           std::to_string(count.held) + " in 16 bits; this track will not rebuild as it is.\n";
+  }
+  return out;
+}
+
 }  // namespace
 
 TrackReading read_track(std::string_view file, std::string_view track_file_name,
-                        std::size_t memory_limit) {
+                        std::size_t memory_limit, std::optional<int64_t> file_length) {
   TrackReading r;
   const std::string name(track_file_name);
   WordSource source(file);
@@ -163,6 +208,12 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
         "   while the file pointer is at 0x" +
         upper_hex(end) + " bytes at the end of the file read.\n";
     return r;
+  }
+  r.progress += wrapped_count_warnings(r.image.header, r.counts);
+  const auto end_of_walls = static_cast<int64_t>(source.position());
+  if (file_length && *file_length > end_of_walls) {
+    r.progress += "WARNING: " + std::to_string(*file_length - end_of_walls) +
+                  " bytes after the walls data are not in the text files.\n";
   }
   r.progress += "Closing " + name + " file\n\n";
   return r;

@@ -30,7 +30,11 @@ inline constexpr std::size_t kMostBytesRead =
 
 // `memory_limit` is how many bytes the four arrays may take together; the
 // tests lower it to reach the allocation failures without exhausting memory.
+// `file_length` is the track file's length as the file system gives it, of
+// which `file` may hold only the part the reads can reach; without it (a
+// pipe, a device) nothing is said of bytes after the walls data.
 TrackReading read_track(std::string_view file, std::string_view track_file_name,
-                        std::size_t memory_limit = kNoMemoryLimit);
+                        std::size_t memory_limit = kNoMemoryLimit,
+                        std::optional<int64_t> file_length = std::nullopt);
 
 }  // namespace decoder

@@ -128,7 +128,8 @@ class Run {
         !open(1) || !read(read_section_dump(*text_, sections_.words()))) {
       return finish();
     }
-    if (!allocate(elevation_, c.elevation, "Failed to allocate memory to elevation array\n",
+    if (!elevation_rows_fill(c) ||
+        !allocate(elevation_, c.elevation, "Failed to allocate memory to elevation array\n",
                   8 * at_least_zero(c.elevation_rows)) ||
         !open(2) || !read(read_elevation_dump(*text_, elevation_.words(), c.elevation_rows))) {
       return finish();
@@ -170,6 +171,17 @@ class Run {
   }
 
   Encoding finish() { return std::move(out_); }
+
+  // The rows the elevation reader reads and the elevation count are both
+  // reduced to 16 bits, and may disagree: words no row fills would be zeros.
+  bool elevation_rows_fill(const EncoderCounts& c) {
+    const int filled = 8 * at_least_zero(c.elevation_rows);
+    if (filled >= c.elevation) return true;
+    out_.failure = "headrdat.txt: header words 3 and 4 give " + std::to_string(c.elevation) +
+                   " elevation words in 16 bits but " + std::to_string(filled / 8) +
+                   " rows of 8 to read; this track can not be rebuilt as it is.\n";
+    return false;
+  }
 
   // `filled` is how many words the array's reader will fill: a count reduced
   // to 16 bits may come out smaller, and then the array cannot serve.

@@ -36,13 +36,16 @@ int open_existing(const std::string& name, int flags) {
 
 }  // namespace
 
-std::optional<Bytes> read_file(const std::string& name, std::size_t limit) {
+std::optional<Bytes> read_file(const std::string& name, std::size_t limit,
+                               std::optional<int64_t>* regular_size) {
   int fd = open_existing(resolve_dos_name(name), O_RDONLY);
   if (fd < 0) return std::nullopt;
   Bytes bytes;
   struct stat st;
   std::size_t chunk = 1 << 16;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (regular_size != nullptr && regular) *regular_size = static_cast<int64_t>(st.st_size);
+  if (regular && st.st_size > 0) {
     chunk = static_cast<std::size_t>(st.st_size) + 1;  // +1 meets the end in the same call
   }
   if (chunk > limit) chunk = limit;

@@ -18,7 +18,10 @@ namespace platform {
 // does not fit in memory. A read error part way ends the bytes there, as the
 // end of the file would. The limit keeps a device or pipe that never ends
 // (/dev/zero as a track file) from filling memory.
-std::optional<Bytes> read_file(const std::string& name, std::size_t limit = SIZE_MAX);
+// `regular_size`, when given, receives the file's length as the file system
+// gives it, or nothing when it is not a regular file (a pipe, a device).
+std::optional<Bytes> read_file(const std::string& name, std::size_t limit = SIZE_MAX,
+                               std::optional<int64_t>* regular_size = nullptr);
 
 // Whether a file of this DOS name can be opened for reading.
 bool can_open_for_reading(const std::string& name);

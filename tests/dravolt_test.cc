@@ -100,6 +100,11 @@ TEST(Dravolt, FailuresLeaveNewtrackUntouched) {
       {"elevation rows beyond a 16-bit count", "headrdat.txt", header_with(3, 4096),
        "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\n"
        "Failed to allocate memory to elevation array\n"},
+      // 8 x 2 x -8191 reduces to 16 words, 2 x -8191 rows to none.
+      {"elevation rows short of the elevation count", "headrdat.txt", header_with(3, -8191),
+       "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\n"
+       "headrdat.txt: header words 3 and 4 give 16 elevation words in 16 bits but 0 rows of 8 "
+       "to read; this track can not be rebuilt as it is.\n"},
       {"negative grass length", "headrdat.txt", header_with(5, -12),
        "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\nOpening elevdat.txt....OK.\n"
        "Failed to allocate memory to grass array\n"},

@@ -225,6 +225,71 @@ TEST(Quobrin, WallsThatDoNotFollowTheTableAreWrittenWithAWarning) {
   EXPECT_TRUE(r.out.ends_with(crlf("table.\n")));
 }
 
+// Tracks that pass the length check but hold more than the dumps can carry:
+// counts that wrap in 16 bits, bytes after the walls data. The dumps are
+// still written, status 0, and the warnings stand before the Closing line.
+TEST(Quobrin, WarnsOfWhatTheDumpsLeaveOut) {
+  auto with_tail = [](std::string track) { return track + "xyz"; };
+  struct Case {
+    const char* name;
+    std::string track;
+    std::string warnings;
+  } cases[] = {
+      {"bytes after the walls data", with_tail(testing_support::demo_track().bytes()),
+       "WARNING: 3 bytes after the walls data are not in the text files.\n"},
+      // 8 x 2 x 8193 = 131,088 words, 16 of them read; the rest lies beyond
+      // what the decoder reads, so the file's length comes from the file system.
+      {"elevation count above 16 bits",
+       TrackBuilder().widthtype(8193).section(wallsubset(1, 0)).section(wallsubset(2, 0)).bytes(),
+       "WARNING: the elevation count is 131088 in full but 16 in 16 bits; this track will not "
+       "rebuild as it is.\n"
+       "WARNING: 524288 bytes after the walls data are not in the text files.\n"},
+      {"negative elevation count",
+       TrackBuilder()
+           .widthtype(-8191)
+           .section(wallsubset(1, 0))
+           .elevation({1, 2, 3, 4, 5, 6, 7, 8})
+           .bytes(),
+       "WARNING: the elevation count is -65528 in full but 8 in 16 bits; this track will not "
+       "rebuild as it is.\n"},
+      {"section count above 16 bits",
+       TrackBuilder()
+           .section(wallsubset(1, 0))
+           .section(wallsubset(2, 0))
+           .header_word(4, 65538)
+           .bytes(),
+       "WARNING: the trksectionptr count is 65538 in full but 2 in 16 bits; this track will not "
+       "rebuild as it is.\n"
+       "WARNING: the elevation count is 524304 in full but 16 in 16 bits; this track will not "
+       "rebuild as it is.\n"},
+      {"grass count above 16 bits", TrackBuilder().grass({7}).header_word(5, 4 * 65537).bytes(),
+       "WARNING: the grass count is 65537 in full but 1 in 16 bits; this track will not rebuild "
+       "as it is.\n"},
+      {"walls count above 16 bits",
+       TrackBuilder().section(wallsubset(1, 0)).header_word(6, 4 * (65536 + 13)).bytes(),
+       "WARNING: the walls count is 65549 in full but 13 in 16 bits; this track will not "
+       "rebuild as it is.\n"},
+      // 8 x S x W lies beyond 64 bits; every count is 0 and the file 68 bytes.
+      {"elevation count beyond 64 bits",
+       TrackBuilder().widthtype(INT32_MAX).header_word(4, INT32_MIN).bytes(),
+       "WARNING: the trksectionptr count is -2147483648 in full but 0 in 16 bits; this track "
+       "will not rebuild as it is.\n"
+       "WARNING: the elevation count is -36893488130239234048 in full but 0 in 16 bits; this "
+       "track will not rebuild as it is.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.write("t.trk", c.track);
+    auto r = quobrin(dir, {"t.trk"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(crlf(" long bytes.\n" + c.warnings + "Closing t.trk file\n")),
+              std::string::npos)
+        << r.out;
+    for (const char* name : kDumpNames) EXPECT_TRUE(dir.exists(name)) << name;
+  }
+}
+
 TEST(Quobrin, TrackFileIsFoundUnderAnyCaseAndNamedAsTyped) {
   ScratchDir dir;
   dir.make_folder("TRACKS");
@@ -265,7 +330,8 @@ TEST(Quobrin, EndlessDeviceAsTrackFileEnds) {
   ScratchDir dir;
   auto r = quobrin(dir, {"/dev/zero"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find(crlf("Closing /dev/zero file\n")), std::string::npos);
+  // Not a regular file: nothing is said of bytes after the walls data.
+  EXPECT_NE(r.out.find(crlf(" long bytes.\nClosing /dev/zero file\n")), std::string::npos);
   EXPECT_NE(dir.read("headrdat.txt").find(crlf(" 016 0000000000\n")), std::string::npos);
 }
 
