@@ -168,6 +168,22 @@ std::string wrapped_count_warnings(const track::TrackHeader& h, const track::Tra
   return out;
 }
 
+// The length check's last line: the two lengths in full, which the
+// checksum and the read position (both modulo 65,536) do not show.
+std::string length_line(const track::TrackHeader& header, std::optional<int64_t> file_length) {
+  const int64_t described = track::described_length(header);
+  if (!file_length) {
+    return "The file is shorter than its header describes (" + std::to_string(described) +
+           " bytes). No text file was written.\n";
+  }
+  // Equal lengths fail only where a block's length is not whole words.
+  if (*file_length == described) {
+    return "Header word 5 or 6 is not a multiple of 4. No text file was written.\n";
+  }
+  return "The file is " + std::to_string(*file_length) + " bytes long, but its header describes " +
+         std::to_string(described) + " bytes. No text file was written.\n";
+}
+
 }  // namespace
 
 TrackReading read_track(std::string_view file, std::string_view track_file_name,
@@ -206,7 +222,8 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
         upper_hex(checksum) +
         " bytes  \n"
         "   while the file pointer is at 0x" +
-        upper_hex(end) + " bytes at the end of the file read.\n";
+        upper_hex(end) + " bytes at the end of the file read.\n" +
+        length_line(r.image.header, file_length);
     return r;
   }
   r.progress += wrapped_count_warnings(r.image.header, r.counts);

@@ -32,7 +32,8 @@ inline constexpr std::size_t kMostBytesRead =
 // tests lower it to reach the allocation failures without exhausting memory.
 // `file_length` is the track file's length as the file system gives it, of
 // which `file` may hold only the part the reads can reach; without it (a
-// pipe, a device) nothing is said of bytes after the walls data.
+// pipe, a device) nothing is said of bytes after the walls data, and the
+// length check's failure says only that the file is shorter than described.
 TrackReading read_track(std::string_view file, std::string_view track_file_name,
                         std::size_t memory_limit = kNoMemoryLimit,
                         std::optional<int64_t> file_length = std::nullopt);

@@ -141,7 +141,35 @@ TEST(Quobrin, FailuresBeforeTheDumps) {
                  "WALLS Data len is 0xD or 13 long bytes.\n"
                  "WARNING:\nFile length checksum error. DATA READ IS INCORRECT.\n"
                  "Checksum for position of EOF is = 0x9C bytes  \n"
-                 "   while the file pointer is at 0x64 bytes at the end of the file read.\n"},
+                 "   while the file pointer is at 0x64 bytes at the end of the file read.\n"
+                 "The file is 100 bytes long, but its header describes 156 bytes. No text file "
+                 "was written.\n"},
+      {"grass length not whole words",
+       TrackBuilder().grass({1, 2, 3}).header_word(5, 10).bytes().substr(0, 78),
+       {"t.trk"},
+       kBanner + "Reading Header data for: t.trk. \nTrack Widthtype= 1. \n"
+                 "Tracksection has 0 pointers.\n"
+                 "ELEVATION data len is :0 long bytes or 0 sections.\n"
+                 "GRASS data len is 0x2 or 2 long bytes.\n"
+                 "WALLS Data len is 0x0 or 0 long bytes.\n"
+                 "WARNING:\nFile length checksum error. DATA READ IS INCORRECT.\n"
+                 "Checksum for position of EOF is = 0x4E bytes  \n"
+                 "   while the file pointer is at 0x4C bytes at the end of the file read.\n"
+                 "Header word 5 or 6 is not a multiple of 4. No text file was written.\n"},
+      // Not under wine: a device that is no regular file.
+      {"a device, whose length the file system does not give",
+       "",
+       {"/dev/null"},
+       kBanner + "Reading Header data for: /dev/null. \nTrack Widthtype= 0. \n"
+                 "Tracksection has 0 pointers.\n"
+                 "ELEVATION data len is :0 long bytes or 0 sections.\n"
+                 "GRASS data len is 0x0 or 0 long bytes.\n"
+                 "WALLS Data len is 0x0 or 0 long bytes.\n"
+                 "WARNING:\nFile length checksum error. DATA READ IS INCORRECT.\n"
+                 "Checksum for position of EOF is = 0x44 bytes  \n"
+                 "   while the file pointer is at 0x0 bytes at the end of the file read.\n"
+                 "The file is shorter than its header describes (68 bytes). No text file was "
+                 "written.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

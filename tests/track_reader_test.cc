@@ -6,9 +6,14 @@
 
 namespace {
 
-using decoder::read_track;
 using testing_support::TrackBuilder;
 using testing_support::wallsubset;
+
+// A track held whole in memory: its bytes are the whole file.
+decoder::TrackReading read_track(std::string_view file, std::string_view name,
+                                 std::size_t memory_limit = decoder::kNoMemoryLimit) {
+  return decoder::read_track(file, name, memory_limit, std::ssize(file));
+}
 
 const std::string kLengthWarning =
     "WARNING:\nFile length checksum error. DATA READ IS INCORRECT.\n";
@@ -85,7 +90,9 @@ TEST(ReadTrack, FileShortByAMultipleOf65536Fails) {
   EXPECT_EQ(*r.failure, kLengthWarning +
                             "Checksum for position of EOF is = 0xF444 bytes  \n"
                             "   while the file pointer is at 0xF444 bytes at the end of the "
-                            "file read.\n");
+                            "file read.\n"
+                            "The file is 62532 bytes long, but its header describes 128068 "
+                            "bytes. No text file was written.\n");
 }
 
 TEST(ReadTrack, LengthWarningFigures) {
@@ -106,10 +113,45 @@ TEST(ReadTrack, LengthWarningFigures) {
   EXPECT_EQ(*cut.failure, kLengthWarning +
                               "Checksum for position of EOF is = 0x658 bytes  \n"
                               "   while the file pointer is at 0x640 bytes at the end of the "
-                              "file read.\n");
+                              "file read.\n"
+                              "The file is 1600 bytes long, but its header describes 1624 "
+                              "bytes. No text file was written.\n");
   decoder::TrackReading empty = read_track("", "t");
   EXPECT_NE(empty.failure->find("= 0x44 bytes"), std::string::npos);
   EXPECT_NE(empty.failure->find("at 0x0 bytes"), std::string::npos);
+}
+
+// The length check's last line gives the lengths in full: the file's as the
+// file system tells it, and the header's.
+TEST(ReadTrack, LengthFailureNamesBothLengths) {
+  const std::string demo = testing_support::demo_track().bytes();  // 276 bytes
+  const std::string grass_of_10 = TrackBuilder().grass({1, 2, 3}).header_word(5, 10).bytes();
+  struct Case {
+    const char* name;
+    std::string file;
+    std::optional<int64_t> length;
+    const char* line;
+  } cases[] = {
+      {"cut short", demo.substr(0, 100), 100,
+       "The file is 100 bytes long, but its header describes 276 bytes. No text file was "
+       "written.\n"},
+      {"only the read part of a longer file in memory", demo.substr(0, 100), 70000,
+       "The file is 70000 bytes long, but its header describes 276 bytes. No text file was "
+       "written.\n"},
+      {"header word 5 not whole words, length as described", grass_of_10.substr(0, 78), 78,
+       "Header word 5 or 6 is not a multiple of 4. No text file was written.\n"},
+      {"a device or pipe", demo.substr(0, 100), std::nullopt,
+       "The file is shorter than its header describes (276 bytes). No text file was "
+       "written.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    decoder::TrackReading r = decoder::read_track(c.file, "t", decoder::kNoMemoryLimit, c.length);
+    ASSERT_TRUE(r.failure);
+    EXPECT_TRUE(r.failure->starts_with(kLengthWarning));
+    EXPECT_TRUE(r.failure->ends_with(std::string(" bytes at the end of the file read.\n") + c.line))
+        << *r.failure;
+  }
 }
 
 TEST(ReadTrack, ShortWordKeepsTheBufferHighBytes) {
