@@ -91,6 +91,11 @@ int main(int argc, char** argv) {
   if (result == platform::UpdateResult::cannot_write) {
     return fail(console, "Can not write the file " + block.target + ".\n");
   }
+  if (result == platform::UpdateResult::created) {
+    // Most often a typing error in HEADER.TXT's first line.
+    console.print("WARNING: " + block.target +
+                  " did not exist; it was created holding the 28 bytes alone.\n");
+  }
   console.print("Patch done.\n");
   return console.finish(0);
 }

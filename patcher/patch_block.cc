@@ -21,22 +21,31 @@ class HeaderText {
     const std::size_t start = pos_;
     while (pos_ < text_.size() && !is_text_space(text_[pos_]) && text_[pos_] != '\0') ++pos_;
     out.assign(text_.substr(start, pos_ - start));
+    if (out.empty()) return false;
     if (pos_ < text_.size()) ++pos_;  // the character that ends the name
-    return !out.empty();
+    return true;
   }
 
-  bool number(int32_t& out) {
+  enum class Number { read, missing, too_large };
+
+  Number number(int32_t& out) {
     skip_space();
     const bool negative = pos_ < text_.size() && text_[pos_] == '-';
     if (negative) ++pos_;
-    if (pos_ >= text_.size() || !is_decimal_digit(text_[pos_])) return false;
-    uint32_t value = 0;
+    if (pos_ >= text_.size() || !is_decimal_digit(text_[pos_])) return Number::missing;
+    unsigned long long magnitude = 0;
     for (; pos_ < text_.size() && is_decimal_digit(text_[pos_]); ++pos_) {
-      value = value * 10u + static_cast<uint32_t>(text_[pos_] - '0');
+      platform::add_digit(magnitude, text_[pos_]);
     }
+    if (!platform::fits_in_32_bits(magnitude, negative)) return Number::too_large;
+    const auto value = static_cast<uint32_t>(magnitude);
     out = static_cast<int32_t>(negative ? 0u - value : value);
-    return true;
+    return Number::read;
   }
+
+  // Where the name or a number was due but not read: a NUL byte there is
+  // the mark of UTF-16 text.
+  bool at_nul() const { return pos_ < text_.size() && text_[pos_] == '\0'; }
 
   // Up to and including the next line feed, at most 79 characters.
   void skip_line() {
@@ -57,8 +66,10 @@ class HeaderText {
   std::size_t pos_ = 0;
 };
 
-HeaderProblem missing(const HeaderText& in, const std::string& item) {
-  return HeaderProblem{"header.txt:" + std::to_string(in.line()) + ": " + item + " is missing.\n"};
+// "header.txt:LINE: WHAT." for the line where reading stands.
+HeaderProblem problem(const HeaderText& in, const std::string& what, bool utf16) {
+  return HeaderProblem{"header.txt:" + std::to_string(in.line()) + ": " + what +
+                       (utf16 ? platform::kUtf16Advice : "") + ".\n"};
 }
 
 }  // namespace
@@ -74,12 +85,20 @@ std::string PatchBlock::bytes() const {
 }
 
 std::variant<PatchBlock, HeaderProblem> read_header_text(std::string_view text) {
+  const bool utf16 = platform::starts_as_utf16(text);
+  if (text.starts_with(platform::kUtf8Mark)) text.remove_prefix(platform::kUtf8Mark.size());
   HeaderText in(text);
   PatchBlock block;
-  if (!in.name(block.target)) return missing(in, "the file name");
+  if (!in.name(block.target)) return problem(in, "the file name is missing", utf16 || in.at_nul());
   for (int k = 0; k < 5; ++k) {
-    if (!in.number(block.number[static_cast<std::size_t>(k)])) {
-      return missing(in, "number " + std::to_string(k + 1));
+    const std::string item = "number " + std::to_string(k + 1);
+    switch (in.number(block.number[static_cast<std::size_t>(k)])) {
+      case HeaderText::Number::read:
+        break;
+      case HeaderText::Number::missing:
+        return problem(in, item + " is missing", utf16 || in.at_nul());
+      case HeaderText::Number::too_large:
+        return problem(in, item + " does not fit in 32 bits", utf16);
     }
     if (k < 3) in.skip_space();  // numbers 1 to 3 are read with "%ld\n"
     if (k >= 2) in.skip_line();  // after numbers 3, 4 and 5

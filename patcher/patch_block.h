@@ -8,6 +8,10 @@
 //   then       the eight tail bytes: the next eight characters, line feeds
 //              counted; 0xFF for each one past the end of the text
 //
+// A UTF-8 byte order mark before the name is dropped. Numbers run from
+// -2147483648 to 4294967295; beyond that, or where one is missing, nothing
+// is patched.
+//
 // The PatchBlock goes over the packed file's first 28 bytes: numbers 1 to 5
 // as words (least significant byte first), then the eight tail bytes.
 #pragma once
@@ -29,7 +33,8 @@ struct PatchBlock {
   std::string bytes() const;  // the 28 bytes written at offset 0
 };
 
-// A HEADER.TXT that lacks the name or a number: the one-line message.
+// A HEADER.TXT that lacks the name or a number, or holds a number beyond 32
+// bits: the one-line message.
 struct HeaderProblem {
   std::string message;
 };

@@ -150,7 +150,8 @@ UpdateResult overwrite_file_start(const std::string& name, std::string_view byte
   }
   ok = (close_file(fd) == 0) && ok;
   if (!ok && created) ::unlink(name.c_str());
-  return ok ? UpdateResult::ok : UpdateResult::cannot_write;
+  if (!ok) return UpdateResult::cannot_write;
+  return created ? UpdateResult::created : UpdateResult::ok;
 }
 
 }  // namespace platform

@@ -53,7 +53,8 @@ class ReplacementFile {
   int fd_ = -1;
 };
 
-enum class UpdateResult { ok, cannot_open, cannot_write };
+// `created`: written, to a file the call had to create.
+enum class UpdateResult { ok, created, cannot_open, cannot_write };
 
 // Writes `bytes` over the start of a file opened for update: found under its
 // DOS name, created under its exact name when missing, never truncated. On

@@ -27,4 +27,24 @@ inline bool is_decimal_digit(char c) {
   return static_cast<unsigned char>(c - '0') < 10;
 }
 
+// Numbers in our text files are words: -2147483648 to 4294967295, those from
+// 2147483648 on standing for the words with those bits. A number beyond
+// them is refused, never wrapped. Digits are gathered with add_digit, which
+// stops growing once the number is out of range.
+inline void add_digit(unsigned long long& magnitude, char digit) {
+  if (magnitude <= 0xFFFFFFFFull) magnitude = magnitude * 10 + static_cast<unsigned>(digit - '0');
+}
+inline bool fits_in_32_bits(unsigned long long magnitude, bool negative) {
+  return magnitude <= (negative ? 0x80000000ull : 0xFFFFFFFFull);
+}
+
+// A file saved as UTF-16 starts with its byte order mark, and has a NUL byte
+// beside every character of plain text. An error line about such a file
+// ends with kUtf16Advice.
+inline bool starts_as_utf16(std::string_view bytes) {
+  return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+inline constexpr const char* kUtf16Advice = ", which looks like UTF-16 text: save it as plain text";
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
 }  // namespace platform

@@ -36,12 +36,17 @@ TEST(HeaderText, NumbersAndTailBytes) {
     std::string block;
   } cases[] = {
       {"one item a line, tail across lines",
-       "t.3do\n-1\n4294967295\n4294967296\nskipped line\n2147483648 rest\n300\nPQ\nRSTUV\n",
-       "FF FF FF FF FF FF FF FF 00 00 00 00 00 00 00 80 2C 01 00 00 50 51 0A 52 53 54 55 56"},
+       "t.3do\n-1\n4294967295\n-2147483648\nskipped line\n2147483648 rest\n300\nPQ\nRSTUV\n",
+       "FF FF FF FF FF FF FF FF 00 00 00 80 00 00 00 80 2C 01 00 00 50 51 0A 52 53 54 55 56"},
       {"CR LF reads as LF",
-       "t.3do\r\n-1\r\n4294967295\r\n4294967296\r\nskipped line\r\n2147483648 rest\r\n300\r\nPQ\r\n"
-       "RSTUV\r\n",
-       "FF FF FF FF FF FF FF FF 00 00 00 00 00 00 00 80 2C 01 00 00 50 51 0A 52 53 54 55 56"},
+       "t.3do\r\n-1\r\n4294967295\r\n-2147483648\r\nskipped line\r\n2147483648 rest\r\n300\r\n"
+       "PQ\r\nRSTUV\r\n",
+       "FF FF FF FF FF FF FF FF 00 00 00 80 00 00 00 80 2C 01 00 00 50 51 0A 52 53 54 55 56"},
+      {"leading zeros do not count toward the range",
+       "t\n0000000000004294967295\n-00002\n3\nx\n4\n5\n",
+       "FF FF FF FF FE FF FF FF 03 00 00 00 04 00 00 00 05 00 00 00 FF FF FF FF FF FF FF FF"},
+      {"a UTF-8 byte order mark is dropped", "\xEF\xBB\xBFt\n1\n2\n3\nx\n4\n5\nABCDEFGH",
+       "01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 05 00 00 00 41 42 43 44 45 46 47 48"},
       {"ends after number 5: tail bytes 0xFF", "t\n1\n2\n3\nx\n4\n5\n",
        "01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 05 00 00 00 FF FF FF FF FF FF FF FF"},
       {"byte 26 ends the text",
@@ -57,6 +62,13 @@ TEST(HeaderText, NumbersAndTailBytes) {
        "01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 05 00 00 00 0A 0A 0A 0A 0A 0A 0A 0A"},
   };
   for (const Case& c : cases) EXPECT_EQ(block_of(c.raw), c.block) << c.name;
+}
+
+// HEADER.TXT as a UTF-16 editor saves it, with or without its mark.
+std::string utf16(std::string_view text, bool little_endian, bool mark) {
+  std::string out = mark ? (little_endian ? "\xFF\xFE" : "\xFE\xFF") : "";
+  for (char c : text) out += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
+  return out;
 }
 
 TEST(HeaderText, MissingItemsAreRefusedWithTheirLine) {
@@ -76,6 +88,19 @@ TEST(HeaderText, MissingItemsAreRefusedWithTheirLine) {
        "header.txt:3: number 3 is missing.\n"},
       // With exactly 80 characters on line 5, number 4 meets its last one.
       {"t\n1\n2\n3\n" + std::string(80, 'x') + "\n4\n5\n", "header.txt:5: number 4 is missing.\n"},
+      {"t\n4294967296\n2\n3\n", "header.txt:2: number 1 does not fit in 32 bits.\n"},
+      {"t\n1\n-2147483649\n3\n", "header.txt:3: number 2 does not fit in 32 bits.\n"},
+      {"t\n1\n2\n3\nx\n4\n30000000000000000000000000000 five\n",
+       "header.txt:7: number 5 does not fit in 32 bits.\n"},
+      {utf16("t.3do\n1\n2\n3\nx\n4\n5\nABCDEFGH", true, true),
+       "header.txt:1: number 1 is missing, which looks like UTF-16 text: save it as plain text.\n"},
+      {utf16("t.3do\n1\n2\n3\nx\n4\n5\nABCDEFGH", false, true),
+       "header.txt:1: number 1 is missing, which looks like UTF-16 text: save it as plain text.\n"},
+      {utf16("12\n1\n2\n3\nx\n4\n5\nABCDEFGH", true, false),
+       "header.txt:1: number 2 is missing, which looks like UTF-16 text: save it as plain text.\n"},
+      {utf16("t.3do\n1\n2\n3\nx\n4\n5\nABCDEFGH", false, false),
+       "header.txt:1: the file name is missing, which looks like UTF-16 text: save it as plain "
+       "text.\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(block_of(c.raw), c.message) << c.raw;
 }

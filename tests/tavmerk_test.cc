@@ -32,22 +32,27 @@ TEST(Tavmerk, PatchesTheStartOfThePackedFile) {
     const char* name;
     std::string before;  // the packed file, or "-" when there is none
     std::string after;
+    std::string warning;  // before "Patch done."
+    std::string header = kHeader;
   } cases[] = {
-      {"missing: created with exactly 28 bytes", "-", kBlock},
-      {"10 bytes: grows to 28", std::string(10, 'z'), kBlock},
+      {"missing: created with exactly 28 bytes, and said so", "-", kBlock,
+       "WARNING: track.3do did not exist; it was created holding the 28 bytes alone.\n"},
+      {"10 bytes: grows to 28", std::string(10, 'z'), kBlock, ""},
       {"longer: keeps its length and later bytes", std::string(100, 'z'),
-       kBlock + std::string(72, 'z')},
+       kBlock + std::string(72, 'z'), ""},
+      {"UTF-8 byte order mark before the name", std::string(30, 'z'), kBlock + "zz", "",
+       "\xEF\xBB\xBF" + kHeader},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     dir.write("pflavor.exe", "");
-    dir.write("Header.Txt", kHeader);
+    dir.write("Header.Txt", c.header);
     if (c.before != "-") dir.write("TRACK.3DO", c.before);
     auto r = tavmerk(dir);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, crlf(kBanners + "\n\nReading... header.txt file.\n" +
-                          "Patching...track.3do file.\nPatch done.\n"));
+                          "Patching...track.3do file.\n" + c.warning + "Patch done.\n"));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(dir.read(c.before == "-" ? "track.3do" : "TRACK.3DO"), c.after);
     EXPECT_EQ(dir.entries().size(), 3u);
@@ -71,6 +76,12 @@ TEST(Tavmerk, FailuresPatchAndCreateNothing) {
        kBanners + "\n\nReading... header.txt file.\nheader.txt:3: number 2 is missing.\n"},
       {"empty HEADER.TXT", true, "",
        kBanners + "\n\nReading... header.txt file.\nheader.txt:1: the file name is missing.\n"},
+      {"number beyond 32 bits", true, "track.3do\n1\n2\n3\nx\n4294967596\n5\nABCDEFGH",
+       kBanners +
+           "\n\nReading... header.txt file.\nheader.txt:6: number 4 does not fit in 32 bits.\n"},
+      {"saved as UTF-16", true, std::string("\xFF\xFEt\0r\0.\0\n\0001\0\n\0", 14),
+       kBanners + "\n\nReading... header.txt file.\nheader.txt:1: number 1 is missing, which "
+                  "looks like UTF-16 text: save it as plain text.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
