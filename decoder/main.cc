@@ -65,14 +65,15 @@ int main(int argc, char** argv) {
   if (!file) return fail(console, "Can not open " + track_name + ". \n");
 
   decoder::TrackReading reading =
-      decoder::read_track(file->view(), track_name, decoder::kNoMemoryLimit, file_length);
+      decoder::read_track(file->view(), track_name, track::kNoMemoryLimit, file_length);
   console.print(reading.progress);
   if (reading.failure) return fail(console, *reading.failure);
 
-  for (const decoder::DumpPlan& dump : decoder::dump_plans(reading.counts)) {
+  for (const track::DumpLayout& dump : track::kDumps) {
     if (!console.ok()) break;
     decoder::DumpStep step =
-        decoder::write_text_dump(dump.kind, dump.count, dump.file_name, track_name, reading.image);
+        decoder::write_text_dump(dump.kind, track::decoder_dump_count(dump, reading.counts),
+                                 dump.file_name, track_name, reading.image);
     console.print(step.console);
     if (step.failure) return fail(console, *step.failure);
   }

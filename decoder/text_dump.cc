@@ -1,140 +1,121 @@
 #include "decoder/text_dump.h"
 
 #include <algorithm>
-#include <vector>
+#include <span>
 
 #include "platform/dos_text_writer.h"
+#include "track/walls.h"
 
 namespace decoder {
 namespace {
 
 using platform::DosTextWriter;
+using track::kWallRecordWords;
 
-// Rows of `per_row` words under a zero-filled label; a last row may be short.
-void labelled_rows(DosTextWriter& w, const std::vector<int32_t>& words, std::size_t count,
-                   std::size_t per_row, int label_width) {
-  for (std::size_t k = 0, row = 0; k < count; k += per_row, ++row) {
-    w.zero_filled(static_cast<int64_t>(row), label_width);
+// Rows of `per_row` words under their labels; a last row may be short.
+void rows(DosTextWriter& w, const track::DumpLayout& dump, std::span<const int32_t> words) {
+  const auto per_row = static_cast<std::size_t>(dump.per_row);
+  for (std::size_t k = 0, row = 0; k < words.size(); k += per_row, ++row) {
+    if (dump.label_space) w.character(' ');
+    w.zero_filled(static_cast<int64_t>(row), dump.label_width);
     w.character(' ');
-    w.value_line(words.data() + k, std::min(per_row, count - k));
+    if (per_row == 1) {
+      w.word(words[k]);
+      w.line_end();
+    } else {
+      w.value_line(words.data() + k, std::min(per_row, words.size() - k));
+    }
   }
 }
 
-void indexed_rows(DosTextWriter& w, const int32_t* words, std::size_t count, bool leading_space) {
-  for (std::size_t i = 0; i < count; ++i) {
-    if (leading_space) w.character(' ');
-    w.zero_filled(static_cast<int64_t>(i), 3);
-    w.character(' ');
-    w.word(words[i]);
-    w.line_end();
+void wallsubset_heading(DosTextWriter& w, std::size_t s) {
+  w.line_end();
+  w.text("Wallsubset#");
+  w.decimal(static_cast<int64_t>(s));
+  w.line_end();
+}
+
+// Words 1 to 12 of a Wallsubset and its records: words 1 and 2 end the line
+// of word 0, then lines of 6 and 4, then a line per record.
+void wallsubset_body(DosTextWriter& w, const int32_t* body, std::size_t records) {
+  w.value_line(body, 2);
+  w.value_line(body + 2, 6);
+  w.value_line(body + 8, 4);
+  body += 12;
+  for (std::size_t r = 0; r < records; ++r, body += kWallRecordWords) {
+    w.value_line(body, kWallRecordWords);
   }
 }
 
-// Walks the walls words in header and body passes. A pass is made only when
-// every word and trksectionptr entry it needs exists; otherwise the words
-// from the running index on go out five to a line, so every walls word
-// appears exactly once whatever the table says.
-struct WallsWalk {
-  std::size_t header_passes = 0;
-  bool follows_sections = true;
-};
+// Words from `i` on, five to a line.
+void five_to_a_line(DosTextWriter& w, std::span<const int32_t> walls, std::size_t i) {
+  for (; i < walls.size(); i += std::min<std::size_t>(kWallRecordWords, walls.size() - i)) {
+    w.value_line(walls.data() + i, std::min<std::size_t>(kWallRecordWords, walls.size() - i));
+  }
+}
 
-WallsWalk walls_body(DosTextWriter& w, const track::TrackImage& image, std::size_t count) {
-  const std::vector<int32_t>& walls = image.walls;
-  const std::vector<int32_t>& table = image.sections;
-  WallsWalk walk;
-  std::size_t i = 0;
-  std::size_t s = 0;
-  int64_t c = 0;  // position of the record-count word of the last header pass
-  bool line_open = false;
-  bool last_was_header = false;
-  std::size_t pairs = 0;
+// Walls that follow the table: each Wallsubset under its heading.
+std::size_t walls_by_structure(DosTextWriter& w, std::span<const int32_t> walls,
+                               const track::WallsStructure& structure) {
+  for (std::size_t s = 0; s < structure.subsets.size(); ++s) {
+    const track::WallsubsetSpan& subset = structure.subsets[s];
+    wallsubset_heading(w, s);
+    w.value_field(walls[subset.start]);
+    wallsubset_body(w, walls.data() + subset.start + 1, (subset.length - 13) / kWallRecordWords);
+  }
+  return structure.subsets.size();
+}
 
-  while (i < count) {
-    if (s >= table.size()) break;
+// Walls that do not follow the table, walked by it: a heading and the first
+// word where entry s (divided by 4, signed 16 bits) names the running word,
+// otherwise words 1 to 12 and the records, counted by the 13th word after
+// the last heading. A step that lacks a word or a table entry ends the walk,
+// and the words from there on go out five to a line, so every walls word
+// appears exactly once. Gives the number of headings.
+std::size_t walls_by_table(DosTextWriter& w, std::span<const int32_t> walls,
+                           std::span<const int32_t> table) {
+  std::size_t i = 0;  // the running word
+  std::size_t s = 0;  // the table entry
+  std::size_t headings = 0;
+  std::size_t count_word = 0;  // the 13th word after the last heading
+  bool line_open = false;      // the line of a heading's first word
+  while (i < walls.size() && s < table.size()) {
     const int64_t start = track::signed16(static_cast<uint32_t>(table[s] / 4));
     if (start == static_cast<int64_t>(i)) {
-      w.line_end();
-      w.text("Wallsubset#");
-      w.decimal(static_cast<int64_t>(s));
-      w.line_end();
+      wallsubset_heading(w, s);
       w.value_field(walls[i]);
+      ++headings;
+      count_word = i + 12;
       ++i;
-      ++walk.header_passes;
-      c = start + 12;
       line_open = true;
-      last_was_header = true;
       continue;
     }
-    if (i + 12 > count || c < 0 || c >= static_cast<int64_t>(count)) break;
-    const int16_t n = track::signed16(static_cast<uint32_t>(walls[static_cast<std::size_t>(c)]));
-    const std::size_t records = n > 0 ? static_cast<std::size_t>(n) : 0;
-    if (i + 12 + 5 * records > count) break;
-    // Subset words 1 and 2 end the line of word 0; then lines of 6 and 4.
-    const int32_t* body = walls.data() + i;
-    w.value_line(body, 2);
-    w.value_line(body + 2, 6);
-    w.value_line(body + 8, 4);
-    i += 12;
-    for (std::size_t r = 0; r < records; ++r, i += 5) w.value_line(walls.data() + i, 5);
-    if (last_was_header) {
-      ++pairs;
-    } else {
-      walk.follows_sections = false;  // a body pass without its header pass
-    }
-    last_was_header = false;
+    if (i + 12 > walls.size() || count_word >= walls.size()) break;
+    const std::size_t records = track::wall_records(walls[count_word]);
+    if (i + 12 + kWallRecordWords * records > walls.size()) break;
+    wallsubset_body(w, walls.data() + i, records);
+    i += 12 + kWallRecordWords * records;
     line_open = false;
     ++s;
   }
-
-  if (i < count) {  // no further pass could be made
-    walk.follows_sections = false;
-    if (line_open) w.line_end();
-    line_open = false;
-    for (; i < count; i += std::min<std::size_t>(5, count - i)) {
-      w.value_line(walls.data() + i, std::min<std::size_t>(5, count - i));
-    }
-  }
   if (line_open) w.line_end();
-  if (last_was_header || pairs != table.size()) walk.follows_sections = false;
-  return walk;
-}
-
-const char* console_text(TextDumpKind kind) {
-  switch (kind) {
-    case TextDumpKind::header:
-      return "Writing header data...";
-    case TextDumpKind::sections:
-      return "Writing sctn pointer data...";
-    case TextDumpKind::elevation:
-      return "Writing elevation data..";
-    case TextDumpKind::grass:
-      return "Writing grass data...";
-    case TextDumpKind::walls:
-      return "Writing Wall data...";
-  }
-  return "";
-}
-
-const char* heading(TextDumpKind kind) {
-  switch (kind) {
-    case TextDumpKind::sections:
-      return "Byteoffset position of walldatsubsets .";
-    case TextDumpKind::grass:
-      return "Ref#, At Start, At End, Surface type.";
-    default:
-      return "Refer to txt file for meaning of values.";
-  }
+  five_to_a_line(w, walls, i);
+  return headings;
 }
 
 }  // namespace
 
-FormattedDump format_text_dump(TextDumpKind kind, uint16_t count, std::string_view text_file_name,
-                               std::string_view track_file_name, const track::TrackImage& image) {
+FormattedDump format_text_dump(track::DumpKind kind, uint16_t count,
+                               std::string_view text_file_name, std::string_view track_file_name,
+                               const track::TrackImage& image) {
+  const track::DumpLayout& dump = track::dump_layout(kind);
+  std::span<const int32_t> words = track::dump_words(dump, image);
+  words = words.first(std::min<std::size_t>(count, words.size()));
+
   DosTextWriter w;
   // At most 12 bytes a value field, and labels and line ends below 4 a word:
   // the buffer never grows.
-  w.reserve(256 + track_file_name.size() + std::size_t{count} * 16);
+  w.reserve(256 + track_file_name.size() + words.size() * 16);
   w.text("Quobrin version ");
   w.text(kVersion);
   w.line_end();
@@ -144,45 +125,22 @@ FormattedDump format_text_dump(TextDumpKind kind, uint16_t count, std::string_vi
   w.text(track_file_name);
   w.text(". Release copy.");
   w.line_end();
-  w.text(heading(kind));
+  w.text(dump.heading);
   w.line_end();
 
-  FormattedDump dump;
-  dump.console_text = console_text(kind);
-  switch (kind) {
-    case TextDumpKind::header:
-      indexed_rows(w, image.header.word.data(), std::min<std::size_t>(count, 17), true);
-      break;
-    case TextDumpKind::sections:
-      indexed_rows(w, image.sections.data(), std::min<std::size_t>(count, image.sections.size()),
-                   false);
-      break;
-    case TextDumpKind::elevation:
-      labelled_rows(w, image.elevation, std::min<std::size_t>(count, image.elevation.size()), 8,
-                    10);
-      break;
-    case TextDumpKind::grass:
-      labelled_rows(w, image.grass, std::min<std::size_t>(count, image.grass.size()), 3, 3);
-      break;
-    case TextDumpKind::walls: {
-      WallsWalk walk = walls_body(w, image, std::min<std::size_t>(count, image.walls.size()));
-      dump.console_text.append(walk.header_passes, '.');
-      dump.follows_sections = walk.follows_sections;
-      break;
-    }
+  FormattedDump out;
+  out.console_text = dump.console_text;
+  if (kind == track::DumpKind::walls) {
+    const track::WallsStructure structure = track::walls_structure(words, image.sections);
+    const std::size_t headings = structure.follows_table ? walls_by_structure(w, words, structure)
+                                                         : walls_by_table(w, words, image.sections);
+    out.console_text.append(headings, '.');
+    out.follows_sections = structure.follows_table;
+  } else {
+    rows(w, dump, words);
   }
-  dump.text = w.release();
-  return dump;
-}
-
-DumpPlans dump_plans(const track::TrackCounts& counts) {
-  return DumpPlans{{
-      {TextDumpKind::header, track::kHeaderWords, "headrdat.txt"},
-      {TextDumpKind::sections, counts.sections, "sctndat.txt"},
-      {TextDumpKind::elevation, counts.elevation, "elevdat.txt"},
-      {TextDumpKind::grass, counts.grass, "grassdat.txt"},
-      {TextDumpKind::walls, counts.walls, "wallsdat.txt"},
-  }};
+  out.text = w.release();
+  return out;
 }
 
 }  // namespace decoder

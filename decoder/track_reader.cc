@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
-#include <new>
-#include <vector>
 
 #include "platform/dos_text_writer.h"
 #include "track/word.h"
@@ -47,7 +45,7 @@ class WordSource {
   explicit WordSource(std::string_view file) : file_(file) {}
 
   // Fills `out` with n words; its room for them is already allocated.
-  void read(std::vector<int32_t>& out, std::size_t n) {
+  void read(track::Words& out, std::size_t n) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(file_.data());
     out.clear();
     if (!ended_) {
@@ -78,48 +76,11 @@ class WordSource {
   bool ended_ = false;
 };
 
-struct ArrayPlan {
-  std::vector<int32_t> track::TrackImage::*array;
-  uint16_t track::TrackCounts::*count;
-  const char* failure;
-};
-
-constexpr ArrayPlan kArrays[] = {
-    {&track::TrackImage::sections, &track::TrackCounts::sections,
-     "Failed to allocate memory to trksectionptr data\n"},
-    {&track::TrackImage::elevation, &track::TrackCounts::elevation,
-     "Failed to allocate memory to elevation data.\n"},
-    {&track::TrackImage::grass, &track::TrackCounts::grass,
-     "Failed to allocate memory to Grass data.\n"},
-    {&track::TrackImage::walls, &track::TrackCounts::walls,
-     "Failed to allocate memory to WALLS data.\n"},
-};
-
-std::string size_message(int index, uint16_t count) {
-  const std::string d = std::to_string(count);
-  switch (index) {
-    case 0:
-      return "Tracksection has " + d + " pointers.\n";
-    case 1:
-      return "ELEVATION data len is :" + d + " long bytes or " + std::to_string(count / 24) +
-             " sections.\n";
-    case 2:
-      return "GRASS data len is 0x" + upper_hex(count) + " or " + d + " long bytes.\n";
-    default:
-      return "WALLS Data len is 0x" + upper_hex(count) + " or " + d + " long bytes.\n";
-  }
-}
-
-// Room for `count` words within the decoder's limits; the read fills it.
-bool allocate(std::vector<int32_t>& array, uint16_t count, std::size_t& memory_left) {
-  const std::size_t bytes = std::size_t{count} * 4;
-  if (count > track::kDecoderArrayLimit || bytes > memory_left) return false;
-  try {
-    array.reserve(count);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  memory_left -= bytes;
+// Allocates the array within the decoder's limits and fills it from the file.
+bool read_array(WordSource& source, track::ArrayBudget& budget, track::Words& array,
+                uint16_t count) {
+  if (!budget.reserve(array, count, track::kDecoderArrayLimit)) return false;
+  source.read(array, count);
   return true;
 }
 
@@ -191,26 +152,39 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
   TrackReading r;
   const std::string name(track_file_name);
   WordSource source(file);
+  track::ArrayBudget budget(memory_limit);
+  track::TrackImage& image = r.image;
 
   r.progress = "Reading Header data for: " + name + ". \n";
-  std::vector<int32_t> header;
+  track::Words header;
   source.read(header, track::kHeaderWords);
-  std::copy(header.begin(), header.end(), r.image.header.word.begin());
-  r.progress += "Track Widthtype= " + std::to_string(r.image.header.widthtype()) + ". \n";
+  std::copy(header.begin(), header.end(), image.header.word.begin());
+  r.progress += "Track Widthtype= " + std::to_string(image.header.widthtype()) + ". \n";
 
-  r.counts = track::decoder_counts(r.image.header);
-  for (int i = 0; i < 4; ++i) {
-    const ArrayPlan& plan = kArrays[i];
-    std::vector<int32_t>& array = r.image.*plan.array;
-    const uint16_t count = r.counts.*plan.count;
-    if (!allocate(array, count, memory_limit)) {
-      r.failure = plan.failure;
-      return r;
-    }
-    r.progress += size_message(i, count);
-    source.read(array, count);
+  const track::TrackCounts c = r.counts = track::decoder_counts(image.header);
+  if (!read_array(source, budget, image.sections, c.sections)) {
+    r.failure = "Failed to allocate memory to trksectionptr data\n";
+    return r;
   }
-
+  r.progress += "Tracksection has " + std::to_string(c.sections) + " pointers.\n";
+  if (!read_array(source, budget, image.elevation, c.elevation)) {
+    r.failure = "Failed to allocate memory to elevation data.\n";
+    return r;
+  }
+  r.progress += "ELEVATION data len is :" + std::to_string(c.elevation) + " long bytes or " +
+                std::to_string(c.elevation / 24) + " sections.\n";
+  if (!read_array(source, budget, image.grass, c.grass)) {
+    r.failure = "Failed to allocate memory to Grass data.\n";
+    return r;
+  }
+  r.progress += "GRASS data len is 0x" + upper_hex(c.grass) + " or " + std::to_string(c.grass) +
+                " long bytes.\n";
+  if (!read_array(source, budget, image.walls, c.walls)) {
+    r.failure = "Failed to allocate memory to WALLS data.\n";
+    return r;
+  }
+  r.progress += "WALLS Data len is 0x" + upper_hex(c.walls) + " or " + std::to_string(c.walls) +
+                " long bytes.\n";
   // A read that met the end of the file part way also fails: the checksum is
   // 16 bits, and a file short by 65,536 bytes would otherwise pass.
   const uint16_t checksum = track::length_checksum(r.image.header);

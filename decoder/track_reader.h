@@ -1,5 +1,5 @@
-// Reads a whole track file from memory into a TrackImage, block by block, as
-// the decoder always has: each block is its count of whole words, and once
+// Reads a whole track file from memory into a TrackImage, block by block:
+// each block is its count of whole words, and once
 // the file has ended every later word repeats the last one read. The length
 // check then tells whether what was read is the track the header describes.
 #pragma once
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "track/track_format.h"
+#include "track/track_image.h"
 
 namespace decoder {
 
@@ -21,12 +21,10 @@ struct TrackReading {
   std::optional<std::string> failure;  // the message that ends the run, if any
 };
 
-inline constexpr std::size_t kNoMemoryLimit = SIZE_MAX;
-
 // The most bytes the reads of the five blocks can take: the header and four
 // arrays of at most 16,379 words. Bytes after them are never read.
 inline constexpr std::size_t kMostBytesRead =
-    track::kHeaderBytes + 4 * std::size_t{4} * track::kDecoderArrayLimit;
+    track::kHeaderBytes + 4 * std::size_t{4} * std::size_t{track::kDecoderArrayLimit};
 
 // `memory_limit` is how many bytes the four arrays may take together; the
 // tests lower it to reach the allocation failures without exhausting memory.
@@ -35,7 +33,7 @@ inline constexpr std::size_t kMostBytesRead =
 // pipe, a device) nothing is said of bytes after the walls data, and the
 // length check's failure says only that the file is shorter than described.
 TrackReading read_track(std::string_view file, std::string_view track_file_name,
-                        std::size_t memory_limit = kNoMemoryLimit,
+                        std::size_t memory_limit = track::kNoMemoryLimit,
                         std::optional<int64_t> file_length = std::nullopt);
 
 }  // namespace decoder

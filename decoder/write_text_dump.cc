@@ -4,7 +4,7 @@
 
 namespace decoder {
 
-DumpStep write_text_dump(TextDumpKind kind, uint16_t count, const std::string& text_file_name,
+DumpStep write_text_dump(track::DumpKind kind, uint16_t count, const std::string& text_file_name,
                          const std::string& track_file_name, const track::TrackImage& image) {
   DumpStep step;
   std::optional<platform::ReplacementFile> file = platform::ReplacementFile::begin(text_file_name);

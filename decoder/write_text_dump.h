@@ -15,7 +15,7 @@ struct DumpStep {
   std::optional<std::string> failure;  // the message that ends the run, if any
 };
 
-DumpStep write_text_dump(TextDumpKind kind, uint16_t count, const std::string& text_file_name,
+DumpStep write_text_dump(track::DumpKind kind, uint16_t count, const std::string& text_file_name,
                          const std::string& track_file_name, const track::TrackImage& image);
 
 }  // namespace decoder

@@ -2,8 +2,14 @@
 
 #include <string>
 
+#include "track/dump_kinds.h"
+#include "track/walls.h"
+
 namespace encoder {
 namespace {
+
+using track::dump_layout;
+using track::DumpKind;
 
 void skip_lines(DumpText& text, int n) {
   for (int k = 0; k < n; ++k) text.skip_dump_line();
@@ -11,7 +17,7 @@ void skip_lines(DumpText& text, int n) {
 
 // Rows of a label, which is read and dropped, and `per_row` values.
 Failure read_rows(DumpText& text, std::span<int32_t> out, int rows, int per_row) {
-  skip_lines(text, 3);
+  skip_lines(text, track::kDumpHeadingLines);
   std::size_t k = 0;
   // The arrays are allocated to hold every row their header calls for.
   if (static_cast<std::size_t>(rows > 0 ? rows : 0) * static_cast<std::size_t>(per_row) >
@@ -31,19 +37,20 @@ Failure read_rows(DumpText& text, std::span<int32_t> out, int rows, int per_row)
 }  // namespace
 
 Failure read_header_dump(DumpText& text, track::TrackHeader& header) {
-  return read_rows(text, header.word, track::kHeaderWords, 1);
+  return read_rows(text, header.word, track::kHeaderWords, dump_layout(DumpKind::header).per_row);
 }
 
 Failure read_section_dump(DumpText& text, std::span<int32_t> sections) {
-  return read_rows(text, sections, static_cast<int>(sections.size()), 1);
+  return read_rows(text, sections, static_cast<int>(sections.size()),
+                   dump_layout(DumpKind::sections).per_row);
 }
 
 Failure read_elevation_dump(DumpText& text, std::span<int32_t> elevation, int rows) {
-  return read_rows(text, elevation, rows, track::kElevationRowWords);
+  return read_rows(text, elevation, rows, dump_layout(DumpKind::elevation).per_row);
 }
 
 Failure read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows) {
-  return read_rows(text, grass, rows, track::kGrassRecordWords);
+  return read_rows(text, grass, rows, dump_layout(DumpKind::grass).per_row);
 }
 
 Failure read_walls_dump(DumpText& text, std::span<int32_t> walls, int sections,
@@ -62,14 +69,13 @@ Failure read_walls_dump(DumpText& text, std::span<int32_t> walls, int sections,
            ") leaves room for.\n";
   };
 
-  skip_lines(text, 3);
+  skip_lines(text, track::kDumpHeadingLines);
   for (int s = 0; s < sections; ++s) {
     skip_lines(text, 2);
-    read.subset_offsets.push_back(static_cast<int32_t>(4 * stored));
     if (Failure f = store(track::kWallsubsetFixedWords)) return f;
-    const int16_t records = track::signed16(static_cast<uint32_t>(walls[stored - 1]));
+    const std::size_t records = track::wall_records(walls[stored - 1]);
     if (records > 0) {
-      if (Failure f = store(static_cast<std::size_t>(records) * track::kWallRecordWords)) return f;
+      if (Failure f = store(records * track::kWallRecordWords)) return f;
     }
     text.skip_dump_line();
   }

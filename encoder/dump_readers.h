@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "encoder/dump_text.h"
 #include "track/track_format.h"
@@ -25,8 +24,7 @@ Failure read_elevation_dump(DumpText& text, std::span<int32_t> elevation, int ro
 Failure read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows);
 
 struct WallsRead {
-  int walls_word_count = 0;             // words stored
-  std::vector<int32_t> subset_offsets;  // byte offset at which each Wallsubset was stored
+  int walls_word_count = 0;  // words stored
 };
 
 // wallsdat.txt: `sections` Wallsubsets, each after two skipped lines and

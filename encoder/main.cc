@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/platform_io.h"
+#include "track/dump_kinds.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ int fail(platform::Console& console, const std::string& message) {
 encoder::DumpFiles read_dump_files() {
   encoder::DumpFiles files;
   for (std::size_t k = 0; k < files.size(); ++k) {
-    files[k] = platform::read_file(encoder::kDumpFileNames[k], encoder::kLongestDump);
+    files[k] = platform::read_file(track::kDumps[k].file_name, encoder::kLongestDump);
   }
   return files;
 }

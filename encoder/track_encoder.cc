@@ -1,111 +1,38 @@
 #include "encoder/track_encoder.h"
 
 #include <algorithm>
-#include <memory>
-#include <new>
-#include <span>
 
 #include "encoder/dump_readers.h"
-#include "track/track_format.h"
-#include "track/word.h"
+#include "track/dump_kinds.h"
+#include "track/walls.h"
 
 namespace encoder {
 namespace {
 
-using track::signed16;
-
-// A request of 65,536 bytes or more is refused, so is every negative count.
-constexpr int kArrayLimit = 16383;
-
-// One array of words. Not zero-filled when allocated: the readers fill it,
-// and only the words no reader will reach are zeroed.
-class WordArray {
- public:
-  std::span<int32_t> words() const { return {words_.get(), size_}; }
-  void allocate(std::size_t count) {
-    words_.reset(new int32_t[count]);
-    size_ = count;
-  }
-
- private:
-  std::unique_ptr<int32_t[]> words_;
-  std::size_t size_ = 0;
-};
-
-class Arrays {
- public:
-  explicit Arrays(std::size_t memory_limit) : memory_left_(memory_limit) {}
-
-  // `count` words, of which those from `filled` on are zeroed, or false when
-  // they cannot be had.
-  bool allocate(WordArray& array, int count, int filled) {
-    if (count < 0 || count > kArrayLimit) return false;
-    const std::size_t bytes = static_cast<std::size_t>(count) * 4;
-    if (bytes > memory_left_) return false;
-    try {
-      array.allocate(static_cast<std::size_t>(count));
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    const std::span<int32_t> words = array.words();
-    std::fill(words.begin() + filled, words.end(), 0);
-    memory_left_ -= bytes;
-    return true;
-  }
-
- private:
-  std::size_t memory_left_;
-};
-
-// The header's counts as the encoder takes them: 16-bit and signed.
-struct EncoderCounts {
-  int sections;        // S
-  int elevation;       // 8 x S x W
-  int elevation_rows;  // S x W, of the low 16 bits of each
-  int grass;           // word 5 / 4
-  int grass_rows;      // word 5 / 12
-  int walls;           // word 6 / 4
-};
-
-EncoderCounts encoder_counts(const track::TrackHeader& h) {
-  const uint32_t s = track::low16(track::wrap(h.section_count()));
-  const uint32_t w = track::low16(track::wrap(h.widthtype()));
-  return EncoderCounts{
-      signed16(track::wrap(h.section_count())),
-      signed16(track::elevation_words(h)),
-      signed16(s * w),
-      signed16(static_cast<uint32_t>(h.grass_bytes() / 4)),
-      signed16(static_cast<uint32_t>(h.grass_bytes() / 12)),
-      signed16(static_cast<uint32_t>(h.walls_bytes() / 4)),
-  };
-}
+using track::DumpKind;
 
 int at_least_zero(int n) {
   return n > 0 ? n : 0;
 }
 
-void append_words(platform::Bytes& out, std::span<const int32_t> words) {
-  track::store_words(reinterpret_cast<unsigned char*>(out.room(4 * words.size())), words.data(),
-                     words.size());
-  out.commit(4 * words.size());
-}
-
-std::string mismatch_warnings(const track::TrackHeader& header, std::span<const int32_t> sections,
-                              const WallsRead& walls) {
+// Header word 6 and the table against the Wallsubsets as read.
+std::string mismatch_warnings(const track::TrackImage& image) {
   std::string out;
-  const int32_t word6 = header.walls_bytes();
-  const int64_t held = 4 * static_cast<int64_t>(walls.walls_word_count);
+  const int32_t word6 = image.header.walls_bytes();
+  const int64_t held = 4 * static_cast<int64_t>(image.walls.size());
   if (held != word6) {
     out += "WARNING: header word 6 is " + std::to_string(word6) + " but the Wallsubsets hold " +
            std::to_string(held) + " bytes.\n";
   }
+  const track::WallsStructure walls = track::walls_structure(image.walls, image.sections);
   int differing = 0;
-  for (std::size_t s = 0; s < walls.subset_offsets.size(); ++s) {
-    if (sections[s] == walls.subset_offsets[s]) continue;
+  for (std::size_t s = 0; s < walls.subsets.size(); ++s) {
+    const int64_t offset = 4 * static_cast<int64_t>(walls.subsets[s].start);
+    if (image.sections[s] == offset) continue;
     if (++differing <= 10) {
       out += "WARNING: trksectionptr entry " + std::to_string(s) + " is " +
-             std::to_string(sections[s]) + " but Wallsubset " + std::to_string(s) +
-             " starts at byte " + std::to_string(walls.subset_offsets[s]) + ".\n";
+             std::to_string(image.sections[s]) + " but Wallsubset " + std::to_string(s) +
+             " starts at byte " + std::to_string(offset) + ".\n";
     }
   }
   if (differing > 10) {
@@ -116,52 +43,57 @@ std::string mismatch_warnings(const track::TrackHeader& header, std::span<const 
 
 class Run {
  public:
-  Run(const DumpFiles& files, std::size_t memory_limit) : files_(files), arrays_(memory_limit) {}
+  Run(const DumpFiles& files, std::size_t memory_limit) : files_(files), budget_(memory_limit) {}
 
   // The run's steps in order; the first that fails leaves its message.
   Encoding encode() {
-    if (!open(0) || !read(read_header_dump(*text_, header_))) return finish();
-    const EncoderCounts c = encoder_counts(header_);
+    track::TrackImage& im = image_;
+    if (!open(DumpKind::header) || !read(read_header_dump(*text_, im.header))) return finish();
+    const track::EncoderCounts c = track::encoder_counts(im.header);
 
-    if (!allocate(sections_, c.sections, "Failed to allocate memory to trksectionptr array\n",
+    if (!allocate(im.sections, c.sections, "Failed to allocate memory to trksectionptr array\n",
                   c.sections) ||
-        !open(1) || !read(read_section_dump(*text_, sections_.words()))) {
+        !open(DumpKind::sections) || !read(read_section_dump(*text_, im.sections))) {
       return finish();
     }
     if (!elevation_rows_fill(c) ||
-        !allocate(elevation_, c.elevation, "Failed to allocate memory to elevation array\n",
+        !allocate(im.elevation, c.elevation, "Failed to allocate memory to elevation array\n",
                   8 * at_least_zero(c.elevation_rows)) ||
-        !open(2) || !read(read_elevation_dump(*text_, elevation_.words(), c.elevation_rows))) {
+        !open(DumpKind::elevation) ||
+        !read(read_elevation_dump(*text_, im.elevation, c.elevation_rows))) {
       return finish();
     }
-    if (!allocate(grass_, c.grass, "Failed to allocate memory to grass array\n",
+    if (!allocate(im.grass, c.grass, "Failed to allocate memory to grass array\n",
                   3 * at_least_zero(c.grass_rows)) ||
-        !open(3) || !read(read_grass_dump(*text_, grass_.words(), c.grass_rows))) {
+        !open(DumpKind::grass) || !read(read_grass_dump(*text_, im.grass, c.grass_rows))) {
       return finish();
     }
     // Only the walls words the reader stores are written out.
-    if (!allocate(walls_, c.walls, "Failed to allocate memory to walls array\n", c.walls) ||
-        !open(4)) {
+    if (!allocate(im.walls, c.walls, "Failed to allocate memory to walls array\n", c.walls) ||
+        !open(DumpKind::walls)) {
       return finish();
     }
     out_.progress += "Writing NEWTRACK.trk File...\n";
-    if (!read(read_walls_dump(*text_, walls_.words(), c.sections, header_.walls_bytes(),
-                              walls_read_))) {
+    WallsRead walls;
+    if (!read(read_walls_dump(*text_, im.walls, c.sections, im.header.walls_bytes(), walls))) {
       return finish();
     }
-    out_.progress += mismatch_warnings(header_, sections_.words(), walls_read_);
-    out_.track = track_bytes();
+    im.walls.resize(static_cast<std::size_t>(walls.walls_word_count));
+    out_.progress += mismatch_warnings(im);
+    out_.track = track::track_bytes(im);
     return finish();
   }
 
  private:
-  bool open(std::size_t k) {
+  bool open(DumpKind kind) {
+    const auto k = static_cast<std::size_t>(kind);
+    const char* name = track::kDumps[k].file_name;
     if (!files_[k]) {
-      out_.failure = std::string("Can not open ") + kDumpFileNames[k] + ".\n";
+      out_.failure = std::string("Can not open ") + name + ".\n";
       return false;
     }
-    out_.progress += std::string("Opening ") + kDumpFileNames[k] + "....OK.\n";
-    text_.emplace(kDumpFileNames[k], *files_[k]);
+    out_.progress += std::string("Opening ") + name + "....OK.\n";
+    text_.emplace(name, *files_[k]);
     return true;
   }
 
@@ -174,7 +106,7 @@ class Run {
 
   // The rows the elevation reader reads and the elevation count are both
   // reduced to 16 bits, and may disagree: words no row fills would be zeros.
-  bool elevation_rows_fill(const EncoderCounts& c) {
+  bool elevation_rows_fill(const track::EncoderCounts& c) {
     const int filled = 8 * at_least_zero(c.elevation_rows);
     if (filled >= c.elevation) return true;
     out_.failure = "headrdat.txt: header words 3 and 4 give " + std::to_string(c.elevation) +
@@ -183,37 +115,24 @@ class Run {
     return false;
   }
 
-  // `filled` is how many words the array's reader will fill: a count reduced
-  // to 16 bits may come out smaller, and then the array cannot serve.
-  bool allocate(WordArray& array, int count, const char* failure, int filled) {
-    if (filled <= count && arrays_.allocate(array, count, filled)) return true;
+  // `count` words, of which those from `filled` on are zeroed: `filled` is
+  // how many words the array's reader will fill. A count reduced to 16 bits
+  // may come out smaller, and then the array cannot serve.
+  bool allocate(track::Words& array, int count, const char* failure, int filled) {
+    if (filled <= count && budget_.reserve(array, count, track::kEncoderArrayLimit)) {
+      array.resize(static_cast<std::size_t>(count));
+      std::fill(array.begin() + filled, array.end(), 0);
+      return true;
+    }
     out_.failure = failure;
     return false;
   }
 
-  platform::Bytes track_bytes() const {
-    const std::span<const int32_t> blocks[] = {
-        header_.word,
-        sections_.words(),
-        elevation_.words(),
-        grass_.words(),
-        walls_.words().first(static_cast<std::size_t>(walls_read_.walls_word_count)),
-    };
-    std::size_t words = 0;
-    for (const auto& block : blocks) words += block.size();
-    platform::Bytes bytes;
-    bytes.reserve(4 * words);
-    for (const auto& block : blocks) append_words(bytes, block);
-    return bytes;
-  }
-
   const DumpFiles& files_;
-  Arrays arrays_;
+  track::ArrayBudget budget_;
   Encoding out_;
   std::optional<DumpText> text_;
-  track::TrackHeader header_;
-  WordArray sections_, elevation_, grass_, walls_;
-  WallsRead walls_read_;
+  track::TrackImage image_;
 };
 
 }  // namespace

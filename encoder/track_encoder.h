@@ -13,14 +13,12 @@
 
 #include "encoder/dump_text.h"
 #include "platform/bytes.h"
+#include "track/track_image.h"
 
 namespace encoder {
 
-inline constexpr std::array<const char*, 5> kDumpFileNames = {
-    "headrdat.txt", "sctndat.txt", "elevdat.txt", "grassdat.txt", "wallsdat.txt"};
-
-// The raw bytes of each dump, in the order above; nothing for one that
-// could not be opened.
+// The raw bytes of each dump, in the order of track::kDumps; nothing for one
+// that could not be opened.
 using DumpFiles = std::array<std::optional<platform::Bytes>, 5>;
 
 struct Encoding {
@@ -29,14 +27,12 @@ struct Encoding {
   platform::Bytes track;  // the bytes of newtrack.trk
 };
 
-inline constexpr std::size_t kNoMemoryLimit = SIZE_MAX;
-
 // The most of a dump that is read: the dumps of the largest track come to
 // about 1 MB, so this only stops a device that never ends.
 inline constexpr std::size_t kLongestDump = std::size_t{64} << 20;
 
 // `memory_limit` bounds the four arrays together; tests lower it to reach
 // the allocation failures without exhausting memory.
-Encoding encode_track(const DumpFiles& files, std::size_t memory_limit = kNoMemoryLimit);
+Encoding encode_track(const DumpFiles& files, std::size_t memory_limit = track::kNoMemoryLimit);
 
 }  // namespace encoder

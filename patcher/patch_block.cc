@@ -1,6 +1,7 @@
 #include "patcher/patch_block.h"
 
 #include "platform/text_mode.h"
+#include "platform/words.h"
 
 namespace patcher {
 namespace {
@@ -76,10 +77,7 @@ HeaderProblem problem(const HeaderText& in, const std::string& what, bool utf16)
 
 std::string PatchBlock::bytes() const {
   std::string out;
-  for (int32_t n : number) {
-    const auto u = static_cast<uint32_t>(n);  // two's complement, least significant byte first
-    for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((u >> shift) & 0xFF);
-  }
+  for (int32_t n : number) platform::append_word(out, n);
   out.append(reinterpret_cast<const char*>(tail.data()), tail.size());
   return out;
 }

@@ -8,6 +8,7 @@
 #include "tests/dump_set.h"
 #include "tests/scratch.h"
 #include "tests/track_builder.h"
+#include "track/dump_kinds.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void fill_work_folder(const ScratchDir& dir) {
   dir.write("demo.trk", testing_support::track_file_bytes(demo));
   const testing_support::DumpSet dumps = testing_support::format_dumps(demo);
   for (std::size_t k = 0; k < dumps.files.size(); ++k) {
-    dir.write(encoder::kDumpFileNames[k], dumps.files[k]->view());
+    dir.write(track::kDumps[k].file_name, dumps.files[k]->view());
   }
   dir.write("PFLAVOR.EXE", "");
   dir.write("HEADER.TXT", "track.3do\n1\n2\n3\nx\n4\n5\nABCDEFGH");

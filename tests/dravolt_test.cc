@@ -28,7 +28,7 @@ const std::string kWritten =
 void write_dumps(const ScratchDir& dir, const track::TrackImage& image) {
   const testing_support::DumpSet dumps = testing_support::format_dumps(image);
   for (std::size_t k = 0; k < dumps.files.size(); ++k) {
-    dir.write(encoder::kDumpFileNames[k], dumps.files[k]->view());
+    dir.write(track::kDumps[k].file_name, dumps.files[k]->view());
   }
 }
 
@@ -80,7 +80,7 @@ TEST(Dravolt, FailuresLeaveNewtrackUntouched) {
     track::TrackImage im = demo;
     im.header.word[static_cast<std::size_t>(word)] = value;
     return std::string(
-        decoder::format_text_dump(decoder::TextDumpKind::header, 17, "headrdat.txt", "t.trk", im)
+        decoder::format_text_dump(track::DumpKind::header, 17, "headrdat.txt", "t.trk", im)
             .text.view());
   };
   struct Case {

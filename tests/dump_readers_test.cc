@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "track/walls.h"
+
 namespace {
 
 using encoder::DumpText;
@@ -96,7 +98,13 @@ TEST(ReadWallsDump, WallsubsetsByTheirRecordCounts) {
     ASSERT_FALSE(encoder::read_walls_dump(text, walls, c.sections, 0, read));
     EXPECT_EQ(walls, c.words);
     EXPECT_EQ(read.walls_word_count, static_cast<int>(c.words.size()));
-    EXPECT_EQ(read.subset_offsets, c.offsets);
+    // Where each Wallsubset was stored, in bytes.
+    std::vector<int32_t> offsets;
+    const std::vector<int32_t> table(static_cast<std::size_t>(c.sections));
+    for (const track::WallsubsetSpan& subset : track::walls_structure(walls, table).subsets) {
+      offsets.push_back(static_cast<int32_t>(4 * subset.start));
+    }
+    EXPECT_EQ(offsets, c.offsets);
   }
 }
 

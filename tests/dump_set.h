@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "encoder/track_encoder.h"
-#include "track/track_format.h"
+#include "track/track_image.h"
 
 namespace testing_support {
 
 struct DumpSet {
-  encoder::DumpFiles files;      // headrdat.txt to wallsdat.txt, in encoder::kDumpFileNames order
+  encoder::DumpFiles files;      // headrdat.txt to wallsdat.txt, in track::kDumps order
   bool follows_sections = true;  // the walls dump follows the trksectionptr table
 };
 

@@ -9,6 +9,7 @@
 #include "tests/dump_set.h"
 #include "tests/scratch.h"
 #include "tests/track_builder.h"
+#include "track/dump_kinds.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::vector<std::pair<std::string, std::string>> dumps_of(const track::TrackImag
   const testing_support::DumpSet dumps = testing_support::format_dumps(image);
   std::vector<std::pair<std::string, std::string>> out;
   for (std::size_t k = 0; k < dumps.files.size(); ++k) {
-    out.emplace_back(encoder::kDumpFileNames[k], std::string(dumps.files[k]->view()));
+    out.emplace_back(track::kDumps[k].file_name, std::string(dumps.files[k]->view()));
   }
   return out;
 }

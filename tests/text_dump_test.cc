@@ -8,12 +8,12 @@
 namespace {
 
 using decoder::format_text_dump;
-using decoder::TextDumpKind;
 using testing_support::crlf;
+using track::DumpKind;
 
 const std::string kHead = "Quobrin version 1.0F Release\nData x.txt for t.trk. Release copy.\n";
 
-std::string body(TextDumpKind kind, const track::TrackImage& image, uint16_t count) {
+std::string body(DumpKind kind, const track::TrackImage& image, uint16_t count) {
   std::string text(format_text_dump(kind, count, "x.txt", "t.trk", image).text.view());
   const std::string lead = crlf(kHead);
   EXPECT_EQ(text.substr(0, lead.size()), lead);
@@ -30,7 +30,7 @@ TEST(ValueFields, ZeroFilledWithSignAndTrailingSpace) {
   for (const Case& c : cases) {
     track::TrackImage im;
     im.grass = {c.word, 0, 0};
-    EXPECT_EQ(body(TextDumpKind::grass, im, 3),
+    EXPECT_EQ(body(DumpKind::grass, im, 3),
               std::string("000 ") + c.field + "0000000000 0000000000 \r\n");
   }
 }
@@ -38,18 +38,18 @@ TEST(ValueFields, ZeroFilledWithSignAndTrailingSpace) {
 TEST(Rows, LabelsAndShortLastRows) {
   track::TrackImage im;
   for (int32_t k = 0; k < 11; ++k) im.elevation.push_back(k);
-  EXPECT_EQ(body(TextDumpKind::elevation, im, 0), "");
-  EXPECT_EQ(body(TextDumpKind::elevation, im, 11),
+  EXPECT_EQ(body(DumpKind::elevation, im, 0), "");
+  EXPECT_EQ(body(DumpKind::elevation, im, 11),
             crlf("0000000000 0000000000 0000000001 0000000002 0000000003 0000000004 0000000005 "
                  "0000000006 0000000007 \n"
                  "0000000001 0000000008 0000000009 0000000010 \n"));
   im.grass = {1, 2, 3, 4};
-  EXPECT_EQ(body(TextDumpKind::grass, im, 4),
+  EXPECT_EQ(body(DumpKind::grass, im, 4),
             crlf("000 0000000001 0000000002 0000000003 \n001 0000000004 \n"));
   im.sections.assign(1001, 5);
-  std::string sections = body(TextDumpKind::sections, im, 1001);
+  std::string sections = body(DumpKind::sections, im, 1001);
   EXPECT_NE(sections.find("\r\n999 0000000005\r\n1000 0000000005\r\n"), std::string::npos);
-  EXPECT_EQ(body(TextDumpKind::sections, im, 0), "");
+  EXPECT_EQ(body(DumpKind::sections, im, 0), "");
 }
 
 // The walls dump for a table and walls words, with the console text and
@@ -132,11 +132,10 @@ TEST(WallsDump, PassesAndTheirLimits) {
   for (const WallsCase& c : cases) {
     SCOPED_TRACE(c.name);
     track::TrackImage im;
-    im.sections = c.table;
-    im.walls = c.walls;
+    im.sections.assign(c.table.begin(), c.table.end());
+    im.walls.assign(c.walls.begin(), c.walls.end());
     auto count = static_cast<uint16_t>(c.walls.size());
-    decoder::FormattedDump dump =
-        format_text_dump(TextDumpKind::walls, count, "x.txt", "t.trk", im);
+    decoder::FormattedDump dump = format_text_dump(DumpKind::walls, count, "x.txt", "t.trk", im);
     std::size_t third = dump.text.view().find("values.\r\n");
     ASSERT_NE(third, std::string::npos);
     EXPECT_EQ(dump.text.view().substr(third + 9), crlf(c.expected));
@@ -156,9 +155,9 @@ TEST(WallsDump, EveryWordOnceWhateverTheTable) {
     im.walls.resize(seed % 61);
     for (auto& w : im.walls) w = next() % 7 - 1;
     const std::string text(
-        format_text_dump(TextDumpKind::walls, static_cast<uint16_t>(im.walls.size()), "x", "t", im)
+        format_text_dump(DumpKind::walls, static_cast<uint16_t>(im.walls.size()), "x", "t", im)
             .text.view());
-    std::vector<int32_t> seen;
+    track::Words seen;
     std::size_t pos = text.find("values.\r\n") + 9;
     while (pos < text.size()) {
       std::size_t eol = text.find("\r\n", pos);
@@ -179,8 +178,7 @@ TEST(WallsDump, EveryWordOnceWhateverTheTable) {
 TEST(DumpHeadings, LineTwoNamesTheTrackAsTyped) {
   track::TrackImage im;
   const std::string text(
-      format_text_dump(TextDumpKind::elevation, 0, "elevdat.txt", "TRACKS\\DEMO.TRK", im)
-          .text.view());
+      format_text_dump(DumpKind::elevation, 0, "elevdat.txt", "TRACKS\\DEMO.TRK", im).text.view());
   EXPECT_EQ(text, crlf("Quobrin version 1.0F Release\n"
                        "Data elevdat.txt for TRACKS\\DEMO.TRK. Release copy.\n"
                        "Refer to txt file for meaning of values.\n"));

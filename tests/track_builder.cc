@@ -2,8 +2,6 @@
 
 #include <random>
 
-#include "track/word.h"
-
 namespace testing_support {
 
 Wallsubset wallsubset(int32_t tag, int records, int32_t first) {
@@ -55,11 +53,11 @@ track::TrackImage TrackBuilder::image() const {
   im.walls.insert(im.walls.end(), extra_walls_.begin(), extra_walls_.end());
   const auto s = static_cast<int32_t>(sections_.size());
   if (elevation_given_) {
-    im.elevation = elevation_;
+    im.elevation.assign(elevation_.begin(), elevation_.end());
   } else {
     for (int32_t k = 0; k < 8 * s * widthtype_; ++k) im.elevation.push_back(k + 1);
   }
-  im.grass = grass_;
+  im.grass.assign(grass_.begin(), grass_.end());
   im.header.word[3] = widthtype_;
   im.header.word[4] = s;
   im.header.word[5] = static_cast<int32_t>(im.grass.size() * 4);
@@ -69,12 +67,7 @@ track::TrackImage TrackBuilder::image() const {
 }
 
 std::string track_file_bytes(const track::TrackImage& im) {
-  std::string out;
-  for (int32_t w : im.header.word) track::append_word(out, w);
-  for (const auto* array : {&im.sections, &im.elevation, &im.grass, &im.walls}) {
-    for (int32_t w : *array) track::append_word(out, w);
-  }
-  return out;
+  return std::string(track::track_bytes(im).view());
 }
 
 std::string TrackBuilder::bytes() const {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "track/track_format.h"
+#include "track/track_image.h"
 
 namespace testing_support {
 

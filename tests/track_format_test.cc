@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "track/walls.h"
+
 namespace {
 
 track::TrackHeader header(int32_t w3, int32_t w4, int32_t w5, int32_t w6) {
@@ -57,6 +61,42 @@ TEST(LengthRule, ChecksumIsDescribedLengthModulo65536) {
     track::TrackHeader h = header(c.w3, c.w4, c.w5, c.w6);
     EXPECT_EQ(track::length_checksum(h), c.checksum);
     EXPECT_EQ(track::described_length(h), c.length);
+  }
+}
+
+TEST(WallsStructure, WallsubsetsByRecordCountAndTheTableVerdict) {
+  // Two Wallsubsets, 18 words with record count 1 and 13 with count 0,
+  // then one more word; the cases take the first words of it.
+  std::vector<int32_t> walls(32, 0);
+  walls[12] = 1 + 65536;  // only the low 16 bits count
+  walls[30] = -1;         // a negative count is none
+  using Spans = std::vector<std::pair<std::size_t, std::size_t>>;
+  struct Case {
+    const char* name;
+    std::vector<int32_t> table;
+    std::size_t words;  // of `walls`
+    Spans subsets;
+    bool follows;
+  } cases[] = {
+      {"byte offsets", {0, 72}, 31, {{0, 18}, {18, 13}}, true},
+      {"offsets count by their quotient by 4", {3, 75}, 31, {{0, 18}, {18, 13}}, true},
+      {"signed 16-bit quotients", {4 * 65536, 72 - 4 * 65536}, 31, {{0, 18}, {18, 13}}, true},
+      {"an entry off by one word", {0, 76}, 31, {{0, 18}, {18, 13}}, false},
+      {"the last Wallsubset cut short", {0, 72}, 30, {{0, 18}}, false},
+      {"a word after the last Wallsubset", {0, 72}, 32, {{0, 18}, {18, 13}}, false},
+      {"fewer entries than Wallsubsets", {0}, 31, {{0, 18}}, false},
+      {"more entries than Wallsubsets", {0, 72, 124}, 31, {{0, 18}, {18, 13}}, false},
+      {"records beyond the words", {0}, 17, {}, false},
+      {"no entries, no words", {}, 0, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int32_t> w(walls.begin(), walls.begin() + static_cast<std::ptrdiff_t>(c.words));
+    const track::WallsStructure structure = track::walls_structure(w, c.table);
+    Spans spans;
+    for (const track::WallsubsetSpan& s : structure.subsets) spans.emplace_back(s.start, s.length);
+    EXPECT_EQ(spans, c.subsets);
+    EXPECT_EQ(structure.follows_table, c.follows);
   }
 }
 

@@ -11,7 +11,7 @@ using testing_support::wallsubset;
 
 // A track held whole in memory: its bytes are the whole file.
 decoder::TrackReading read_track(std::string_view file, std::string_view name,
-                                 std::size_t memory_limit = decoder::kNoMemoryLimit) {
+                                 std::size_t memory_limit = track::kNoMemoryLimit) {
   return decoder::read_track(file, name, memory_limit, std::ssize(file));
 }
 
@@ -146,7 +146,7 @@ TEST(ReadTrack, LengthFailureNamesBothLengths) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    decoder::TrackReading r = decoder::read_track(c.file, "t", decoder::kNoMemoryLimit, c.length);
+    decoder::TrackReading r = decoder::read_track(c.file, "t", track::kNoMemoryLimit, c.length);
     ASSERT_TRUE(r.failure);
     EXPECT_TRUE(r.failure->starts_with(kLengthWarning));
     EXPECT_TRUE(r.failure->ends_with(std::string(" bytes at the end of the file read.\n") + c.line))

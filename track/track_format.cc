@@ -13,6 +13,19 @@ TrackCounts decoder_counts(const TrackHeader& h) {
   };
 }
 
+EncoderCounts encoder_counts(const TrackHeader& h) {
+  const uint32_t s = low16(wrap(h.section_count()));
+  const uint32_t w = low16(wrap(h.widthtype()));
+  return EncoderCounts{
+      signed16(wrap(h.section_count())),
+      signed16(elevation_words(h)),
+      signed16(s * w),
+      signed16(static_cast<uint32_t>(h.grass_bytes() / 4)),
+      signed16(static_cast<uint32_t>(h.grass_bytes() / 12)),
+      signed16(static_cast<uint32_t>(h.walls_bytes() / 4)),
+  };
+}
+
 uint16_t length_checksum(const TrackHeader& h) {
   return low16(68u + 4u * wrap(h.section_count()) + 4u * elevation_words(h) +
                wrap(h.grass_bytes()) + wrap(h.walls_bytes()));

@@ -18,7 +18,6 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 namespace track {
 
@@ -66,8 +65,22 @@ struct TrackCounts {
 };
 TrackCounts decoder_counts(const TrackHeader& header);
 
-// The most words one array of the decoder can hold.
-inline constexpr uint16_t kDecoderArrayLimit = 16379;
+// The encoder's counts: the same rules taken as signed 16-bit numbers, so a
+// count from 32,768 on is negative and cannot be allocated.
+struct EncoderCounts {
+  int sections;        // S
+  int elevation;       // 8 x S x W
+  int elevation_rows;  // S x W, of the low 16 bits of each
+  int grass;           // word 5 / 4
+  int grass_rows;      // word 5 / 12
+  int walls;           // word 6 / 4
+};
+EncoderCounts encoder_counts(const TrackHeader& header);
+
+// The most words one array can hold: the decoder's arrays, and the
+// encoder's, which refuse a request of 65,536 bytes or more.
+inline constexpr int kDecoderArrayLimit = 16379;
+inline constexpr int kEncoderArrayLimit = 16383;
 
 // 68 + 4 S + 32 S W + word 5 + word 6, modulo 65,536: the length a track file
 // of this header has, as the length check compares it.
@@ -76,13 +89,5 @@ uint16_t length_checksum(const TrackHeader& header);
 // The length in bytes that the header describes, computed without wrapping
 // (saturated where it lies beyond 64 bits).
 int64_t described_length(const TrackHeader& header);
-
-struct TrackImage {
-  TrackHeader header;
-  std::vector<int32_t> sections;  // trksectionptr table
-  std::vector<int32_t> elevation;
-  std::vector<int32_t> grass;
-  std::vector<int32_t> walls;
-};
 
 }  // namespace track
