@@ -7,6 +7,7 @@
 // written, 1 on any failure.
 
 #include <string>
+#include <vector>
 
 #include "decoder/track_reader.h"
 #include "decoder/write_text_dump.h"
@@ -48,6 +49,7 @@ int fail(platform::Console& console, const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::guard_run();
   platform::set_console_binary();
   platform::Console console;
   const platform::CommandLine line = platform::read_command_line(argc, argv, kProgram);
@@ -60,22 +62,28 @@ int main(int argc, char** argv) {
 
   console.print(banner());
   std::optional<int64_t> file_length;
-  std::optional<platform::Bytes> file =
-      platform::read_file(track_name, decoder::kMostBytesRead, &file_length);
-  if (!file) return fail(console, "Can not open " + track_name + ". \n");
+  platform::FileRead file = platform::read_file(track_name, decoder::kMostBytesRead,
+                                                platform::Beyond::unread, &file_length);
+  if (!file) return fail(console, file.message_or("Can not open " + track_name + ". \n"));
 
   decoder::TrackReading reading =
       decoder::read_track(file->view(), track_name, track::kNoMemoryLimit, file_length);
   console.print(reading.progress);
   if (reading.failure) return fail(console, *reading.failure);
 
+  std::vector<platform::ReplacementFile> written;
   for (const track::DumpLayout& dump : track::kDumps) {
-    if (!console.ok()) break;
+    if (!console.ok()) return console.finish(1);
     decoder::DumpStep step =
         decoder::write_text_dump(dump.kind, track::decoder_dump_count(dump, reading.counts),
-                                 dump.file_name, track_name, reading.image);
+                                 dump.file_name, track_name, reading.image, written);
     console.print(step.console);
     if (step.failure) return fail(console, *step.failure);
+  }
+  // The five go into place together, only once all are written.
+  if (!console.ok()) return console.finish(1);
+  if (std::optional<std::size_t> failed = platform::put_in_place(written)) {
+    return fail(console, std::string("Can not write ") + track::kDumps[*failed].file_name + ". \n");
   }
   return console.finish(0);
 }

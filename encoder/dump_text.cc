@@ -12,17 +12,8 @@ DumpText::DumpText(std::string_view file_name, const platform::Bytes& file)
 
 void DumpText::skip_dump_line() {
   const std::size_t room = static_cast<std::size_t>(end_ - p_);
-  const std::size_t near = room < 179 ? room : 179;
-  if (const void* lf = std::memchr(p_, '\n', near)) {
-    p_ = static_cast<const char*>(lf) + 1;  // within 179, carriage returns or not
-    return;
-  }
-  for (int counted = 0; p_ != end_ && counted < 179;) {
-    const char c = *p_++;
-    if (c == '\r') continue;
-    ++counted;
-    if (c == '\n') break;
-  }
+  const void* lf = std::memchr(p_, '\n', room);
+  p_ = lf != nullptr ? static_cast<const char*>(lf) + 1 : end_;
 }
 
 // The general reader: any white space before, "-" and carriage returns

@@ -1,7 +1,8 @@
 // Reading a text dump as the encoder always has: three heading lines are
 // skipped, then it goes by numbers, not by lines, so the numbers of a row
-// may be spread over lines in any way. Only the line skips (at most 179
-// characters each) move by lines.
+// may be spread over lines in any way. Only the line skips move by lines,
+// each to the end of its line however long (a track name in line 2 may be a
+// long path).
 //
 // The text is read in text mode without a copy: it ends at the first byte
 // 26, and a carriage return is passed over wherever it stands, even between
@@ -37,8 +38,7 @@ class DumpText {
   // whole words near the end.
   DumpText(std::string_view file_name, const platform::Bytes& file);
 
-  // Discards characters up to and including the next line feed, at most 179
-  // (carriage returns not counted).
+  // Discards characters up to and including the next line feed.
   void skip_dump_line();
 
   // Reads "-"? digits after white space, modulo 2^32, into `holder`. False

@@ -40,7 +40,8 @@ int fail(platform::Console& console, const std::string& message) {
 encoder::DumpFiles read_dump_files() {
   encoder::DumpFiles files;
   for (std::size_t k = 0; k < files.size(); ++k) {
-    files[k] = platform::read_file(track::kDumps[k].file_name, encoder::kLongestDump);
+    files[k] = platform::read_file(track::kDumps[k].file_name, encoder::kLongestDump,
+                                   platform::Beyond::refused);
   }
   return files;
 }
@@ -48,6 +49,7 @@ encoder::DumpFiles read_dump_files() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::guard_run();
   platform::set_console_binary();
   platform::Console console;
   const platform::CommandLine line = platform::read_command_line(argc, argv, kProgram);
@@ -65,8 +67,8 @@ int main(int argc, char** argv) {
   if (!console.ok()) return console.finish(1);
 
   console.print("Opening a NEW TRACK *.trk file... \n");
-  std::optional<platform::ReplacementFile> out = platform::ReplacementFile::begin(kTrackName);
-  if (!out) return fail(console, std::string("Can not open ") + kTrackName + ".\n");
+  platform::Outcome<platform::ReplacementFile> out = platform::ReplacementFile::begin(kTrackName);
+  if (!out) return fail(console, out.message_or(std::string("Can not open ") + kTrackName + ".\n"));
   console.print(std::string("Opening ") + kTrackName + "....\nOK.\n");
   if (!out->commit(encoding.track.view())) {
     return fail(console, std::string("Can not write ") + kTrackName + ".\n");

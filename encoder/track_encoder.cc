@@ -89,7 +89,7 @@ class Run {
     const auto k = static_cast<std::size_t>(kind);
     const char* name = track::kDumps[k].file_name;
     if (!files_[k]) {
-      out_.failure = std::string("Can not open ") + name + ".\n";
+      out_.failure = files_[k].message_or(std::string("Can not open ") + name + ".\n");
       return false;
     }
     out_.progress += std::string("Opening ") + name + "....OK.\n";

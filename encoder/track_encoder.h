@@ -13,13 +13,14 @@
 
 #include "encoder/dump_text.h"
 #include "platform/bytes.h"
+#include "platform/files.h"
 #include "track/track_image.h"
 
 namespace encoder {
 
 // The raw bytes of each dump, in the order of track::kDumps; nothing for one
-// that could not be opened.
-using DumpFiles = std::array<std::optional<platform::Bytes>, 5>;
+// that could not be read, with the reason when it is not "Can not open".
+using DumpFiles = std::array<platform::FileRead, 5>;
 
 struct Encoding {
   std::string progress;   // console text ("\n" line ends) up to "Opening a NEW TRACK"

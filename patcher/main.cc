@@ -54,6 +54,7 @@ int fail(platform::Console& console, const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::guard_run();
   platform::set_console_binary();
   platform::Console console;
   const platform::CommandLine line = platform::read_command_line(argc, argv, kProgram);
@@ -62,18 +63,19 @@ int main(int argc, char** argv) {
     return console.finish(line.reply_status);
   }
   console.print(opening_banner());
-  if (!platform::can_open_for_reading("PFLAVOR.EXE")) {
+  if (auto found = platform::find_readable("PFLAVOR.EXE"); !found) {
     return fail(console,
-                "\n\nThe program can not open or find the PFLAVOR.EXE file.\n"
-                "The Output files from Halvick's Pflavor.exe program in the same directory\n"
-                "or path as this program for this patch to work\n");
+                found.message_or(
+                    "\n\nThe program can not open or find the PFLAVOR.EXE file.\n"
+                    "The Output files from Halvick's Pflavor.exe program in the same directory\n"
+                    "or path as this program for this patch to work\n"));
   }
   console.print("\n\nFound... Pflavor.exe file.\n");
   console.print(second_banner());
 
-  std::optional<platform::Bytes> file =
-      platform::read_file("HEADER.TXT", patcher::kLongestHeaderText);
-  if (!file) return fail(console, "Can not open the header.txt file.\n");
+  platform::FileRead file =
+      platform::read_file("HEADER.TXT", patcher::kLongestHeaderText, platform::Beyond::refused);
+  if (!file) return fail(console, file.message_or("Can not open the header.txt file.\n"));
   console.print("\n\nReading... header.txt file.\n");
   std::string header(file->view());
   auto read = patcher::read_header_text(platform::to_text_mode(header));
@@ -83,9 +85,11 @@ int main(int argc, char** argv) {
   const patcher::PatchBlock& block = std::get<patcher::PatchBlock>(read);
   if (!console.ok()) return console.finish(1);
 
-  const platform::UpdateResult result = platform::overwrite_file_start(block.target, block.bytes());
+  const platform::Update update = platform::overwrite_file_start(block.target, block.bytes());
+  const platform::UpdateResult result = update.result;
   if (result == platform::UpdateResult::cannot_open) {
-    return fail(console, "Can not open the file " + block.target + ".\n");
+    return fail(console, update.refusal.empty() ? "Can not open the file " + block.target + ".\n"
+                                                : update.refusal);
   }
   console.print("Patching..." + block.target + " file.\n");
   if (result == platform::UpdateResult::cannot_write) {

@@ -1,5 +1,7 @@
 #include "patcher/patch_block.h"
 
+#include <optional>
+
 #include "platform/text_mode.h"
 #include "platform/words.h"
 
@@ -73,6 +75,44 @@ HeaderProblem problem(const HeaderText& in, const std::string& what, bool utf16)
                        (utf16 ? platform::kUtf16Advice : "") + ".\n"};
 }
 
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+// DOS opens a device, not a file, under these names, with any extension.
+bool is_device_name(std::string_view name) {
+  const std::string_view stem = name.substr(0, name.find('.'));
+  for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
+    if (same_ignoring_case(stem, device)) return true;
+  }
+  if (stem.size() != 4 || !is_decimal_digit(stem[3]) || stem[3] == '0') return false;
+  return same_ignoring_case(stem.substr(0, 3), "COM") ||
+         same_ignoring_case(stem.substr(0, 3), "LPT");
+}
+
+// The packed file lies beside tavmerk, as PFLAVOR.EXE leaves it: a path, a
+// drive, a device or one of tavmerk's own inputs would be written where it
+// does not belong.
+std::optional<HeaderProblem> refuse_target(const std::string& name, int line) {
+  const std::string at = "header.txt:" + std::to_string(line) + ": " + name;
+  if (name.find_first_of("/\\:") != std::string::npos || name == "." || name == ".." ||
+      is_device_name(name)) {
+    return HeaderProblem{at + " is not a file name in this folder.\n"};
+  }
+  if (same_ignoring_case(name, "PFLAVOR.EXE") || same_ignoring_case(name, "HEADER.TXT")) {
+    return HeaderProblem{at + " is one of tavmerk's own inputs.\n"};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string PatchBlock::bytes() const {
@@ -87,7 +127,10 @@ std::variant<PatchBlock, HeaderProblem> read_header_text(std::string_view text) 
   if (text.starts_with(platform::kUtf8Mark)) text.remove_prefix(platform::kUtf8Mark.size());
   HeaderText in(text);
   PatchBlock block;
+  in.skip_space();
+  const int name_line = in.line();
   if (!in.name(block.target)) return problem(in, "the file name is missing", utf16 || in.at_nul());
+  if (auto refused = refuse_target(block.target, name_line)) return *refused;
   for (int k = 0; k < 5; ++k) {
     const std::string item = "number " + std::to_string(k + 1);
     switch (in.number(block.number[static_cast<std::size_t>(k)])) {

@@ -33,8 +33,9 @@ struct PatchBlock {
   std::string bytes() const;  // the 28 bytes written at offset 0
 };
 
-// A HEADER.TXT that lacks the name or a number, or holds a number beyond 32
-// bits: the one-line message.
+// A HEADER.TXT that lacks the name or a number, holds a number beyond 32
+// bits, or names a file that is not a plain name in this folder (a path, a
+// drive, a DOS device, PFLAVOR.EXE or HEADER.TXT): the one-line message.
 struct HeaderProblem {
   std::string message;
 };

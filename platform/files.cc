@@ -11,6 +11,13 @@
 namespace platform {
 namespace {
 
+template <class T>
+Outcome<T> refused(std::string message) {
+  Outcome<T> out;
+  out.refusal = std::move(message);
+  return out;
+}
+
 bool write_all(int fd, std::string_view bytes, long long offset, bool positioned) {
   while (!bytes.empty()) {
     long long n = positioned ? write_some_at(fd, bytes.data(), bytes.size(), offset)
@@ -23,23 +30,41 @@ bool write_all(int fd, std::string_view bytes, long long offset, bool positioned
   return true;
 }
 
-int open_existing(const std::string& name, int flags) {
-  int fd = ::open(name.c_str(), flags | kOpenFlags);
+// Opens without waiting for a FIFO's other end, then reads and writes as
+// usual. A folder is refused, and with `regular_only` anything but a file.
+int open_existing(const std::string& name, int flags, bool regular_only = false) {
+  int fd = ::open(name.c_str(), flags | kOpenFlags | kNonBlocking);
   if (fd < 0) return -1;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (regular_only && !S_ISREG(st.st_mode))) {
     close_file(fd);
+    errno = EISDIR;
     return -1;
   }
+  clear_non_blocking(fd);
   return fd;
+}
+
+std::string folder_of(const std::string& name) {
+  const std::size_t sep = name.find_last_of(kPathSeparators);
+  return sep == std::string::npos ? std::string(".") : name.substr(0, sep + 1);
+}
+
+std::string too_large(const std::string& name, std::size_t limit) {
+  return name + " is larger than " + std::to_string(limit >> 20) +
+         " MiB, more than any track's text file.\n";
 }
 
 }  // namespace
 
-std::optional<Bytes> read_file(const std::string& name, std::size_t limit,
-                               std::optional<int64_t>* regular_size) {
-  int fd = open_existing(resolve_dos_name(name), O_RDONLY);
+FileRead read_file(const std::string& name, std::size_t limit, Beyond beyond,
+                   std::optional<int64_t>* regular_size) {
+  const DosName found = find_dos_name(name);
+  if (!found.collision.empty()) return refused<Bytes>(found.collision);
+  int fd = open_existing(found.found, O_RDONLY);
   if (fd < 0) return std::nullopt;
+  // One byte past the limit tells a file that is larger.
+  const std::size_t most = beyond == Beyond::refused && limit < SIZE_MAX ? limit + 1 : limit;
   Bytes bytes;
   struct stat st;
   std::size_t chunk = 1 << 16;
@@ -48,13 +73,13 @@ std::optional<Bytes> read_file(const std::string& name, std::size_t limit,
   if (regular && st.st_size > 0) {
     chunk = static_cast<std::size_t>(st.st_size) + 1;  // +1 meets the end in the same call
   }
-  if (chunk > limit) chunk = limit;
+  if (chunk > most) chunk = most;
   try {
     bytes.reserve(chunk);
-    while (bytes.size() < limit) {
+    while (bytes.size() < most) {
       // The file's size was known: only a file that grew meanwhile needs more room.
       std::size_t want = bytes.spare() > 0 ? bytes.spare() : chunk;
-      if (want > limit - bytes.size()) want = limit - bytes.size();
+      if (want > most - bytes.size()) want = most - bytes.size();
       long long n = read_some(fd, bytes.room(want), want);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
@@ -62,35 +87,43 @@ std::optional<Bytes> read_file(const std::string& name, std::size_t limit,
     }
   } catch (const std::bad_alloc&) {
     close_file(fd);
-    return std::nullopt;
+    return refused<Bytes>("Not enough memory.\n");
   }
   close_file(fd);
+  if (bytes.size() > limit) return refused<Bytes>(too_large(name, limit));
   return bytes;
 }
 
-bool can_open_for_reading(const std::string& name) {
-  int fd = open_existing(resolve_dos_name(name), O_RDONLY);
-  if (fd < 0) return false;
+Outcome<std::string> find_readable(const std::string& name) {
+  const DosName found = find_dos_name(name);
+  if (!found.collision.empty()) return refused<std::string>(found.collision);
+  int fd = open_existing(found.found, O_RDONLY);
+  if (fd < 0) return std::nullopt;
   close_file(fd);
-  return true;
+  return found.found;
 }
 
-std::optional<ReplacementFile> ReplacementFile::begin(const std::string& target) {
+Outcome<ReplacementFile> ReplacementFile::begin(const std::string& target_as_typed) {
+  const DosName found = find_dos_name(target_as_typed);
+  if (!found.collision.empty()) return refused<ReplacementFile>(found.collision);
+  const std::string& target = found.found;
   struct stat st;
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists) {
+  const bool exists = entry_status(target, st) == 0;
+  if (exists && !is_link(st)) {
     // A folder or a file we may not write keeps its name: refuse as DOS would.
-    int probe = open_existing(target, O_WRONLY | kNonBlocking);
+    int probe = open_existing(target, O_WRONLY);
     if (probe < 0) return std::nullopt;
     close_file(probe);
   }
   const std::string stem = target + ".tmp" + std::to_string(process_id()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string temp = stem + std::to_string(attempt);
+    ListedTemporary listed;
+    if (!listed.list(temp)) return std::nullopt;
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
     if (fd >= 0) {
       if (exists && S_ISREG(st.st_mode)) copy_permissions(fd, static_cast<unsigned>(st.st_mode));
-      return ReplacementFile(target, std::move(temp), fd);
+      return ReplacementFile(target, std::move(temp), fd, std::move(listed));
     }
     if (errno != EEXIST) break;
   }
@@ -98,7 +131,10 @@ std::optional<ReplacementFile> ReplacementFile::begin(const std::string& target)
 }
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : target_(std::move(other.target_)), temp_(std::move(other.temp_)), fd_(other.fd_) {
+    : target_(std::move(other.target_)),
+      temp_(std::move(other.temp_)),
+      fd_(other.fd_),
+      listed_(std::move(other.listed_)) {
   other.fd_ = -1;
   other.temp_.clear();
 }
@@ -110,48 +146,89 @@ ReplacementFile::~ReplacementFile() {
 void ReplacementFile::discard() {
   if (fd_ >= 0) close_file(fd_);
   fd_ = -1;
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty()) (void)remove_file(temp_.c_str());
   temp_.clear();
+  listed_.unlist();
 }
 
-bool ReplacementFile::commit(std::string_view bytes) {
+bool ReplacementFile::write(std::string_view bytes) {
   if (fd_ < 0) return false;
-  const bool written = write_all(fd_, bytes, 0, false);
+  const bool written = write_all(fd_, bytes, 0, false) && sync_file(fd_);
   const bool closed = close_file(fd_) == 0;
   fd_ = -1;
-  if (!written || !closed || !replace_by_rename(temp_, target_)) {
+  if (!written || !closed) {
     discard();
     return false;
   }
-  temp_.clear();
+  reached(target_.c_str());
   return true;
 }
 
-UpdateResult overwrite_file_start(const std::string& name, std::string_view bytes) {
+bool ReplacementFile::commit(std::string_view bytes) {
+  return write(bytes) && !put_in_place(std::span<ReplacementFile>(this, 1));
+}
+
+std::optional<std::size_t> put_in_place(std::span<ReplacementFile> files) {
+  std::optional<std::size_t> failed;
+  {
+    SignalsHeld held;
+    for (std::size_t k = 0; k < files.size() && !failed; ++k) {
+      ReplacementFile& f = files[k];
+      if (f.temp_.empty() || f.fd_ >= 0 || !replace_by_rename(f.temp_, f.target_)) {
+        failed = k;
+        break;
+      }
+      f.temp_.clear();
+      f.listed_.unlist();
+    }
+    if (failed) {
+      for (std::size_t k = *failed; k < files.size(); ++k) files[k].discard();
+    }
+  }
+  // A rename survives a power cut only once its folder is synced.
+  const std::size_t renamed = failed ? *failed : files.size();
+  std::string synced;
+  for (std::size_t k = 0; k < renamed; ++k) {
+    const std::string folder = folder_of(files[k].target_);
+    if (folder == synced) continue;
+    if (!sync_folder(folder)) return k;
+    synced = folder;
+  }
+  return failed;
+}
+
+Update overwrite_file_start(const std::string& name_as_typed, std::string_view bytes) {
+  const DosName found = find_dos_name(name_as_typed);
+  if (!found.collision.empty()) return {UpdateResult::cannot_open, found.collision};
+  const std::string& name = found.found;
   bool created = false;
-  int fd = open_existing(resolve_dos_name(name), O_RDWR);
+  int fd = open_existing(name, O_RDWR, true);
   if (fd < 0 && errno == ENOENT) {
     fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
     created = fd >= 0;
   }
-  if (fd < 0) return UpdateResult::cannot_open;
+  if (fd < 0) return {UpdateResult::cannot_open, {}};
 
+  SignalsHeld held;
   // What the write may spoil, kept to put back should it fail.
   struct stat st;
-  const bool known = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const bool known = ::fstat(fd, &st) == 0;
   std::string old(bytes.size(), '\0');
   long long old_size = known ? read_some_at(fd, old.data(), old.size(), 0) : -1;
 
-  bool ok = write_all(fd, bytes, 0, true);
+  bool ok = write_all(fd, bytes, 0, true) && sync_file(fd);
   if (!ok && !created && old_size >= 0) {
     old.resize(static_cast<std::size_t>(old_size));
     (void)write_all(fd, old, 0, true);
     (void)truncate_file(fd, st.st_size);
+    (void)sync_file(fd);
   }
   ok = (close_file(fd) == 0) && ok;
-  if (!ok && created) ::unlink(name.c_str());
-  if (!ok) return UpdateResult::cannot_write;
-  return created ? UpdateResult::created : UpdateResult::ok;
+  // A file the call created is only there after a power cut once its folder is synced.
+  if (ok && created) ok = sync_folder(folder_of(name));
+  if (!ok && created) (void)remove_file(name.c_str());
+  if (!ok) return {UpdateResult::cannot_write, {}};
+  return {created ? UpdateResult::created : UpdateResult::ok, {}};
 }
 
 }  // namespace platform

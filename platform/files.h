@@ -1,65 +1,114 @@
 // Whole-file reads and safe writes. Every program reads its inputs whole and
 // builds each output whole in memory, so these few calls are all the file
-// system they need; every write, flush and close is checked here.
+// system they need; every write, sync and close is checked here.
+//
+// Every name is found as DOS would find it (see dos_names.h). An output is
+// on stable storage before its call reports success: the file is synced
+// before it is renamed into place, and the folder after.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/bytes.h"
+#include "platform/run_guard.h"
 
 namespace platform {
 
-// The file's bytes, at most `limit` of them, found under its DOS name (see
-// dos_names.h); nothing when it cannot be opened for reading, is a folder, or
-// does not fit in memory. A read error part way ends the bytes there, as the
-// end of the file would. The limit keeps a device or pipe that never ends
-// (/dev/zero as a track file) from filling memory.
+// A result, or nothing. With nothing, `refusal` says why in words of its own
+// (a name that matches two files, a file too large, no memory), or is empty
+// when the program's own "Can not open" message says it.
+template <class T>
+struct Outcome : std::optional<T> {
+  using std::optional<T>::optional;
+  std::string refusal;
+
+  std::string message_or(std::string fallback) const {
+    return refusal.empty() ? fallback : refusal;
+  }
+};
+
+using FileRead = Outcome<Bytes>;
+
+// What becomes of the bytes after the first `limit`: never read (a track
+// file's bytes after its blocks), or the whole file refused with "%s is
+// larger than %d MiB, more than any track's text file.\n" (a text file).
+enum class Beyond { unread, refused };
+
+// The file's bytes, at most `limit` of them; nothing when it cannot be
+// opened for reading or is a folder. A FIFO is opened without waiting, so
+// one with no writer reads as empty at once. A read error part way ends the
+// bytes there, as the end of the file would. The limit keeps a device or
+// pipe that never ends (/dev/zero as a track file) from filling memory.
 // `regular_size`, when given, receives the file's length as the file system
 // gives it, or nothing when it is not a regular file (a pipe, a device).
-std::optional<Bytes> read_file(const std::string& name, std::size_t limit = SIZE_MAX,
-                               std::optional<int64_t>* regular_size = nullptr);
+FileRead read_file(const std::string& name, std::size_t limit = SIZE_MAX,
+                   Beyond beyond = Beyond::unread, std::optional<int64_t>* regular_size = nullptr);
 
-// Whether a file of this DOS name can be opened for reading.
-bool can_open_for_reading(const std::string& name);
+// The name under which a file can be opened for reading.
+Outcome<std::string> find_readable(const std::string& name);
 
 // Replaces a file only once its new content is complete: the bytes go to a
 // temporary file in the same folder, which is renamed over the target. A
-// failure at any point removes the temporary file and leaves the target as
-// it was. The target is created under its exact name.
+// failure or a signal at any point removes the temporary file and leaves
+// the target as it was. A target that exists under another case only is
+// replaced under that name; a new one gets 0666 less the umask, a replaced
+// regular file's permission bits are kept (never set-user-ID, set-group-ID
+// or sticky), and a symbolic link in the target's place is replaced, its
+// target left alone. Owner, hard links and ACLs are not kept.
 class ReplacementFile {
  public:
   // Nothing when the target could not be opened for writing (a folder, a
   // read-only file) or no temporary file can be made beside it.
-  static std::optional<ReplacementFile> begin(const std::string& target);
+  static Outcome<ReplacementFile> begin(const std::string& target);
 
   ReplacementFile(ReplacementFile&& other) noexcept;
   ReplacementFile& operator=(ReplacementFile&&) = delete;
   ~ReplacementFile();
 
-  // Writes, closes and renames into place; false when any of it failed.
+  // Writes, syncs and closes the temporary file: complete, not yet in place.
+  bool write(std::string_view bytes);
+
+  // Writes and puts in place; false when any of it failed.
   bool commit(std::string_view bytes);
 
+  const std::string& target() const { return target_; }
+
  private:
-  ReplacementFile(std::string target, std::string temp, int fd)
-      : target_(std::move(target)), temp_(std::move(temp)), fd_(fd) {}
+  friend std::optional<std::size_t> put_in_place(std::span<ReplacementFile> files);
+  ReplacementFile(std::string target, std::string temp, int fd, ListedTemporary listed)
+      : target_(std::move(target)), temp_(std::move(temp)), fd_(fd), listed_(std::move(listed)) {}
   void discard();
 
   std::string target_;
-  std::string temp_;
+  std::string temp_;  // empty once renamed or removed
   int fd_ = -1;
+  ListedTemporary listed_;
 };
+
+// Renames written files into place together, with signals held, then syncs
+// their folder: the index of the first that could not be put in place, or
+// nothing. Those before it stay in place; it and those after are removed.
+std::optional<std::size_t> put_in_place(std::span<ReplacementFile> files);
 
 // `created`: written, to a file the call had to create.
 enum class UpdateResult { ok, created, cannot_open, cannot_write };
 
-// Writes `bytes` over the start of a file opened for update: found under its
-// DOS name, created under its exact name when missing, never truncated. On
-// a failed write a file the call created is removed again, and an existing
-// one gets its old first bytes and length back as far as that is possible.
-UpdateResult overwrite_file_start(const std::string& name, std::string_view bytes);
+// Writes `bytes` over the start of a regular file opened for update, never
+// truncated, created under its exact name when missing, and synced. The
+// write and any restore run with signals held. On a failed write (a full
+// disk, a file size limit) a file the call created is removed again, and an
+// existing one gets its old first bytes and length back as far as that is
+// possible. A name that matches two files is refused (`refusal`).
+struct Update {
+  UpdateResult result;
+  std::string refusal;
+};
+Update overwrite_file_start(const std::string& name, std::string_view bytes);
 
 }  // namespace platform

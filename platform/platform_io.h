@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -27,7 +28,7 @@ inline constexpr int kNonBlocking = 0;
 inline constexpr const char* kPathSeparators = "/\\:";
 #else
 inline constexpr int kOpenFlags = O_CLOEXEC;
-inline constexpr int kNonBlocking = O_NONBLOCK;  // a FIFO of that name must not hang the probe
+inline constexpr int kNonBlocking = O_NONBLOCK;  // a FIFO must not hang the open
 inline constexpr const char* kPathSeparators = "/";
 #endif
 
@@ -91,13 +92,76 @@ inline int truncate_file(int fd, long long size) {
 #endif
 }
 
-// A replacement file keeps the permissions of the one it replaces.
+// A replacement file takes the permission bits of the regular file it
+// replaces, never set-user-ID, set-group-ID or sticky.
 inline void copy_permissions(int fd, unsigned mode) {
 #ifdef _WIN32
   (void)fd;
   (void)mode;
 #else
-  (void)::fchmod(fd, static_cast<mode_t>(mode & 07777));
+  (void)::fchmod(fd, static_cast<mode_t>(mode & 0777));
+#endif
+}
+
+// The entry itself, not what a link in its place points to.
+inline int entry_status(const std::string& name, struct stat& st) {
+#ifdef _WIN32
+  return ::stat(name.c_str(), &st);
+#else
+  return ::lstat(name.c_str(), &st);
+#endif
+}
+
+inline bool is_link(const struct stat& st) {
+#ifdef _WIN32
+  (void)st;
+  return false;
+#else
+  return S_ISLNK(st.st_mode);
+#endif
+}
+
+// An input opened without waiting (a FIFO with no writer) reads as usual
+// once the flag is cleared.
+inline void clear_non_blocking(int fd) {
+#ifdef _WIN32
+  (void)fd;
+#else
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+#endif
+}
+
+// The file's bytes on stable storage.
+inline bool sync_file(int fd) {
+#ifdef _WIN32
+  return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != 0;
+#else
+  return ::fsync(fd) == 0;
+#endif
+}
+
+// The folder's entries on stable storage, so that a rename or a new name
+// survives a power cut. Windows has no such call: the rename writes through.
+// A file system that cannot sync a folder (EINVAL) has nothing to do here.
+inline bool sync_folder(const std::string& folder) {
+#ifdef _WIN32
+  (void)folder;
+  return true;
+#else
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+  ::close(fd);
+  return synced;
+#endif
+}
+
+inline bool remove_file(const char* name) {
+#ifdef _WIN32
+  return DeleteFileA(name) != 0;
+#else
+  return ::unlink(name) == 0;
 #endif
 }
 
@@ -111,7 +175,8 @@ inline int process_id() {
 
 inline bool replace_by_rename(const std::string& from, const std::string& to) {
 #ifdef _WIN32
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  return MoveFileExA(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 #else
   return std::rename(from.c_str(), to.c_str()) == 0;
 #endif

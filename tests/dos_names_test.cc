@@ -19,11 +19,17 @@ TEST(DosNames, FoundUnderAnyCaseWhenExactlyOneEntryMatches) {
   } cases[] = {
       {t + "monza.trk", t + "MONZA.TRK"},  // one match under another case
       {t + "imola.trk", t + "imola.trk"},  // exact name
-      {t + "SPA.TRK", t + "SPA.TRK"},      // two matches: left as typed, so opening fails
       {t + "none.trk", t + "none.trk"},
       {dir.path() + "/TRACKS/monza.trk", dir.path() + "/TRACKS/monza.trk"},  // folders as typed
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::resolve_dos_name(c.typed), c.found);
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::find_dos_name(c.typed).found, c.found);
+    EXPECT_EQ(platform::find_dos_name(c.typed).collision, "");
+  }
+  // Two matches and no exact one: neither is taken.
+  EXPECT_EQ(
+      platform::find_dos_name(t + "SPA.TRK").collision,
+      t + "SPA.TRK matches both " + t + "Spa.trk and " + t + "spa.TRK; rename one of them.\n");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // dravolt end to end: the built program in a fresh folder of text dumps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "decoder/text_dump.h"
 #include "decoder/track_reader.h"
 #include "tests/dump_set.h"
@@ -232,12 +234,43 @@ TEST(Dravolt, EndlessDeviceAsDumpIsRefusedNotReadForever) {
   ASSERT_EQ(::symlink("/dev/zero", dir.file("headrdat.txt").c_str()), 0);
   auto r = dravolt(dir);
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(
-      r.out.ends_with(crlf("Opening headrdat.txt....OK.\n"
-                           "headrdat.txt:1: a number is due but \"\\x00\\x00\\x00\\x00\\x00"
-                           "\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00"
-                           "\\x00\\x00\" stands there.\n")))
+  EXPECT_TRUE(r.out.ends_with(
+      crlf("version\n\nheadrdat.txt is larger than 64 MiB, more than any track's text file.\n")))
       << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// Line 2 of every dump holds the track's name as typed: a long path, or
+// control characters (which stand there as '?'), must still rebuild.
+TEST(Dravolt, RebuildsDumpsOfLongAndControlCharacterTrackNames) {
+  const std::string track = testing_support::demo_track().bytes();
+  std::string long_path;
+  for (char c : std::string("abcdef")) long_path += std::string(49, c) + "/";
+  const struct Case {
+    std::string typed;   // the name quobrin is given
+    std::string line_2;  // as line 2 of headrdat.txt shows it
+  } cases[] = {
+      {long_path + "t.trk", long_path + "t.trk"},  // 305 characters
+      {"t\r\n\x1a\x01\x7f.trk", "t?????.trk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line_2);
+    ScratchDir dir;
+    std::filesystem::create_directories(std::filesystem::path(dir.file(c.typed)).parent_path());
+    dir.write(c.typed, track);
+    const auto decoded = testing_support::run_program(QUOBRIN_PATH, {c.typed}, dir.path());
+    ASSERT_EQ(decoded.status, 0) << decoded.out;
+    EXPECT_NE(decoded.out.find(crlf("Reading Header data for: " + c.typed + ". ")),
+              std::string::npos);
+    EXPECT_NE(dir.read("headrdat.txt")
+                  .find(crlf("\nData headrdat.txt for " + c.line_2 + ". Release copy.\n")),
+              std::string::npos);
+    ASSERT_EQ(dravolt(dir).status, 0);
+    EXPECT_EQ(dir.read("newtrack.trk"), track);
+  }
 }
 
 }  // namespace

@@ -63,34 +63,26 @@ TEST(ReadDumpNumber, StopsAtTheFirstCharacterAfterTheDigits) {
   EXPECT_EQ(text.failure(), "f.txt:1: a number is due but \"abc\" stands there.\n");
 }
 
-TEST(SkipDumpLine, AtMost179CharactersAndLinesCountedAsAnEditorDoes) {
-  // A first line of 200 characters takes two skips; the third skip then takes
-  // the second line and reading starts on line 3.
-  std::string long_line(200, 'x');
-  const platform::Bytes lines(long_line + "\nsecond\n7 oops");
-  DumpText text("f.txt", lines);
-  for (int k = 0; k < 3; ++k) text.skip_dump_line();
-  int32_t v = 0;
-  EXPECT_TRUE(text.read_dump_number(v));
-  EXPECT_EQ(v, 7);
-  EXPECT_FALSE(text.read_dump_number(v));
-  EXPECT_EQ(text.failure(), "f.txt:3: a number is due but \"oops\" stands there.\n");
-
-  // Carriage returns do not count toward the 179: CR LF lines of 178
-  // characters are skipped whole.
-  for (const std::string end : {"\n", "\r\n", "\r\r\r\n"}) {
-    const platform::Bytes exact(std::string(178, 'x') + end + "5");
-    DumpText t("f.txt", exact);
-    t.skip_dump_line();
-    EXPECT_TRUE(t.read_dump_number(v));
-    EXPECT_EQ(v, 5);
+TEST(SkipDumpLine, TakesTheWholeLineHoweverLong) {
+  // Line 2 holds a track name, which may be a long path.
+  for (std::size_t length : {0u, 178u, 179u, 400u, 70000u}) {
+    SCOPED_TRACE(length);
+    const platform::Bytes lines("1\n" + std::string(length, 'x') + "\r\nthird\n7 oops");
+    DumpText text("f.txt", lines);
+    for (int k = 0; k < 3; ++k) text.skip_dump_line();
+    int32_t v = 0;
+    EXPECT_TRUE(text.read_dump_number(v));
+    EXPECT_EQ(v, 7);
+    EXPECT_FALSE(text.read_dump_number(v));
+    EXPECT_EQ(text.failure(), "f.txt:4: a number is due but \"oops\" stands there.\n");
   }
-  const platform::Bytes crs(std::string(100, 'x') + std::string(100, '\r') + std::string(78, 'y') +
-                            "\n5");
-  DumpText t("f.txt", crs);
-  t.skip_dump_line();
-  EXPECT_TRUE(t.read_dump_number(v));
-  EXPECT_EQ(v, 5);
+  // A skip at the end of the text stays there.
+  const platform::Bytes last("no line end");
+  DumpText text("f.txt", last);
+  text.skip_dump_line();
+  text.skip_dump_line();
+  int32_t v = 0;
+  EXPECT_FALSE(text.read_dump_number(v));
 }
 
 TEST(TextMode, CarriageReturnsDroppedAndByte26EndsTheText) {
@@ -148,7 +140,7 @@ class PlainReader {
   }
 
   void skip_line() {
-    for (int counted = 0; pos_ < text_.size() && counted < 179; ++counted) {
+    while (pos_ < text_.size()) {
       if (text_[pos_++] == '\n') break;
     }
   }

@@ -1,10 +1,22 @@
 // Every output of the three programs failing: with a full disk (a file size
-// limit, or /dev/full) and with a folder where a file is due. Each case must
-// print its message, end with status 1, leave no temporary or incomplete
-// file, and leave an earlier good file of that name as it was.
+// limit with SIGXFSZ at its default action, or /dev/full) and with a folder
+// where a file is due; then hostile setups: signals and failed allocations
+// at set points, a console that went away, links and set-user-ID files in
+// an output's place, names that match two files, FIFOs as inputs, tavmerk's
+// target outside its folder. Each case must print its message, end with
+// its status, leave no temporary or incomplete file, and leave the earlier
+// files as they were.
+//
+// Not under wine: the signals, set-user-ID bits, links, FIFOs and resource
+// limits here are POSIX; the test-only builds are not made for Windows.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 #include "tests/dump_set.h"
 #include "tests/scratch.h"
@@ -120,6 +132,303 @@ TEST(FaultInjection, EveryOutputFailingLeavesNothingBroken) {
       ASSERT_NE(it, dumps.end()) << "left behind: " << name;
       EXPECT_EQ(dir.read(name), it->second);
     }
+  }
+}
+
+// Every entry of the folder: its kind, permission bits and content (a
+// link's target, a regular file's bytes).
+std::map<std::string, std::string> snapshot(const ScratchDir& dir) {
+  std::map<std::string, std::string> out;
+  for (const std::string& name : dir.entries()) {
+    struct stat st;
+    if (::lstat(dir.file(name).c_str(), &st) != 0) continue;
+    std::string entry = std::to_string(st.st_mode) + " ";
+    if (S_ISLNK(st.st_mode)) {
+      char target[4096];
+      const ssize_t n = ::readlink(dir.file(name).c_str(), target, sizeof target);
+      entry.append(target, n > 0 ? static_cast<std::size_t>(n) : 0);
+    } else if (S_ISREG(st.st_mode)) {
+      entry += dir.read(name);
+    }
+    out[name] = entry;
+  }
+  return out;
+}
+
+mode_t current_umask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+bool under_address_sanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#endif
+#endif
+  return false;
+}
+
+const std::string kTavmerkHeader = "\n1\n2\n3\nx\n4\n5\nABCDEFGH";
+const std::string kPacked = "a packed file of 32 bytes.......";
+
+struct Hostile {
+  std::string name;
+  std::string program;
+  std::function<void(const ScratchDir&)> setup;  // after the common files
+  testing_support::RunLimits limits;
+  int status;                        // -1 when a signal ends the run
+  int signal;                        // that signal
+  std::string console_end;           // "" when the console is gone or not checked
+  std::vector<std::string> changed;  // entries that may be new or different afterwards
+  std::function<void(const ScratchDir&)> check = nullptr;
+};
+
+testing_support::RunLimits at_point(const std::string& output, const std::string& what) {
+  testing_support::RunLimits limits;
+  limits.environment = {{"RUN_POINT", output}, {"RUN_POINT_SIGNAL", what}};
+  return limits;
+}
+
+void fifo(const ScratchDir& dir, const std::string& name) {
+  ::unlink(dir.file(name).c_str());
+  ASSERT_EQ(::mkfifo(dir.file(name).c_str(), 0644), 0);
+}
+
+void collide(const ScratchDir& dir, const std::string& name, const std::string& a,
+             const std::string& b) {
+  const std::string text = dir.exists(name) ? dir.read(name) : kPacked;
+  ::unlink(dir.file(name).c_str());
+  dir.write(a, text);
+  dir.write(b, text);
+}
+
+void header_naming(const ScratchDir& dir, const std::string& target) {
+  dir.write("HEADER.TXT", target + kTavmerkHeader);
+}
+
+void expect_mode(const ScratchDir& dir, const std::string& name, mode_t mode) {
+  struct stat st;
+  ASSERT_EQ(::lstat(dir.file(name).c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, mode);
+}
+
+std::vector<Hostile> hostile_cases(const std::string& track, const std::string& dumps_console) {
+  const auto none = [](const ScratchDir&) {};
+  std::vector<std::string> all_dumps;
+  for (const track::DumpLayout& dump : track::kDumps) all_dumps.push_back(dump.file_name);
+  const std::string no_memory = "Not enough memory.\n";
+  std::vector<Hostile> cases;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    cases.push_back({"quobrin signal " + std::to_string(sig) + " with three dumps written",
+                     QUOBRIN_AT_POINTS_PATH,
+                     none,
+                     at_point("elevdat.txt", std::to_string(sig)),
+                     -1,
+                     sig,
+                     "",
+                     {}});
+  }
+  cases.push_back({"dravolt SIGTERM with newtrack.trk written",
+                   DRAVOLT_AT_POINTS_PATH,
+                   none,
+                   at_point("newtrack.trk", std::to_string(SIGTERM)),
+                   -1,
+                   SIGTERM,
+                   "",
+                   {}});
+  cases.push_back({"quobrin out of memory with four dumps written",
+                   QUOBRIN_AT_POINTS_PATH,
+                   none,
+                   at_point("grassdat.txt", "memory"),
+                   1,
+                   0,
+                   no_memory,
+                   {}});
+  cases.push_back({"dravolt out of memory with newtrack.trk written",
+                   DRAVOLT_AT_POINTS_PATH,
+                   none,
+                   at_point("newtrack.trk", "memory"),
+                   1,
+                   0,
+                   no_memory,
+                   {}});
+  if (!under_address_sanitizer()) {  // the sanitizer's shadow memory does not fit such a limit
+    testing_support::RunLimits small;
+    small.address_space_limit = 48 << 20;
+    cases.push_back({"dravolt with a dump too large for the memory it may have",
+                     DRAVOLT_PATH,
+                     [](const ScratchDir& dir) {
+                       dir.write("grassdat.txt",
+                                 dir.read("grassdat.txt") + std::string(60 << 20, ' '));
+                     },
+                     small,
+                     1,
+                     0,
+                     "Opening elevdat.txt....OK.\n" + no_memory,
+                     {}});
+  }
+  for (const char* program : {QUOBRIN_PATH, DRAVOLT_PATH, TAVMERK_PATH}) {
+    testing_support::RunLimits gone;
+    gone.closed_console = true;
+    cases.push_back(
+        {std::string(program) + " with a closed console", program, none, gone, 1, 0, "", {}});
+  }
+  const mode_t fresh = 0666 & ~current_umask();
+  cases.push_back({"set-user-ID newtrack.trk",
+                   DRAVOLT_PATH,
+                   [](const ScratchDir& dir) { ::chmod(dir.file("newtrack.trk").c_str(), 06755); },
+                   {},
+                   0,
+                   0,
+                   "End of program.\n",
+                   {"newtrack.trk"},
+                   [](const ScratchDir& dir) { expect_mode(dir, "newtrack.trk", 0755); }});
+  for (const std::string output : {"newtrack.trk", "headrdat.txt"}) {
+    const bool quobrin = output == "headrdat.txt";
+    cases.push_back({"link in place of " + output,
+                     quobrin ? QUOBRIN_PATH : DRAVOLT_PATH,
+                     [output](const ScratchDir& dir) {
+                       dir.write("victim", "the link's target");
+                       ::chmod(dir.file("victim").c_str(), 04755);
+                       ::unlink(dir.file(output).c_str());
+                       ASSERT_EQ(::symlink("victim", dir.file(output).c_str()), 0);
+                     },
+                     {},
+                     0,
+                     0,
+                     quobrin ? dumps_console : "End of program.\n",
+                     quobrin ? all_dumps : std::vector<std::string>{output},
+                     [output, fresh](const ScratchDir& dir) { expect_mode(dir, output, fresh); }});
+  }
+  for (const std::string target : {"../x.bin", "sub/x.bin", "/tmp/x.bin", "C:X.BIN", "nul.3do"}) {
+    cases.push_back({"tavmerk target " + target,
+                     TAVMERK_PATH,
+                     [target](const ScratchDir& dir) { header_naming(dir, target); },
+                     {},
+                     1,
+                     0,
+                     "header.txt:1: " + target + " is not a file name in this folder.\n",
+                     {}});
+  }
+  for (const std::string target : {"PFLAVOR.EXE", "header.txt"}) {
+    cases.push_back({"tavmerk target " + target,
+                     TAVMERK_PATH,
+                     [target](const ScratchDir& dir) { header_naming(dir, target); },
+                     {},
+                     1,
+                     0,
+                     "header.txt:1: " + target + " is one of tavmerk's own inputs.\n",
+                     {}});
+  }
+  const auto collision = [](const std::string& name, const std::string& a, const std::string& b) {
+    return name + " matches both " + a + " and " + b + "; rename one of them.\n";
+  };
+  const struct {
+    const char* program;
+    std::string name, a, b, console_before;
+  } collisions[] = {
+      {QUOBRIN_PATH, "t.trk", "T.TRK", "t.TRK", ""},
+      {QUOBRIN_PATH, "headrdat.txt", "HEADRDAT.TXT", "Headrdat.txt", ""},
+      {DRAVOLT_PATH, "grassdat.txt", "GRASSDAT.TXT", "GrassDat.txt",
+       "Opening elevdat.txt....OK.\n"},
+      {DRAVOLT_PATH, "newtrack.trk", "NEWTRACK.TRK", "NewTrack.trk", ""},
+      {TAVMERK_PATH, "packed.3do", "PACKED.3DO", "Packed.3do", ""},
+  };
+  for (const auto& c : collisions) {
+    cases.push_back({std::string(c.program) + " " + c.name + " under two cases",
+                     c.program,
+                     [c](const ScratchDir& dir) { collide(dir, c.name, c.a, c.b); },
+                     {},
+                     1,
+                     0,
+                     c.console_before + collision(c.name, c.a, c.b),
+                     {}});
+  }
+  cases.push_back({"dravolt output under another case only",
+                   DRAVOLT_PATH,
+                   [](const ScratchDir& dir) {
+                     ::rename(dir.file("newtrack.trk").c_str(), dir.file("NEWTRACK.TRK").c_str());
+                   },
+                   {},
+                   0,
+                   0,
+                   "End of program.\n",
+                   {"NEWTRACK.TRK"},
+                   [track](const ScratchDir& dir) { EXPECT_EQ(dir.read("NEWTRACK.TRK"), track); }});
+  cases.push_back(
+      {"quobrin track a FIFO with no writer",
+       QUOBRIN_PATH,
+       [](const ScratchDir& dir) { fifo(dir, "t.trk"); },
+       {},
+       1,
+       0,
+       "The file is shorter than its header describes (68 bytes). No text file was written.\n",
+       {}});
+  cases.push_back(
+      {"dravolt dump a FIFO with no writer",
+       DRAVOLT_PATH,
+       [](const ScratchDir& dir) { fifo(dir, "sctndat.txt"); },
+       {},
+       1,
+       0,
+       "Opening sctndat.txt....OK.\nsctndat.txt:1: a number is due but the file ends.\n",
+       {}});
+  cases.push_back({"tavmerk HEADER.TXT a FIFO with no writer",
+                   TAVMERK_PATH,
+                   [](const ScratchDir& dir) { fifo(dir, "HEADER.TXT"); },
+                   {},
+                   1,
+                   0,
+                   "header.txt:1: the file name is missing.\n",
+                   {}});
+  return cases;
+}
+
+TEST(FaultInjection, HostileSetupsLeaveNothingBroken) {
+  const track::TrackImage image = testing_support::demo_track().image();
+  const std::string track = testing_support::track_file_bytes(image);
+  ScratchDir reference;
+  reference.write("t.trk", track);
+  const auto good = testing_support::run_program(QUOBRIN_PATH, {"t.trk"}, reference.path());
+  ASSERT_EQ(good.status, 0);
+  std::string dumps_console = good.out.substr(good.out.rfind("Opening wallsdat"));
+  std::erase(dumps_console, '\r');
+
+  for (const Hostile& c : hostile_cases(track, dumps_console)) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.write("t.trk", track);
+    const bool quobrin = c.program == QUOBRIN_PATH || c.program == QUOBRIN_AT_POINTS_PATH;
+    for (const auto& [name, text] : dumps_of(image)) {
+      dir.write(name, quobrin ? "earlier " + name : text);
+    }
+    dir.write("newtrack.trk", "earlier newtrack.trk");
+    dir.write("PFLAVOR.EXE", "");
+    header_naming(dir, "packed.3do");
+    dir.write("packed.3do", kPacked);
+    c.setup(dir);
+    auto before = snapshot(dir);
+
+    auto r = testing_support::run_program(c.program, {"t.trk"}, dir.path(), c.limits);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.signal, c.signal);
+    EXPECT_EQ(r.err, "");
+    if (!c.console_end.empty()) {
+      EXPECT_TRUE(r.out.ends_with(crlf(c.console_end))) << r.out;
+    }
+    auto after = snapshot(dir);
+    for (const std::string& name : c.changed) {
+      EXPECT_TRUE(after.count(name)) << name;
+      before.erase(name);
+      after.erase(name);
+    }
+    EXPECT_EQ(after, before);
+    if (c.check) c.check(dir);
   }
 }
 

@@ -112,3 +112,39 @@ TEST(HeaderText, NameIsTakenWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeaderText, TargetMustBeAPlainNameInThisFolderAndNotAnInput) {
+  const std::string numbers = "\n1\n2\n3\nx\n4\n5\nABCDEFGH";
+  const char* kNotHere = " is not a file name in this folder.\n";
+  const char* kOwnInput = " is one of tavmerk's own inputs.\n";
+  struct Case {
+    std::string name;
+    const char* refusal;  // nullptr: accepted
+  } cases[] = {
+      {"../x.bin", kNotHere},    {"/tmp/x.bin", kNotHere},   {"sub\\x.bin", kNotHere},
+      {"C:x.bin", kNotHere},     {"a:b", kNotHere},          {".", kNotHere},
+      {"..", kNotHere},          {"con", kNotHere},          {"NUL.txt", kNotHere},
+      {"Com1", kNotHere},        {"LPT9.3do", kNotHere},     {"aux.", kNotHere},
+      {"PRN", kNotHere},         {"pflavor.exe", kOwnInput}, {"HEADER.TXT", kOwnInput},
+      {"Header.txt", kOwnInput}, {"COM0", nullptr},          {"COM10", nullptr},
+      {"console.3do", nullptr},  {"LPT.3do", nullptr},       {"..x", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = read_header_text(c.name + numbers);
+    if (c.refusal == nullptr) {
+      ASSERT_TRUE(std::holds_alternative<patcher::PatchBlock>(r));
+    } else {
+      ASSERT_TRUE(std::holds_alternative<patcher::HeaderProblem>(r));
+      EXPECT_EQ(std::get<patcher::HeaderProblem>(r).message, "header.txt:1: " + c.name + c.refusal);
+    }
+  }
+  // The line named is the one where the name stands.
+  auto r = read_header_text("\n\n  ../x" + numbers);
+  EXPECT_EQ(std::get<patcher::HeaderProblem>(r).message,
+            std::string("header.txt:3: ../x") + kNotHere);
+}
+
+}  // namespace

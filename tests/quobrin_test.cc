@@ -185,28 +185,25 @@ TEST(Quobrin, FailuresBeforeTheDumps) {
   }
 }
 
-TEST(Quobrin, DumpThatCannotBeOpenedEndsTheRun) {
+TEST(Quobrin, DumpThatCannotBeOpenedEndsTheRunAndKeepsTheEarlierFive) {
   for (const char* blocked : kDumpNames) {
     SCOPED_TRACE(blocked);
     ScratchDir dir;
     dir.write("demo.trk", testing_support::demo_track().bytes());
+    for (const char* name : kDumpNames) dir.write(name, std::string("earlier ") + name);
+    ::unlink(dir.file(blocked).c_str());
     dir.make_folder(blocked);
     auto r = quobrin(dir, {"demo.trk"});
     EXPECT_EQ(r.status, 1);
     std::string lines =
         kDemoDumpLines.substr(0, kDemoDumpLines.find(std::string("Opening ") + blocked));
     EXPECT_EQ(r.out, crlf(kBanner + kDemoReading + lines + "Can not open " + blocked + ". \n"));
-    bool before = true;
-    for (auto [name, text] : kDemoDumps) {
-      if (std::string(name) == blocked) {
-        before = false;
-        continue;
-      }
-      EXPECT_EQ(dir.exists(name), before) << name;
-      if (before) {
-        EXPECT_EQ(dir.read(name), crlf(text));
+    for (const char* name : kDumpNames) {
+      if (name != blocked) {
+        EXPECT_EQ(dir.read(name), std::string("earlier ") + name);
       }
     }
+    EXPECT_EQ(dir.entries().size(), 6u);
   }
 }
 
@@ -236,7 +233,7 @@ TEST(Quobrin, WriteFailureKeepsTheEarlierDumpAndLeavesNoTemporary) {
                         "Opening wallsdat.txt....Writing Wall data.....\n"
                         "Can not write wallsdat.txt. \n"));
   EXPECT_EQ(dir.read("wallsdat.txt"), "earlier dump");
-  EXPECT_EQ(dir.entries().size(), 6u);
+  EXPECT_EQ(dir.entries().size(), 2u);  // none of the five is put in place
 }
 
 TEST(Quobrin, WallsThatDoNotFollowTheTableAreWrittenWithAWarning) {

@@ -94,7 +94,12 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(folder.c_str()) != 0) ::_exit(127);
-    if (limits.stdout_path.empty()) {
+    if (limits.closed_console) {
+      int gone[2];
+      if (::pipe(gone) != 0) ::_exit(127);
+      ::close(gone[0]);
+      ::dup2(gone[1], 1);
+    } else if (limits.stdout_path.empty()) {
       ::dup2(out_pipe[1], 1);
     } else {
       int fd = ::open(limits.stdout_path.c_str(), O_WRONLY);
@@ -105,12 +110,14 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     ::close(out_pipe[0]);
     ::close(err_pipe[0]);
     ::signal(SIGPIPE, SIG_DFL);
-    if (limits.file_size_limit >= 0) {
-      ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
-      rlimit rl{static_cast<rlim_t>(limits.file_size_limit),
-                static_cast<rlim_t>(limits.file_size_limit)};
-      ::setrlimit(RLIMIT_FSIZE, &rl);
+    ::signal(SIGXFSZ, SIG_DFL);
+    for (auto [resource, limit] : {std::pair{RLIMIT_FSIZE, limits.file_size_limit},
+                                   std::pair{RLIMIT_AS, limits.address_space_limit}}) {
+      if (limit < 0) continue;
+      rlimit rl{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+      ::setrlimit(resource, &rl);
     }
+    for (const auto& [name, value] : limits.environment) ::setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -125,6 +132,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  r.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
   return r;
 }
 

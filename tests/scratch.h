@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -27,12 +28,16 @@ class ScratchDir {
 };
 
 struct RunLimits {
-  long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, or -1 for none
-  std::string stdout_path;    // where standard output goes instead of a pipe
+  long file_size_limit = -1;      // RLIMIT_FSIZE in bytes (SIGXFSZ as it is), or -1 for none
+  long address_space_limit = -1;  // RLIMIT_AS in bytes, or -1 for none
+  std::string stdout_path;        // where standard output goes instead of a pipe
+  bool closed_console = false;    // standard output a pipe whose read end is closed
+  std::vector<std::pair<std::string, std::string>> environment;  // for test-only builds
 };
 
 struct RunResult {
   int status = -1;  // exit status, or -1 when the program did not exit normally
+  int signal = 0;   // the signal that ended it, if one did
   std::string out;  // standard output
   std::string err;  // standard error
 };

@@ -1,6 +1,7 @@
 // tavmerk end to end: the built program in a fresh folder with PFLAVOR.EXE,
 // HEADER.TXT and a packed file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/scratch.h"
 
@@ -106,8 +107,7 @@ TEST(Tavmerk, TargetThatCannotBeOpenedOrWritten) {
     std::string console;
   } cases[] = {
       {"folder", "packed", -1, "Can not open the file packed.\n"},
-      {"full device", "/dev/full", -1,
-       "Patching.../dev/full file.\nCan not write the file /dev/full.\n"},
+      {"FIFO", "fifo", -1, "Can not open the file fifo.\n"},  // not a regular file, and no wait
       {"new file on a full disk", "new.3do", 10,
        "Patching...new.3do file.\nCan not write the file new.3do.\n"},
   };
@@ -117,6 +117,7 @@ TEST(Tavmerk, TargetThatCannotBeOpenedOrWritten) {
     dir.write("PFLAVOR.EXE", "");
     dir.write("HEADER.TXT", c.target + "\n1\n2\n3\nx\n4\n5\nABCDEFGH");
     dir.make_folder("packed");
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
     const auto before = dir.entries();
     testing_support::RunLimits limits;
     limits.file_size_limit = c.file_size_limit;

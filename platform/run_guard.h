@@ -1,0 +1,56 @@
+// What ends a run early must not leave it half done: the list of the run's
+// temporary files (the programs' one piece of global state), the signals
+// that remove them, and the ones that are turned into write failures.
+#pragma once
+
+#include <string>
+
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
+namespace platform {
+
+// Called first in main. A console that goes away (SIGPIPE) and a file size
+// limit (SIGXFSZ) become failed writes. SIGINT, SIGTERM and SIGHUP, and
+// Ctrl+C and Ctrl+Break on Windows, remove the listed temporary files and
+// then end the program as the signal would. An allocation that fails where
+// nothing catches it prints "Not enough memory." and ends the run with
+// status 1 after the same clean-up, never an abort.
+void guard_run();
+
+// One temporary file on the list while it exists under its temporary name.
+class ListedTemporary {
+ public:
+  ListedTemporary() = default;
+  ListedTemporary(ListedTemporary&& other) noexcept : slot_(other.slot_) { other.slot_ = -1; }
+  ListedTemporary& operator=(ListedTemporary&&) = delete;
+  ~ListedTemporary() { unlist(); }
+
+  // False when the list is full or the name too long for it.
+  bool list(const std::string& path);
+  void unlist();
+
+ private:
+  int slot_ = -1;
+};
+
+// SIGINT, SIGTERM and SIGHUP wait while one of these lives: a rename, or
+// tavmerk's write and restore, is never cut in two.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+#ifndef _WIN32
+  sigset_t saved_;  // the signal mask before
+#endif
+};
+
+// A point in a run where test builds send a signal; does nothing here.
+void reached(const char* where);
+
+}  // namespace platform
