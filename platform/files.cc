@@ -119,8 +119,18 @@ Outcome<ReplacementFile> ReplacementFile::begin(const std::string& target_as_typ
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string temp = stem + std::to_string(attempt);
     ListedTemporary listed;
-    if (!listed.list(temp)) return std::nullopt;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
+    int fd = -1;
+    {
+      // Created and listed with no signal in between: none is left behind,
+      // and a file of that name that is not ours is never removed.
+      SignalsHeld held;
+      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
+      if (fd >= 0 && !listed.list(temp)) {
+        close_file(fd);
+        (void)remove_file(temp.c_str());
+        return std::nullopt;
+      }
+    }
     if (fd >= 0) {
       if (exists && S_ISREG(st.st_mode)) copy_permissions(fd, static_cast<unsigned>(st.st_mode));
       return ReplacementFile(target, std::move(temp), fd, std::move(listed));

@@ -217,7 +217,8 @@ void expect_mode(const ScratchDir& dir, const std::string& name, mode_t mode) {
   EXPECT_EQ(st.st_mode & 07777, mode);
 }
 
-std::vector<Hostile> hostile_cases(const std::string& track, const std::string& dumps_console) {
+std::vector<Hostile> hostile_cases(const std::string& track, const std::string& dumps_console,
+                                   const std::vector<std::pair<std::string, std::string>>& dumps) {
   const auto none = [](const ScratchDir&) {};
   std::vector<std::string> all_dumps;
   for (const track::DumpLayout& dump : track::kDumps) all_dumps.push_back(dump.file_name);
@@ -241,6 +242,19 @@ std::vector<Hostile> hostile_cases(const std::string& track, const std::string& 
                    SIGTERM,
                    "",
                    {}});
+  // Renaming the five fails at the third: the two before it stay in place.
+  cases.push_back({"quobrin rename over elevdat.txt fails",
+                   QUOBRIN_AT_POINTS_PATH,
+                   none,
+                   at_point("wallsdat.txt", "folder:elevdat.txt"),
+                   1,
+                   0,
+                   "Can not write elevdat.txt. \n",
+                   {"headrdat.txt", "sctndat.txt", "elevdat.txt"},
+                   [dumps](const ScratchDir& dir) {
+                     EXPECT_EQ(dir.read("headrdat.txt"), dumps[0].second);
+                     EXPECT_EQ(dir.read("sctndat.txt"), dumps[1].second);
+                   }});
   cases.push_back({"quobrin out of memory with four dumps written",
                    QUOBRIN_AT_POINTS_PATH,
                    none,
@@ -378,6 +392,17 @@ std::vector<Hostile> hostile_cases(const std::string& track, const std::string& 
        0,
        "Opening sctndat.txt....OK.\nsctndat.txt:1: a number is due but the file ends.\n",
        {}});
+  cases.push_back({"tavmerk HEADER.TXT above 1 MiB",
+                   TAVMERK_PATH,
+                   [](const ScratchDir& dir) {
+                     dir.write("HEADER.TXT",
+                               "packed.3do" + kTavmerkHeader + std::string(1 << 20, '\n'));
+                   },
+                   {},
+                   1,
+                   0,
+                   "HEADER.TXT is larger than 1 MiB, more than any track's text file.\n",
+                   {}});
   cases.push_back({"tavmerk HEADER.TXT a FIFO with no writer",
                    TAVMERK_PATH,
                    [](const ScratchDir& dir) { fifo(dir, "HEADER.TXT"); },
@@ -399,7 +424,7 @@ TEST(FaultInjection, HostileSetupsLeaveNothingBroken) {
   std::string dumps_console = good.out.substr(good.out.rfind("Opening wallsdat"));
   std::erase(dumps_console, '\r');
 
-  for (const Hostile& c : hostile_cases(track, dumps_console)) {
+  for (const Hostile& c : hostile_cases(track, dumps_console, dumps_of(image))) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     dir.write("t.trk", track);

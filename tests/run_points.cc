@@ -1,9 +1,13 @@
 // Linked into test-only builds of quobrin and dravolt in place of the
 // shipped programs' empty platform::reached: at the point named by
 // RUN_POINT (an output's name, once its temporary file is written) it sends
-// the signal RUN_POINT_SIGNAL, or with RUN_POINT_SIGNAL=memory fails an
-// allocation there. The shipped programs read no environment variable.
+// the signal RUN_POINT_SIGNAL; with RUN_POINT_SIGNAL=memory it fails an
+// allocation there, and with folder:NAME it puts a folder in NAME's place,
+// so that renaming over NAME fails. The shipped programs read no
+// environment variable.
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +22,11 @@ void reached(const char* where) {
   const char* what = std::getenv("RUN_POINT_SIGNAL");
   if (point == nullptr || what == nullptr || std::strcmp(point, where) != 0) return;
   if (std::strcmp(what, "memory") == 0) throw std::bad_alloc();
+  if (std::strncmp(what, "folder:", 7) == 0) {
+    ::unlink(what + 7);
+    ::mkdir(what + 7, 0755);
+    return;
+  }
   ::raise(std::atoi(what));
 }
 
