@@ -1,5 +1,6 @@
 #include "encoder/dump_readers.h"
 
+#include <algorithm>
 #include <string>
 
 #include "track/dump_kinds.h"
@@ -50,7 +51,16 @@ Failure read_elevation_dump(DumpText& text, std::span<int32_t> elevation, int ro
 }
 
 Failure read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows) {
-  return read_rows(text, grass, rows, dump_layout(DumpKind::grass).per_row);
+  if (Failure f = read_rows(text, grass, rows, track::kGrassRecordWords)) return f;
+  std::size_t k = static_cast<std::size_t>(rows > 0 ? rows : 0) * track::kGrassRecordWords;
+  if (k >= grass.size() || text.at_end()) return std::nullopt;
+  // Rows of at most 3 words to the end of the array: one short row, unless
+  // header word 5 wraps in 16 bits.
+  for (; k < grass.size(); k += track::kGrassRecordWords) {
+    const std::size_t n = std::min<std::size_t>(track::kGrassRecordWords, grass.size() - k);
+    if (!text.skip_dump_number() || !text.read_dump_numbers(&grass[k], n)) return text.failure();
+  }
+  return std::nullopt;
 }
 
 Failure read_walls_dump(DumpText& text, std::span<int32_t> walls, int sections,

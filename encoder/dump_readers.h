@@ -20,7 +20,10 @@ Failure read_section_dump(DumpText& text, std::span<int32_t> sections);
 // elevdat.txt: `rows` rows of a label and 8 values.
 Failure read_elevation_dump(DumpText& text, std::span<int32_t> elevation, int rows);
 
-// grassdat.txt: `rows` rows of a label and 3 values.
+// grassdat.txt: `rows` rows of a label and 3 values, then the words of
+// `grass` beyond them (header word 5 not a multiple of 12) as a short last
+// row, which the decoder writes. A dump that ends before that row's label
+// leaves those words as they are.
 Failure read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows);
 
 struct WallsRead {

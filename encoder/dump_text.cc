@@ -47,6 +47,11 @@ bool DumpText::read_any_number(int32_t& holder) {
   return true;
 }
 
+bool DumpText::at_end() {
+  while (detail::is_skipped(static_cast<unsigned char>(*p_))) ++p_;
+  return p_ == end_;
+}
+
 int DumpText::line() const {
   return platform::line_number_at(std::string_view(begin_, static_cast<std::size_t>(end_ - begin_)),
                                   static_cast<std::size_t>(p_ - begin_));

@@ -52,6 +52,10 @@ class DumpText {
   // The same for a row label, whose value is dropped.
   bool skip_dump_number();
 
+  // True when nothing but white space is left; otherwise reading then stands
+  // at the text that follows.
+  bool at_end();
+
   // Why the last read_dump_number failed: file, line and what stands there.
   std::string failure() const;
 

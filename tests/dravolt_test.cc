@@ -214,13 +214,42 @@ TEST(Dravolt, AtMostTenPointerWarnings) {
   EXPECT_EQ(r.out.find("entry 10 "), std::string::npos);
 }
 
+// Header word 5 = 16: the decoder writes the fourth grass word as a short
+// last row, and it comes back; a dump without that row keeps it 0.
 TEST(Dravolt, GrassLengthNotAMultipleOf12) {
-  ScratchDir dir;
-  track::TrackImage im = TrackBuilder().grass({7, 8, 9, 10}).image();
-  write_dumps(dir, im);
-  ASSERT_EQ(dravolt(dir).status, 0);
-  im.grass[3] = 0;  // header word 5 = 16: one row read, the fourth word stays 0
-  EXPECT_EQ(dir.read("newtrack.trk"), testing_support::track_file_bytes(im));
+  const track::TrackImage im = TrackBuilder().grass({111, 222, 333, 444}).image();
+  const std::string track = testing_support::track_file_bytes(im);
+  struct Case {
+    const char* name;
+    const char* short_row;  // what stands in place of the decoder's "001 0000000444 "
+    int32_t fourth_word;    // or a refusal's line
+    std::string failure;
+  } cases[] = {
+      {"decoded track", nullptr, 444, ""},
+      {"short row removed", "", 0, ""},
+      {"label without its value", "001", 0, "grassdat.txt:6: a number is due but the file ends.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.write("t.trk", track);
+    ASSERT_EQ(run_program(QUOBRIN_PATH, {"t.trk"}, dir.path()).status, 0);
+    if (c.short_row != nullptr) {
+      std::string grass = dir.read("grassdat.txt");
+      grass.replace(grass.find("001 0000000444 "), 15, c.short_row);
+      dir.write("grassdat.txt", grass);
+    }
+    auto r = dravolt(dir);
+    if (!c.failure.empty()) {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_TRUE(r.out.ends_with(crlf(c.failure))) << r.out;
+      continue;
+    }
+    EXPECT_EQ(r.status, 0);
+    track::TrackImage expected = im;
+    expected.grass[3] = c.fourth_word;
+    EXPECT_EQ(dir.read("newtrack.trk"), testing_support::track_file_bytes(expected));
+  }
 }
 
 }  // namespace

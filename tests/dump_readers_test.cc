@@ -49,12 +49,33 @@ TEST(ReadRows, MissingNumbersAndLabelsAreRefused) {
             "sctndat.txt:6: a number is due but the file ends.\n");
 }
 
-TEST(ReadGrassDump, WordsBeyondWholeRowsKeepTheirZero) {
-  std::vector<int32_t> grass(4, 0);  // header word 5 = 16: one row of 3
-  const platform::Bytes input(kThreeLines + "000 7 8 9\n");
-  DumpText text("grassdat.txt", input);
-  ASSERT_FALSE(encoder::read_grass_dump(text, grass, 1));
-  EXPECT_EQ(grass, (std::vector<int32_t>{7, 8, 9, 0}));
+// Header word 5 = 16 or 20: one whole row, then one or two words more.
+TEST(ReadGrassDump, ShortLastRow) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::size_t words;
+    std::vector<int32_t> grass;  // empty: refused
+  } cases[] = {
+      {"one word", "000 7 8 9\n001 10\n", 4, {7, 8, 9, 10}},
+      {"two words", "000 7 8 9\n001 10 11 \n\n", 5, {7, 8, 9, 10, 11}},
+      {"dump ends before the label", "000 7 8 9\n  \n", 5, {7, 8, 9, 0, 0}},
+      {"label without its values", "000 7 8 9\n001 10\n", 5, {}},
+      {"text where the label is due", "000 7 8 9\nten\n", 4, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int32_t> grass(c.words, 0);
+    const platform::Bytes input(kThreeLines + c.body);
+    DumpText text("grassdat.txt", input);
+    const encoder::Failure f = encoder::read_grass_dump(text, grass, 1);
+    if (c.grass.empty()) {
+      EXPECT_TRUE(f);
+    } else {
+      ASSERT_FALSE(f) << *f;
+      EXPECT_EQ(grass, c.grass);
+    }
+  }
 }
 
 std::string subset(const std::string& label, const std::string& numbers) {
