@@ -63,8 +63,37 @@ Failure read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows) {
   return std::nullopt;
 }
 
-Failure read_walls_dump(DumpText& text, std::span<int32_t> walls, int sections,
-                        int32_t header_word_6, WallsRead& read) {
+Failure read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass, std::size_t most_words) {
+  skip_lines(text, 3);
+  grass.clear();
+  while (!text.at_end()) {
+    const int label_line = text.line();
+    if (!text.skip_dump_number()) return text.failure();
+    std::size_t values = 0;
+    int32_t value = 0;
+    for (; values < track::kGrassRecordWords && !text.at_end(); ++values) {
+      if (!text.read_dump_number(value)) return text.failure();
+      if (grass.size() == most_words)
+        return std::string("Failed to allocate memory to grass array\n");
+      grass.push_back(value);
+    }
+    if (values == 0) {
+      return std::string(text.file_name()) + ":" + std::to_string(label_line) +
+             ": a row label without values.\n";
+    }
+    if (values < track::kGrassRecordWords) break;  // the short last row
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// The walls reader of both modes. `header_word_6` names the room in the
+// message for a wallsdat.txt that holds more numbers than `walls` has room
+// for; with --recompute (nothing) `walls` is the array's limit instead, and
+// the Wallsubsets must end the file.
+Failure read_wallsubsets(DumpText& text, std::span<int32_t> walls, int sections,
+                         std::optional<int32_t> header_word_6, WallsRead& read) {
   std::size_t stored = 0;
   // Reads n numbers into the walls words; one that finds no room ends it.
   auto store = [&](std::size_t n) -> Failure {
@@ -74,8 +103,9 @@ Failure read_walls_dump(DumpText& text, std::span<int32_t> walls, int sections,
     if (fitting == n) return std::nullopt;
     int32_t beyond = 0;  // a number that is there but finds no room
     if (!text.read_dump_number(beyond)) return text.failure();
+    if (!header_word_6) return std::string("Failed to allocate memory to walls array\n");
     return std::string(text.file_name()) + ":" + std::to_string(text.line()) +
-           ": more walls numbers than header word 6 (" + std::to_string(header_word_6) +
+           ": more walls numbers than header word 6 (" + std::to_string(*header_word_6) +
            ") leaves room for.\n";
   };
 
@@ -90,7 +120,23 @@ Failure read_walls_dump(DumpText& text, std::span<int32_t> walls, int sections,
     text.skip_dump_line();
   }
   read.walls_word_count = static_cast<int>(stored);
+  if (!header_word_6 && !text.at_end()) {
+    return std::string(text.file_name()) + ":" + std::to_string(text.line()) +
+           ": text after the last of the " + std::to_string(sections) +
+           " Wallsubsets that header word 4 calls for.\n";
+  }
   return std::nullopt;
+}
+
+}  // namespace
+
+Failure read_walls_dump(DumpText& text, std::span<int32_t> walls, int sections,
+                        int32_t header_word_6, WallsRead& read) {
+  return read_wallsubsets(text, walls, sections, header_word_6, read);
+}
+
+Failure read_walls_to_end(DumpText& text, std::span<int32_t> walls, int sections, WallsRead& read) {
+  return read_wallsubsets(text, walls, sections, std::nullopt, read);
 }
 
 }  // namespace encoder

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "encoder/dump_text.h"
 #include "track/track_format.h"
@@ -26,6 +27,11 @@ Failure read_elevation_dump(DumpText& text, std::span<int32_t> elevation, int ro
 // leaves those words as they are.
 Failure read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows);
 
+// With --recompute: grassdat.txt's rows to the end of the file, each a label
+// and 3 values, the last perhaps a label and 1 or 2 values, into `grass`,
+// which holds at most `most_words`.
+Failure read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass, std::size_t most_words);
+
 struct WallsRead {
   int walls_word_count = 0;  // words stored
 };
@@ -35,5 +41,10 @@ struct WallsRead {
 // wallsdat.txt that holds more numbers than `walls` has room for.
 Failure read_walls_dump(DumpText& text, std::span<int32_t> walls, int sections,
                         int32_t header_word_6, WallsRead& read);
+
+// With --recompute: the same, but `walls` is the most the walls array can
+// hold, whatever header word 6 says, and text after the last Wallsubset is
+// refused.
+Failure read_walls_to_end(DumpText& text, std::span<int32_t> walls, int sections, WallsRead& read);
 
 }  // namespace encoder

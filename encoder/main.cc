@@ -1,4 +1,4 @@
-// dravolt [--help | --version]
+// dravolt [--recompute] [--help | --version]
 //
 // Reads the five text dumps that quobrin wrote (headrdat.txt, sctndat.txt,
 // elevdat.txt, grassdat.txt, wallsdat.txt) from the current folder and
@@ -25,12 +25,15 @@ constexpr const char* kHelp =
     "elevdat.txt, grassdat.txt, wallsdat.txt) from the current folder and\n"
     "writes the track they describe as newtrack.trk.\n"
     "\n"
-    "  -h, --help, /?  show this help and end\n"
-    "  --version       show the version and end\n"
+    "  -r, --recompute  compute header words 5 and 6 and the trksectionptr table\n"
+    "                   from the text files\n"
+    "  -h, --help, /?   show this help and end\n"
+    "  --version        show the version and end\n"
     "\n"
     "More in: man dravolt\n";
 
-const platform::ProgramInfo kProgram{"dravolt", "dravolt Final Release version", kHelp, {}};
+constexpr platform::ProgramOption kOptions[] = {{"--recompute", "-r"}};
+const platform::ProgramInfo kProgram{"dravolt", "dravolt Final Release version", kHelp, kOptions};
 
 int fail(platform::Console& console, const std::string& message) {
   console.print(message);
@@ -61,7 +64,9 @@ int main(int argc, char** argv) {
       "Dravolt - reads Quobrin text files to produce Output:NEWTRACK.trk file.  version "
       "Final Release version\n\n");
 
-  encoder::Encoding encoding = encoder::encode_track(read_dump_files());
+  encoder::EncodeOptions options;
+  options.recompute = line.has("--recompute");
+  encoder::Encoding encoding = encoder::encode_track(read_dump_files(), options);
   console.print(encoding.progress);
   if (encoding.failure) return fail(console, *encoding.failure);
   if (!console.ok()) return console.finish(1);

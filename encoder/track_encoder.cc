@@ -38,12 +38,53 @@ std::string mismatch_warnings(const track::TrackImage& image) {
   if (differing > 10) {
     out += "WARNING: " + std::to_string(differing - 10) + " more trksectionptr entries differ.\n";
   }
+  if (!out.empty()) {
+    out +=
+        "Run dravolt --recompute to compute header words 5 and 6 and the trksectionptr table "
+        "from the text files.\n";
+  }
   return out;
 }
 
+// Sets header words 5 and 6 and the trksectionptr table to what was read,
+// and says what changed.
+std::string recompute(track::TrackImage& image) {
+  std::string out;
+  const int32_t lengths[] = {static_cast<int32_t>(4 * image.grass.size()),
+                             static_cast<int32_t>(4 * image.walls.size())};
+  for (int k = 0; k < 2; ++k) {
+    int32_t& word = image.header.word[static_cast<std::size_t>(5 + k)];
+    if (word == lengths[k]) continue;
+    out += "Recomputed header word " + std::to_string(5 + k) + ": " + std::to_string(word) +
+           " -> " + std::to_string(lengths[k]) + ".\n";
+    word = lengths[k];
+  }
+  const track::WallsStructure walls = track::walls_structure(image.walls, image.sections);
+  int changed = 0;
+  std::string first;
+  for (std::size_t s = 0; s < walls.subsets.size(); ++s) {
+    const auto offset = static_cast<int32_t>(4 * walls.subsets[s].start);
+    if (image.sections[s] == offset) continue;
+    if (changed++ == 0) {
+      first = "the first entry " + std::to_string(s) + ": " + std::to_string(image.sections[s]) +
+              " -> " + std::to_string(offset) + ".\n";
+    }
+    image.sections[s] = offset;
+  }
+  if (changed > 0) {
+    out += "Recomputed " + std::to_string(changed) + " trksectionptr entries, " + first;
+  }
+  return out;
+}
+
+// With --recompute the grass and walls arrays hold at most what the decoder
+// can read back.
+constexpr int kRecomputedArrayLimit = track::kDecoderArrayLimit;
+
 class Run {
  public:
-  Run(const DumpFiles& files, std::size_t memory_limit) : files_(files), budget_(memory_limit) {}
+  Run(const DumpFiles& files, const EncodeOptions& options, std::size_t memory_limit)
+      : files_(files), options_(options), budget_(memory_limit) {}
 
   // The run's steps in order; the first that fails leaves its message.
   Encoding encode() {
@@ -63,23 +104,9 @@ class Run {
         !read(read_elevation_dump(*text_, im.elevation, c.elevation_rows))) {
       return finish();
     }
-    if (!allocate(im.grass, c.grass, "Failed to allocate memory to grass array\n",
-                  3 * at_least_zero(c.grass_rows)) ||
-        !open(DumpKind::grass) || !read(read_grass_dump(*text_, im.grass, c.grass_rows))) {
-      return finish();
-    }
-    // Only the walls words the reader stores are written out.
-    if (!allocate(im.walls, c.walls, "Failed to allocate memory to walls array\n", c.walls) ||
-        !open(DumpKind::walls)) {
-      return finish();
-    }
-    out_.progress += "Writing NEWTRACK.trk File...\n";
-    WallsRead walls;
-    if (!read(read_walls_dump(*text_, im.walls, c.sections, im.header.walls_bytes(), walls))) {
-      return finish();
-    }
-    im.walls.resize(static_cast<std::size_t>(walls.walls_word_count));
-    out_.progress += mismatch_warnings(im);
+    if (options_.recompute ? !read_grass_to_end() : !read_grass(c)) return finish();
+    if (options_.recompute ? !read_walls_to_end(c) : !read_walls(c)) return finish();
+    out_.progress += options_.recompute ? recompute(im) : mismatch_warnings(im);
     out_.track = track::track_bytes(im);
     return finish();
   }
@@ -94,6 +121,55 @@ class Run {
     }
     out_.progress += std::string("Opening ") + name + "....OK.\n";
     text_.emplace(name, *files_[k]);
+    return true;
+  }
+
+  bool read_grass(const track::EncoderCounts& c) {
+    return allocate(image_.grass, c.grass, "Failed to allocate memory to grass array\n",
+                    3 * at_least_zero(c.grass_rows)) &&
+           open(DumpKind::grass) && read(read_grass_dump(*text_, image_.grass, c.grass_rows));
+  }
+
+  // Only the walls words the reader stores are written out.
+  bool read_walls(const track::EncoderCounts& c) {
+    track::Words& walls = image_.walls;
+    if (!allocate(walls, c.walls, "Failed to allocate memory to walls array\n", c.walls) ||
+        !open(DumpKind::walls)) {
+      return false;
+    }
+    out_.progress += "Writing NEWTRACK.trk File...\n";
+    WallsRead read_back;
+    if (!read(read_walls_dump(*text_, walls, c.sections, image_.header.walls_bytes(), read_back))) {
+      return false;
+    }
+    walls.resize(static_cast<std::size_t>(read_back.walls_word_count));
+    return true;
+  }
+
+  // The arrays are taken from the budget once their words are known.
+  bool read_grass_to_end() {
+    std::vector<int32_t> grass;
+    if (!open(DumpKind::grass) ||
+        !read(read_all_grass_rows(*text_, grass, kRecomputedArrayLimit))) {
+      return false;
+    }
+    return take(image_.grass, grass, "Failed to allocate memory to grass array\n");
+  }
+
+  bool read_walls_to_end(const track::EncoderCounts& c) {
+    if (!open(DumpKind::walls)) return false;
+    out_.progress += "Writing NEWTRACK.trk File...\n";
+    std::vector<int32_t> walls(kRecomputedArrayLimit);
+    WallsRead read_back;
+    if (!read(encoder::read_walls_to_end(*text_, walls, c.sections, read_back))) return false;
+    walls.resize(static_cast<std::size_t>(read_back.walls_word_count));
+    return take(image_.walls, walls, "Failed to allocate memory to walls array\n");
+  }
+
+  bool take(track::Words& array, const std::vector<int32_t>& words, const char* failure) {
+    const int count = static_cast<int>(words.size());
+    if (!allocate(array, count, failure, count)) return false;
+    std::copy(words.begin(), words.end(), array.begin());
     return true;
   }
 
@@ -129,6 +205,7 @@ class Run {
   }
 
   const DumpFiles& files_;
+  const EncodeOptions& options_;
   track::ArrayBudget budget_;
   Encoding out_;
   std::optional<DumpText> text_;
@@ -137,8 +214,9 @@ class Run {
 
 }  // namespace
 
-Encoding encode_track(const DumpFiles& files, std::size_t memory_limit) {
-  return Run(files, memory_limit).encode();
+Encoding encode_track(const DumpFiles& files, const EncodeOptions& options,
+                      std::size_t memory_limit) {
+  return Run(files, options, memory_limit).encode();
 }
 
 }  // namespace encoder

@@ -1,8 +1,8 @@
 // Builds newtrack.trk in memory from the five text dumps: headrdat.txt first,
 // whose header sizes every array, then the other four in turn, each array
-// allocated just before the file that fills it. The track is written as read:
-// nothing recomputes header word 6 or the trksectionptr table, but the
-// progress text warns when they no longer match the Wallsubsets.
+// allocated just before the file that fills it. The track is written as read,
+// with warnings where header word 6 or the trksectionptr table no longer
+// match the Wallsubsets, unless the options ask to recompute them.
 #pragma once
 
 #include <array>
@@ -32,8 +32,17 @@ struct Encoding {
 // about 1 MB, so this only stops a device that never ends.
 inline constexpr std::size_t kLongestDump = std::size_t{64} << 20;
 
+struct EncodeOptions {
+  // dravolt --recompute: grassdat.txt is read to its end and wallsdat.txt by
+  // its Wallsubsets alone, whatever header words 5 and 6 say; then header
+  // words 5 and 6 and the trksectionptr table are computed from what was
+  // read, and each value that changes is reported.
+  bool recompute = false;
+};
+
 // `memory_limit` bounds the four arrays together; tests lower it to reach
 // the allocation failures without exhausting memory.
-Encoding encode_track(const DumpFiles& files, std::size_t memory_limit = track::kNoMemoryLimit);
+Encoding encode_track(const DumpFiles& files, const EncodeOptions& options = {},
+                      std::size_t memory_limit = track::kNoMemoryLimit);
 
 }  // namespace encoder

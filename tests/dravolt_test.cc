@@ -26,6 +26,10 @@ const std::string kOpened =
 const std::string kWritten =
     "Opening a NEW TRACK *.trk file... \nOpening newtrack.trk....\nOK.\nOK.\n End of program.\n";
 
+const std::string kRunRecompute =
+    "Run dravolt --recompute to compute header words 5 and 6 and the trksectionptr table from "
+    "the text files.\n";
+
 // Writes the five dumps of a track image as the decoder would.
 void write_dumps(const ScratchDir& dir, const track::TrackImage& image) {
   const testing_support::DumpSet dumps = testing_support::format_dumps(image);
@@ -191,7 +195,7 @@ TEST(Dravolt, RemovedRecordIsWrittenWithWarnings) {
                         "72.\n"
                         "WARNING: trksectionptr entry 2 is 144 but Wallsubset 2 starts at byte "
                         "124.\n" +
-                        kWritten));
+                        kRunRecompute + kWritten));
   const std::string track = dir.read("newtrack.trk");
   EXPECT_EQ(static_cast<int64_t>(track.size()), track::described_length(edited.header) - 20);
 }
@@ -209,7 +213,8 @@ TEST(Dravolt, AtMostTenPointerWarnings) {
   auto r = dravolt(dir);
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find(crlf("WARNING: trksectionptr entry 9 is 472 but Wallsubset 9 starts at "
-                            "byte 468.\nWARNING: 4 more trksectionptr entries differ.\nOpening a")),
+                            "byte 468.\nWARNING: 4 more trksectionptr entries differ.\n" +
+                            kRunRecompute + "Opening a")),
             std::string::npos);
   EXPECT_EQ(r.out.find("entry 10 "), std::string::npos);
 }

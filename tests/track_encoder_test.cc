@@ -22,12 +22,12 @@ TEST(EncodeTrack, MemoryExhaustedAtEachArrayGivesItsMessage) {
       {8 + 64 + 12 + 123, "Failed to allocate memory to walls array\n"},
   };
   for (const Case& c : cases) {
-    encoder::Encoding e = encoder::encode_track(demo_dumps(), c.limit);
+    encoder::Encoding e = encoder::encode_track(demo_dumps(), {}, c.limit);
     ASSERT_TRUE(e.failure) << c.limit;
     EXPECT_EQ(*e.failure, c.failure);
     EXPECT_TRUE(e.track.empty());
   }
-  EXPECT_FALSE(encoder::encode_track(demo_dumps(), 8 + 64 + 12 + 124).failure);
+  EXPECT_FALSE(encoder::encode_track(demo_dumps(), {}, 8 + 64 + 12 + 124).failure);
 }
 
 }  // namespace
