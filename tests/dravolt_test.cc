@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "decoder/text_dump.h"
 #include "decoder/track_reader.h"
@@ -198,6 +199,133 @@ TEST(Dravolt, RemovedRecordIsWrittenWithWarnings) {
                         kRunRecompute + kWritten));
   const std::string track = dir.read("newtrack.trk");
   EXPECT_EQ(static_cast<int64_t>(track.size()), track::described_length(edited.header) - 20);
+}
+
+// The dumps a user leaves after editing `original` into `edited` by hand:
+// those of `edited`, but with header words 5 and 6 and the trksectionptr
+// table as they were (the entry of a new section typed as 0).
+void write_edited_dumps(const ScratchDir& dir, const TrackBuilder& original,
+                        const TrackBuilder& edited) {
+  const track::TrackImage before = original.image();
+  track::TrackImage stale = edited.image();
+  stale.header.word[5] = before.header.word[5];
+  stale.header.word[6] = before.header.word[6];
+  for (std::size_t s = 0; s < stale.sections.size(); ++s) {
+    stale.sections[s] = s < before.sections.size() ? before.sections[s] : 0;
+  }
+  const testing_support::DumpSet header_and_table = testing_support::format_dumps(stale);
+  const testing_support::DumpSet words = testing_support::format_dumps(edited.image());
+  for (std::size_t k = 0; k < 5; ++k) {
+    dir.write(track::kDumps[k].file_name, (k < 2 ? header_and_table : words).files[k]->view());
+  }
+}
+
+TrackBuilder three_sections() {
+  TrackBuilder b;
+  b.section(wallsubset(1, 2)).section(wallsubset(2, 0)).section(wallsubset(3, 1));
+  return b.grass({1, 2, 3, 4, 5, 6});
+}
+
+// Each edit rebuilt with --recompute: the lengths and the table follow the
+// edited words, the console names what changed, the dumps stay as they are,
+// and the new track decodes without a warning.
+TEST(Dravolt, RecomputeAfterEdits) {
+  using Edit = void (*)(TrackBuilder&);
+  struct Case {
+    const char* name;
+    Edit edit;
+    std::string recomputed;
+  } cases[] = {
+      {"unedited", [](TrackBuilder&) {}, ""},
+      {"wall record removed",
+       [](TrackBuilder& b) {
+         b.subsets()[0].records.pop_back();
+         b.subsets()[0].fixed[12] = 1;
+       },
+       "Recomputed header word 6: 216 -> 196.\n"
+       "Recomputed 2 trksectionptr entries, the first entry 1: 92 -> 72.\n"},
+      {"wall record added",
+       [](TrackBuilder& b) {
+         b.subsets()[1].records.push_back({9, 9, 9, 9, 9});
+         b.subsets()[1].fixed[12] = 1;
+       },
+       "Recomputed header word 6: 216 -> 236.\n"
+       "Recomputed 1 trksectionptr entries, the first entry 2: 144 -> 164.\n"},
+      {"grass row added",
+       [](TrackBuilder& b) {
+         b.grass_words().insert(b.grass_words().end(), {7, 8, 9});
+       },
+       "Recomputed header word 5: 24 -> 36.\n"},
+      {"grass row removed", [](TrackBuilder& b) { b.grass_words().resize(3); },
+       "Recomputed header word 5: 24 -> 12.\n"},
+      {"short grass row added", [](TrackBuilder& b) { b.grass_words().push_back(7); },
+       "Recomputed header word 5: 24 -> 28.\n"},
+      // Header word 4 raised, one sctndat.txt row and one elevation row added.
+      {"Wallsubset added", [](TrackBuilder& b) { b.section(wallsubset(4, 1)); },
+       "Recomputed header word 6: 216 -> 288.\n"
+       "Recomputed 1 trksectionptr entries, the first entry 3: 0 -> 216.\n"},
+  };
+  bool long_name = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrackBuilder edited = three_sections();
+    c.edit(edited);
+    ScratchDir dir;
+    write_edited_dumps(dir, three_sections(), edited);
+    std::map<std::string, std::string> dumps;
+    for (const track::DumpLayout& d : track::kDumps) dumps[d.file_name] = dir.read(d.file_name);
+
+    long_name = !long_name;
+    auto r = run_program(DRAVOLT_PATH, {long_name ? "--recompute" : "-r"}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, crlf(kBanner + kOpened + c.recomputed + kWritten));
+    EXPECT_EQ(dir.read("newtrack.trk"), edited.bytes());
+    for (const auto& [name, text] : dumps) EXPECT_EQ(dir.read(name), text) << name;
+
+    auto again = run_program(QUOBRIN_PATH, {"newtrack.trk"}, dir.path());
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out.find("WARNING"), std::string::npos) << again.out;
+  }
+}
+
+// With --recompute, what the Wallsubsets and grass rows cannot account for
+// stops the run; nothing is written.
+TEST(Dravolt, RecomputeRefusals) {
+  TrackBuilder many_subsets, many_grass_rows;
+  for (int s = 0; s < 1260; ++s) many_subsets.section(wallsubset(s, 0));  // 16,380 words
+  many_grass_rows.grass(std::vector<int32_t>(16380, 5));
+  struct Case {
+    const char* name;
+    TrackBuilder track;
+    const char* file;      // a dump ...
+    std::string appended;  // ... and what is added at its end
+    std::string console_end;
+  } cases[] = {
+      {"number after the last Wallsubset", three_sections(), "wallsdat.txt", "\r\n0000000001 \r\n",
+       "wallsdat.txt:23: text after the last of the 3 Wallsubsets that header word 4 calls "
+       "for.\n"},
+      {"Wallsubset added without raising header word 4", three_sections(), "wallsdat.txt",
+       crlf("\nWallsubset#3\n0000000004 0000000000 0000000000 \n"),
+       "wallsdat.txt:23: text after the last of the 3 Wallsubsets that header word 4 calls "
+       "for.\n"},
+      {"grass row label alone", three_sections(), "grassdat.txt", "002 \r\n",
+       "Opening grassdat.txt....OK.\ngrassdat.txt:6: a row label without values.\n"},
+      {"more walls words than quobrin reads", many_subsets, "", "",
+       "Writing NEWTRACK.trk File...\nFailed to allocate memory to walls array\n"},
+      {"more grass words than quobrin reads", many_grass_rows, "", "",
+       "Opening grassdat.txt....OK.\nFailed to allocate memory to grass array\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    write_dumps(dir, c.track.image());
+    if (*c.file != '\0') dir.write(c.file, dir.read(c.file) + c.appended);
+    dir.write("newtrack.trk", "earlier track");
+    auto r = run_program(DRAVOLT_PATH, {"-r"}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.ends_with(crlf(c.console_end))) << r.out;
+    EXPECT_EQ(dir.read("newtrack.trk"), "earlier track");
+  }
 }
 
 TEST(Dravolt, AtMostTenPointerWarnings) {

@@ -2,6 +2,9 @@
 // byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "decoder/track_reader.h"
 #include "encoder/track_encoder.h"
 #include "tests/dump_set.h"
@@ -45,6 +48,56 @@ TEST(RoundTrip, EdgeTracks) {
     ASSERT_FALSE(e.failure) << *e.failure;
     EXPECT_EQ(e.track.view(), track);
   }
+}
+
+// The dumps a user leaves after editing: those of `edited`, with headrdat.txt
+// and sctndat.txt as they were before the edit.
+encoder::DumpFiles edited_dumps(const track::TrackImage& before, const track::TrackImage& edited) {
+  track::TrackImage stale = edited;
+  stale.header.word[5] = before.header.word[5];
+  stale.header.word[6] = before.header.word[6];
+  stale.sections = before.sections;
+  encoder::DumpFiles files = std::move(testing_support::format_dumps(edited).files);
+  testing_support::DumpSet old = testing_support::format_dumps(stale);
+  files[0] = std::move(old.files[0]);
+  files[1] = std::move(old.files[1]);
+  return files;
+}
+
+// Random edits of record counts and grass rows: --recompute gives the track
+// whose header words 5 and 6 and table are computed from the edited words,
+// which is what the builder makes of them.
+TEST(RoundTrip, RecomputeAfterRandomEdits) {
+  int recomputed_tables = 0;
+  for (uint32_t seed = 0; seed < 150; ++seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const testing_support::TrackBuilder original = testing_support::random_track(seed);
+    testing_support::TrackBuilder edited = original;
+    for (testing_support::Wallsubset& w : edited.subsets()) {
+      if (pick(0, 3) != 0) continue;
+      if (!w.records.empty() && pick(0, 1) == 0) {
+        w.records.resize(static_cast<std::size_t>(pick(0, static_cast<int>(w.records.size()) - 1)));
+      } else {
+        for (int n = pick(1, 2); n > 0; --n) w.records.push_back({pick(-9, 9), 1, 2, 3, 4});
+      }
+      w.fixed[12] = static_cast<int32_t>(w.records.size());
+    }
+    std::vector<int32_t>& grass = edited.grass_words();
+    grass.resize(
+        static_cast<std::size_t>(std::max(0, static_cast<int>(grass.size()) + pick(-7, 7))), -5);
+    const track::TrackImage after = edited.image();
+    if (after.walls.size() > track::kDecoderArrayLimit) continue;
+
+    encoder::EncodeOptions recompute;
+    recompute.recompute = true;
+    encoder::Encoding e = encoder::encode_track(edited_dumps(original.image(), after), recompute);
+    ASSERT_FALSE(e.failure) << "seed " << seed << ": " << *e.failure;
+    ASSERT_EQ(e.track.view(), edited.bytes()) << "seed " << seed;
+    EXPECT_EQ(e.progress.find("WARNING"), std::string::npos) << "seed " << seed;
+    recomputed_tables += e.progress.find("trksectionptr entries") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_GT(recomputed_tables, 50);
 }
 
 }  // namespace

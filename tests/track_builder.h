@@ -30,6 +30,10 @@ class TrackBuilder {
   TrackBuilder& grass(std::vector<int32_t> words);
   TrackBuilder& extra_walls(std::vector<int32_t> words);  // walls words after the subsets
 
+  // The Wallsubsets and grass words given so far, for edits.
+  std::vector<Wallsubset>& subsets() { return sections_; }
+  std::vector<int32_t>& grass_words() { return grass_; }
+
   track::TrackImage image() const;
   std::string bytes() const;  // the track file
 
