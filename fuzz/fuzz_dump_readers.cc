@@ -1,6 +1,6 @@
 // Any five texts (split at NUL bytes) as the text dumps: through the readers
-// to track bytes. A set of dumps that encodes without error must decode
-// back to dumps that encode to the same bytes.
+// to track bytes, with and without --recompute. A set of dumps that encodes
+// without error must decode back to dumps that encode to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,13 +22,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   encoder::Encoding first = encoder::encode_track(dumps);
-  if (first.failure) return 0;
+  if (!first.failure) {
+    decoder::TrackReading reading = decoder::read_track(first.track.view(), "fuzz.trk");
+    // Header word 6 or 5 may not describe the walls or grass read.
+    if (!reading.failure) {
+      const testing_support::DumpSet again =
+          testing_support::format_dumps(reading.image, "fuzz.trk");
+      if (again.follows_sections) {
+        encoder::Encoding second = encoder::encode_track(again.files);
+        if (second.failure || second.track.view() != first.track.view()) std::abort();
+      }
+    }
+  }
 
-  decoder::TrackReading reading = decoder::read_track(first.track.view(), "fuzz.trk");
-  if (reading.failure) return 0;  // header word 6 or 5 does not describe the walls or grass read
+  // With --recompute the track always decodes, with walls that follow the
+  // table, unless its section or elevation count is beyond what the decoder
+  // holds; its dumps encode back to it.
+  encoder::EncodeOptions options;
+  options.recompute = true;
+  encoder::Encoding rebuilt = encoder::encode_track(dumps, options);
+  if (rebuilt.failure) return 0;
+  decoder::TrackReading reading = decoder::read_track(rebuilt.track.view(), "fuzz.trk");
+  if (reading.failure) {
+    const track::TrackCounts c = track::decoder_counts(reading.image.header);
+    if (c.sections <= track::kDecoderArrayLimit && c.elevation <= track::kDecoderArrayLimit) {
+      std::abort();
+    }
+    return 0;
+  }
   const testing_support::DumpSet again = testing_support::format_dumps(reading.image, "fuzz.trk");
-  if (!again.follows_sections) return 0;
+  if (!again.follows_sections) std::abort();
   encoder::Encoding second = encoder::encode_track(again.files);
-  if (second.failure || second.track.view() != first.track.view()) std::abort();
+  if (second.failure || second.track.view() != rebuilt.track.view()) std::abort();
   return 0;
 }
