@@ -51,7 +51,7 @@ Failure read_elevation_dump(DumpText& text, std::span<int32_t> elevation, int ro
 }
 
 Failure read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows) {
-  if (Failure f = read_rows(text, grass, rows, track::kGrassRecordWords)) return f;
+  if (Failure f = read_rows(text, grass, rows, dump_layout(DumpKind::grass).per_row)) return f;
   std::size_t k = static_cast<std::size_t>(rows > 0 ? rows : 0) * track::kGrassRecordWords;
   if (k >= grass.size() || text.at_end()) return std::nullopt;
   // Rows of at most 3 words to the end of the array: one short row, unless
