@@ -85,10 +85,36 @@ void drain(int out_fd, int err_fd, RunResult& r) {
   }
 }
 
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? "" : value;
+}
+
+// The command line that runs PROGRAM: this build's, or the one of that name
+// among the programs the test run names, behind its runner.
+std::vector<std::string> command_for(const std::string& program) {
+  const std::string folder = environment("QUOBRIN_TEST_PROGRAMS");
+  if (folder.empty()) return {program};
+  const std::string name = std::filesystem::path(program).filename().string();
+  const std::string path =
+      std::filesystem::absolute(folder + "/" + name + environment("QUOBRIN_TEST_EXE_SUFFIX"))
+          .string();
+  if (::access(path.c_str(), R_OK) != 0) throw std::runtime_error("no program " + path);
+  const std::string runner = environment("QUOBRIN_TEST_RUNNER");
+  if (runner.empty()) return {path};
+  return {runner, path};
+}
+
 }  // namespace
+
+bool under_wine() {
+  return !environment("QUOBRIN_TEST_RUNNER").empty();
+}
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& folder, const RunLimits& limits) {
+  std::vector<std::string> command = command_for(program);
+  command.insert(command.end(), args.begin(), args.end());
   int out_pipe[2], err_pipe[2];
   if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = ::fork();
@@ -119,10 +145,9 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     }
     for (const auto& [name, value] : limits.environment) ::setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
+    ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   ::close(out_pipe[1]);

@@ -42,8 +42,17 @@ struct RunResult {
   std::string err;  // standard error
 };
 
+// Runs PROGRAM (the path of this build's quobrin, dravolt or tavmerk) in
+// FOLDER. When the test run names other builds of the programs, their
+// folder in QUOBRIN_TEST_PROGRAMS, with QUOBRIN_TEST_EXE_SUFFIX after the
+// name and QUOBRIN_TEST_RUNNER in front (the Windows .exe files under wine),
+// the program of that name there runs instead.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& folder, const RunLimits& limits = {});
+
+// True when the programs under test are the Windows builds run by wine; the
+// cases that have no Windows form skip themselves then, saying why.
+bool under_wine();
 
 // "\n" to CR LF, for writing expected console and file texts readably.
 std::string crlf(const std::string& text);
