@@ -21,7 +21,7 @@ TEST(RoundTripEndToEnd, TracksComeBackThroughBothPrograms) {
       testing_support::largest_track(),
       TrackBuilder()
           .widthtype(3)
-          .section(testing_support::wallsubset(INT32_MIN, 2, INT32_MAX - 9))
+          .section(testing_support::wallsubset(INT32_MIN, 2, INT32_MAX - 10))
           .grass({INT32_MAX, -1, 0}),
   };
   int over_64k = 0;
