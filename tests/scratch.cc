@@ -60,13 +60,24 @@ std::vector<std::string> ScratchDir::entries() const {
 
 namespace {
 
-void drain(int out_fd, int err_fd, RunResult& r) {
+// Reads standard output and error until the program ends, and returns its
+// wait status. The program's exit ends the reading as well as the pipes'
+// end: under wine, a helper process it starts may hold them open after it.
+int collect(pid_t pid, int out_fd, int err_fd, RunResult& r) {
   pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
   std::string* sinks[2] = {&r.out, &r.err};
-  int open_count = 0;
-  for (auto& p : fds) open_count += p.fd >= 0 ? 1 : 0;
-  while (open_count > 0) {
-    if (::poll(fds, 2, 10000) <= 0) break;  // a program that hangs ends the test
+  int wstatus = 0;
+  bool exited = false;
+  int idle_ms = 0;
+  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+    if (::poll(fds, 2, exited ? 0 : 50) <= 0) {
+      if (exited) break;  // all that it wrote has been read
+      idle_ms += 50;
+      if (idle_ms >= 10000) break;  // a program that hangs ends the test
+      exited = ::waitpid(pid, &wstatus, WNOHANG) == pid;
+      continue;
+    }
+    idle_ms = 0;
     for (int k = 0; k < 2; ++k) {
       if (fds[k].fd < 0 || !(fds[k].revents & (POLLIN | POLLHUP))) continue;
       char buf[65536];
@@ -76,13 +87,14 @@ void drain(int out_fd, int err_fd, RunResult& r) {
       } else {
         ::close(fds[k].fd);
         fds[k].fd = -1;
-        --open_count;
       }
     }
   }
   for (auto& p : fds) {
     if (p.fd >= 0) ::close(p.fd);
   }
+  if (!exited) ::waitpid(pid, &wstatus, 0);
+  return wstatus;
 }
 
 std::string environment(const char* name) {
@@ -153,9 +165,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
   RunResult r;
-  drain(out_pipe[0], err_pipe[0], r);
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
+  const int wstatus = collect(pid, out_pipe[0], err_pipe[0], r);
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
   r.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
   return r;
