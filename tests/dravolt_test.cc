@@ -414,12 +414,14 @@ TEST(Dravolt, RebuildsDumpsOfLongAndControlCharacterTrackNames) {
   const struct Case {
     std::string typed;   // the name quobrin is given
     std::string line_2;  // as line 2 of headrdat.txt shows it
+    const char* not_under_wine;
   } cases[] = {
-      {long_path + "t.trk", long_path + "t.trk"},  // 305 characters
-      {"t\r\n\x1a\x01\x7f.trk", "t?????.trk"},
+      {long_path + "t.trk", long_path + "t.trk", nullptr},  // 305 characters
+      {"t\r\n\x1a\x01\x7f.trk", "t?????.trk", "a Windows file name cannot hold control characters"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line_2);
+    if (testing_support::skip_under_wine("track name " + c.line_2, c.not_under_wine)) continue;
     ScratchDir dir;
     std::filesystem::create_directories(std::filesystem::path(dir.file(c.typed)).parent_path());
     dir.write(c.typed, track);

@@ -185,7 +185,17 @@ struct Hostile {
   std::string console_end;           // "" when the console is gone or not checked
   std::vector<std::string> changed;  // entries that may be new or different afterwards
   std::function<void(const ScratchDir&)> check = nullptr;
+  const char* not_under_wine = nullptr;  // why the case has no Windows form
 };
+
+// The hostile setups that have no Windows form, and so are not run against
+// the Windows programs under wine.
+const char* const kLinuxTestBuild =
+    "the test-only builds that stop at a set point of the run are Linux programs (and "
+    "Windows has no SIGINT, SIGTERM or SIGHUP to end a run with)";
+const char* const kWineNeedsMemory = "wine itself does not start within a 48 MiB address space";
+const char* const kNoModeBits = "Windows files have no set-user-ID or execute bits";
+const char* const kNoCaseTwins = "a Windows folder cannot hold two names that differ only in case";
 
 testing_support::RunLimits at_point(const std::string& output, const std::string& what) {
   testing_support::RunLimits limits;
@@ -232,7 +242,9 @@ std::vector<Hostile> hostile_cases(const std::string& track, const std::string& 
                      -1,
                      sig,
                      "",
-                     {}});
+                     {},
+                     nullptr,
+                     kLinuxTestBuild});
   }
   cases.push_back({"dravolt SIGTERM with newtrack.trk written",
                    DRAVOLT_AT_POINTS_PATH,
@@ -241,7 +253,9 @@ std::vector<Hostile> hostile_cases(const std::string& track, const std::string& 
                    -1,
                    SIGTERM,
                    "",
-                   {}});
+                   {},
+                   nullptr,
+                   kLinuxTestBuild});
   // Renaming the five fails at the third: the two before it stay in place.
   cases.push_back({"quobrin rename over elevdat.txt fails",
                    QUOBRIN_AT_POINTS_PATH,
@@ -254,7 +268,8 @@ std::vector<Hostile> hostile_cases(const std::string& track, const std::string& 
                    [dumps](const ScratchDir& dir) {
                      EXPECT_EQ(dir.read("headrdat.txt"), dumps[0].second);
                      EXPECT_EQ(dir.read("sctndat.txt"), dumps[1].second);
-                   }});
+                   },
+                   kLinuxTestBuild});
   cases.push_back({"quobrin out of memory with four dumps written",
                    QUOBRIN_AT_POINTS_PATH,
                    none,
@@ -262,7 +277,9 @@ std::vector<Hostile> hostile_cases(const std::string& track, const std::string& 
                    1,
                    0,
                    no_memory,
-                   {}});
+                   {},
+                   nullptr,
+                   kLinuxTestBuild});
   cases.push_back({"dravolt out of memory with newtrack.trk written",
                    DRAVOLT_AT_POINTS_PATH,
                    none,
@@ -270,7 +287,9 @@ std::vector<Hostile> hostile_cases(const std::string& track, const std::string& 
                    1,
                    0,
                    no_memory,
-                   {}});
+                   {},
+                   nullptr,
+                   kLinuxTestBuild});
   if (!under_address_sanitizer()) {  // the sanitizer's shadow memory does not fit such a limit
     testing_support::RunLimits small;
     small.address_space_limit = 48 << 20;
@@ -284,7 +303,9 @@ std::vector<Hostile> hostile_cases(const std::string& track, const std::string& 
                      1,
                      0,
                      "Opening elevdat.txt....OK.\n" + no_memory,
-                     {}});
+                     {},
+                     nullptr,
+                     kWineNeedsMemory});
   }
   for (const char* program : {QUOBRIN_PATH, DRAVOLT_PATH, TAVMERK_PATH}) {
     testing_support::RunLimits gone;
@@ -301,7 +322,8 @@ std::vector<Hostile> hostile_cases(const std::string& track, const std::string& 
                    0,
                    "End of program.\n",
                    {"newtrack.trk"},
-                   [](const ScratchDir& dir) { expect_mode(dir, "newtrack.trk", 0755); }});
+                   [](const ScratchDir& dir) { expect_mode(dir, "newtrack.trk", 0755); },
+                   kNoModeBits});
   for (const std::string output : {"newtrack.trk", "headrdat.txt"}) {
     const bool quobrin = output == "headrdat.txt";
     cases.push_back({"link in place of " + output,
@@ -361,7 +383,9 @@ std::vector<Hostile> hostile_cases(const std::string& track, const std::string& 
                      1,
                      0,
                      c.console_before + collision(c.name, c.a, c.b),
-                     {}});
+                     {},
+                     nullptr,
+                     kNoCaseTwins});
   }
   cases.push_back({"dravolt output under another case only",
                    DRAVOLT_PATH,
@@ -426,6 +450,7 @@ TEST(FaultInjection, HostileSetupsLeaveNothingBroken) {
 
   for (const Hostile& c : hostile_cases(track, dumps_console, dumps_of(image))) {
     SCOPED_TRACE(c.name);
+    if (testing_support::skip_under_wine(c.name, c.not_under_wine)) continue;
     ScratchDir dir;
     dir.write("t.trk", track);
     const bool quobrin = c.program == QUOBRIN_PATH || c.program == QUOBRIN_AT_POINTS_PATH;

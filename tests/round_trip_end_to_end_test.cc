@@ -7,6 +7,7 @@
 #include "tests/dump_set.h"
 #include "tests/scratch.h"
 #include "tests/track_builder.h"
+#include "track/dump_kinds.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ TEST(RoundTripEndToEnd, TracksComeBackThroughBothPrograms) {
     EXPECT_EQ(decoded.out.find("WARNING"), std::string::npos) << decoded.out;
     const testing_support::DumpSet dumps = testing_support::format_dumps(tracks[k].image());
     for (std::size_t d = 0; d < dumps.files.size(); ++d) {
-      EXPECT_EQ(dir.read(encoder::kDumpFileNames[d]), dumps.files[d]->view())
-          << encoder::kDumpFileNames[d];
+      EXPECT_EQ(dir.read(track::kDumps[d].file_name), dumps.files[d]->view())
+          << track::kDumps[d].file_name;
     }
     auto encoded = run_program(DRAVOLT_PATH, {}, dir.path());
     ASSERT_EQ(encoded.status, 0) << encoded.out;

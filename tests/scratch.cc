@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -117,16 +118,23 @@ std::vector<std::string> command_for(const std::string& program) {
   return {runner, path};
 }
 
-}  // namespace
-
 bool under_wine() {
   return !environment("QUOBRIN_TEST_RUNNER").empty();
+}
+
+}  // namespace
+
+bool skip_under_wine(const std::string& name, const char* why) {
+  if (why == nullptr || !under_wine()) return false;
+  std::printf("Not run under wine: %s: %s.\n", name.c_str(), why);
+  return true;
 }
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& folder, const RunLimits& limits) {
   std::vector<std::string> command = command_for(program);
   command.insert(command.end(), args.begin(), args.end());
+  const bool wine = under_wine();
   int out_pipe[2], err_pipe[2];
   if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = ::fork();
@@ -148,7 +156,9 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     ::close(out_pipe[0]);
     ::close(err_pipe[0]);
     ::signal(SIGPIPE, SIG_DFL);
-    ::signal(SIGXFSZ, SIG_DFL);
+    // A Windows program has no SIGXFSZ: past the file size limit its write
+    // fails, as on a full disk, once wine's process ignores the signal.
+    ::signal(SIGXFSZ, wine ? SIG_IGN : SIG_DFL);
     for (auto [resource, limit] : {std::pair{RLIMIT_FSIZE, limits.file_size_limit},
                                    std::pair{RLIMIT_AS, limits.address_space_limit}}) {
       if (limit < 0) continue;

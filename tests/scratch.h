@@ -50,9 +50,10 @@ struct RunResult {
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& folder, const RunLimits& limits = {});
 
-// True when the programs under test are the Windows builds run by wine; the
-// cases that have no Windows form skip themselves then, saying why.
-bool under_wine();
+// For a case that has no Windows form: true when the programs under test
+// are the Windows builds under wine, after printing the case's name and WHY
+// it is not run there. False when WHY is null.
+bool skip_under_wine(const std::string& name, const char* why);
 
 // "\n" to CR LF, for writing expected console and file texts readably.
 std::string crlf(const std::string& text);
