@@ -155,42 +155,42 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
   track::ArrayBudget budget(memory_limit);
   track::TrackImage& image = r.image;
 
-  r.progress = "Reading Header data for: " + name + ". \n";
+  r.report.console = "Reading Header data for: " + name + ". \n";
   track::Words header;
   source.read(header, track::kHeaderWords);
   std::copy(header.begin(), header.end(), image.header.word.begin());
-  r.progress += "Track Widthtype= " + std::to_string(image.header.widthtype()) + ". \n";
+  r.report.console += "Track Widthtype= " + std::to_string(image.header.widthtype()) + ". \n";
 
   const track::TrackCounts c = r.counts = track::decoder_counts(image.header);
   if (!read_array(source, budget, image.sections, c.sections)) {
-    r.failure = "Failed to allocate memory to trksectionptr data\n";
+    r.report.failure = "Failed to allocate memory to trksectionptr data\n";
     return r;
   }
-  r.progress += "Tracksection has " + std::to_string(c.sections) + " pointers.\n";
+  r.report.console += "Tracksection has " + std::to_string(c.sections) + " pointers.\n";
   if (!read_array(source, budget, image.elevation, c.elevation)) {
-    r.failure = "Failed to allocate memory to elevation data.\n";
+    r.report.failure = "Failed to allocate memory to elevation data.\n";
     return r;
   }
-  r.progress += "ELEVATION data len is :" + std::to_string(c.elevation) + " long bytes or " +
-                std::to_string(c.elevation / 24) + " sections.\n";
+  r.report.console += "ELEVATION data len is :" + std::to_string(c.elevation) + " long bytes or " +
+                      std::to_string(c.elevation / 24) + " sections.\n";
   if (!read_array(source, budget, image.grass, c.grass)) {
-    r.failure = "Failed to allocate memory to Grass data.\n";
+    r.report.failure = "Failed to allocate memory to Grass data.\n";
     return r;
   }
-  r.progress += "GRASS data len is 0x" + upper_hex(c.grass) + " or " + std::to_string(c.grass) +
-                " long bytes.\n";
+  r.report.console += "GRASS data len is 0x" + upper_hex(c.grass) + " or " +
+                      std::to_string(c.grass) + " long bytes.\n";
   if (!read_array(source, budget, image.walls, c.walls)) {
-    r.failure = "Failed to allocate memory to WALLS data.\n";
+    r.report.failure = "Failed to allocate memory to WALLS data.\n";
     return r;
   }
-  r.progress += "WALLS Data len is 0x" + upper_hex(c.walls) + " or " + std::to_string(c.walls) +
-                " long bytes.\n";
+  r.report.console += "WALLS Data len is 0x" + upper_hex(c.walls) + " or " +
+                      std::to_string(c.walls) + " long bytes.\n";
   // A read that met the end of the file part way also fails: the checksum is
   // 16 bits, and a file short by 65,536 bytes would otherwise pass.
   const uint16_t checksum = track::length_checksum(r.image.header);
   const uint16_t end = track::low16(static_cast<uint32_t>(source.position()));
   if (checksum != end || source.ended()) {
-    r.failure =
+    r.report.failure =
         "WARNING:\nFile length checksum error. DATA READ IS INCORRECT.\n"
         "Checksum for position of EOF is = 0x" +
         upper_hex(checksum) +
@@ -200,13 +200,13 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
         length_line(r.image.header, file_length);
     return r;
   }
-  r.progress += wrapped_count_warnings(r.image.header, r.counts);
+  r.report.console += wrapped_count_warnings(r.image.header, r.counts);
   const auto end_of_walls = static_cast<int64_t>(source.position());
   if (file_length && *file_length > end_of_walls) {
-    r.progress += "WARNING: " + std::to_string(*file_length - end_of_walls) +
-                  " bytes after the walls data are not in the text files.\n";
+    r.report.console += "WARNING: " + std::to_string(*file_length - end_of_walls) +
+                        " bytes after the walls data are not in the text files.\n";
   }
-  r.progress += "Closing " + name + " file\n\n";
+  r.report.console += "Closing " + name + " file\n\n";
   return r;
 }
 

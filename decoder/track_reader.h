@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/report.h"
 #include "track/track_image.h"
 
 namespace decoder {
@@ -17,8 +18,7 @@ namespace decoder {
 struct TrackReading {
   track::TrackImage image;
   track::TrackCounts counts{};
-  std::string progress;                // console text of the reading ("\n" line ends)
-  std::optional<std::string> failure;  // the message that ends the run, if any
+  platform::Report report;  // the reading's console text and failure
 };
 
 // The most bytes the reads of the five blocks can take: the header and four

@@ -1,12 +1,16 @@
 #include "encoder/dump_readers.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 
 #include "track/dump_kinds.h"
 #include "track/walls.h"
 
 namespace encoder {
+
+using platform::Report;
+
 namespace {
 
 using track::dump_layout;
@@ -17,73 +21,73 @@ void skip_lines(DumpText& text, int n) {
 }
 
 // Rows of a label, which is read and dropped, and `per_row` values.
-Failure read_rows(DumpText& text, std::span<int32_t> out, int rows, int per_row) {
+Report read_rows(DumpText& text, std::span<int32_t> out, int rows, int per_row) {
   skip_lines(text, track::kDumpHeadingLines);
   std::size_t k = 0;
   // The arrays are allocated to hold every row their header calls for.
-  if (static_cast<std::size_t>(rows > 0 ? rows : 0) * static_cast<std::size_t>(per_row) >
-      out.size()) {
-    return std::string(text.file_name()) + ": more rows than the array holds.\n";
-  }
+  assert(static_cast<std::size_t>(rows > 0 ? rows : 0) * static_cast<std::size_t>(per_row) <=
+         out.size());
   for (int r = 0; r < rows; ++r) {
-    if (!text.skip_dump_number()) return text.failure();
+    if (!text.skip_dump_number()) return Report::failing(text.failure());
     if (!text.read_dump_numbers(&out[k], static_cast<std::size_t>(per_row))) {
-      return text.failure();
+      return Report::failing(text.failure());
     }
     k += static_cast<std::size_t>(per_row);
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
 
-Failure read_header_dump(DumpText& text, track::TrackHeader& header) {
+Report read_header_dump(DumpText& text, track::TrackHeader& header) {
   return read_rows(text, header.word, track::kHeaderWords, dump_layout(DumpKind::header).per_row);
 }
 
-Failure read_section_dump(DumpText& text, std::span<int32_t> sections) {
+Report read_section_dump(DumpText& text, std::span<int32_t> sections) {
   return read_rows(text, sections, static_cast<int>(sections.size()),
                    dump_layout(DumpKind::sections).per_row);
 }
 
-Failure read_elevation_dump(DumpText& text, std::span<int32_t> elevation, int rows) {
+Report read_elevation_dump(DumpText& text, std::span<int32_t> elevation, int rows) {
   return read_rows(text, elevation, rows, dump_layout(DumpKind::elevation).per_row);
 }
 
-Failure read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows) {
-  if (Failure f = read_rows(text, grass, rows, dump_layout(DumpKind::grass).per_row)) return f;
+Report read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows) {
+  if (Report f = read_rows(text, grass, rows, dump_layout(DumpKind::grass).per_row); f.failed())
+    return f;
   std::size_t k = static_cast<std::size_t>(rows > 0 ? rows : 0) * track::kGrassRecordWords;
-  if (k >= grass.size() || text.at_end()) return std::nullopt;
+  if (k >= grass.size() || text.at_end()) return {};
   // Rows of at most 3 words to the end of the array: one short row, unless
   // header word 5 wraps in 16 bits.
   for (; k < grass.size(); k += track::kGrassRecordWords) {
     const std::size_t n = std::min<std::size_t>(track::kGrassRecordWords, grass.size() - k);
-    if (!text.skip_dump_number() || !text.read_dump_numbers(&grass[k], n)) return text.failure();
+    if (!text.skip_dump_number() || !text.read_dump_numbers(&grass[k], n))
+      return Report::failing(text.failure());
   }
-  return std::nullopt;
+  return {};
 }
 
-Failure read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass, std::size_t most_words) {
+Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass, std::size_t most_words) {
   skip_lines(text, 3);
   grass.clear();
   while (!text.at_end()) {
     const int label_line = text.line();
-    if (!text.skip_dump_number()) return text.failure();
+    if (!text.skip_dump_number()) return Report::failing(text.failure());
     std::size_t values = 0;
     int32_t value = 0;
     for (; values < track::kGrassRecordWords && !text.at_end(); ++values) {
-      if (!text.read_dump_number(value)) return text.failure();
+      if (!text.read_dump_number(value)) return Report::failing(text.failure());
       if (grass.size() == most_words)
-        return std::string("Failed to allocate memory to grass array\n");
+        return Report::failing(std::string("Failed to allocate memory to grass array\n"));
       grass.push_back(value);
     }
     if (values == 0) {
-      return std::string(text.file_name()) + ":" + std::to_string(label_line) +
-             ": a row label without values.\n";
+      return Report::failing(std::string(text.file_name()) + ":" + std::to_string(label_line) +
+                             ": a row label without values.\n");
     }
     if (values < track::kGrassRecordWords) break;  // the short last row
   }
-  return std::nullopt;
+  return {};
 }
 
 namespace {
@@ -92,50 +96,52 @@ namespace {
 // message for a wallsdat.txt that holds more numbers than `walls` has room
 // for; with --recompute (nothing) `walls` is the array's limit instead, and
 // the Wallsubsets must end the file.
-Failure read_wallsubsets(DumpText& text, std::span<int32_t> walls, int sections,
-                         std::optional<int32_t> header_word_6, WallsRead& read) {
+Report read_wallsubsets(DumpText& text, std::span<int32_t> walls, int sections,
+                        std::optional<int32_t> header_word_6, WallsRead& read) {
   std::size_t stored = 0;
   // Reads n numbers into the walls words; one that finds no room ends it.
-  auto store = [&](std::size_t n) -> Failure {
+  auto store = [&](std::size_t n) -> Report {
     const std::size_t fitting = n < walls.size() - stored ? n : walls.size() - stored;
-    if (!text.read_dump_numbers(walls.data() + stored, fitting)) return text.failure();
+    if (!text.read_dump_numbers(walls.data() + stored, fitting))
+      return Report::failing(text.failure());
     stored += fitting;
-    if (fitting == n) return std::nullopt;
+    if (fitting == n) return {};
     int32_t beyond = 0;  // a number that is there but finds no room
-    if (!text.read_dump_number(beyond)) return text.failure();
-    if (!header_word_6) return std::string("Failed to allocate memory to walls array\n");
-    return std::string(text.file_name()) + ":" + std::to_string(text.line()) +
-           ": more walls numbers than header word 6 (" + std::to_string(*header_word_6) +
-           ") leaves room for.\n";
+    if (!text.read_dump_number(beyond)) return Report::failing(text.failure());
+    if (!header_word_6)
+      return Report::failing(std::string("Failed to allocate memory to walls array\n"));
+    return Report::failing(std::string(text.file_name()) + ":" + std::to_string(text.line()) +
+                           ": more walls numbers than header word 6 (" +
+                           std::to_string(*header_word_6) + ") leaves room for.\n");
   };
 
   skip_lines(text, track::kDumpHeadingLines);
   for (int s = 0; s < sections; ++s) {
     skip_lines(text, 2);
-    if (Failure f = store(track::kWallsubsetFixedWords)) return f;
+    if (Report f = store(track::kWallsubsetFixedWords); f.failed()) return f;
     const std::size_t records = track::wall_records(walls[stored - 1]);
     if (records > 0) {
-      if (Failure f = store(records * track::kWallRecordWords)) return f;
+      if (Report f = store(records * track::kWallRecordWords); f.failed()) return f;
     }
     text.skip_dump_line();
   }
   read.walls_word_count = static_cast<int>(stored);
   if (!header_word_6 && !text.at_end()) {
-    return std::string(text.file_name()) + ":" + std::to_string(text.line()) +
-           ": text after the last of the " + std::to_string(sections) +
-           " Wallsubsets that header word 4 calls for.\n";
+    return Report::failing(std::string(text.file_name()) + ":" + std::to_string(text.line()) +
+                           ": text after the last of the " + std::to_string(sections) +
+                           " Wallsubsets that header word 4 calls for.\n");
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
 
-Failure read_walls_dump(DumpText& text, std::span<int32_t> walls, int sections,
-                        int32_t header_word_6, WallsRead& read) {
+Report read_walls_dump(DumpText& text, std::span<int32_t> walls, int sections,
+                       int32_t header_word_6, WallsRead& read) {
   return read_wallsubsets(text, walls, sections, header_word_6, read);
 }
 
-Failure read_walls_to_end(DumpText& text, std::span<int32_t> walls, int sections, WallsRead& read) {
+Report read_walls_to_end(DumpText& text, std::span<int32_t> walls, int sections, WallsRead& read) {
   return read_wallsubsets(text, walls, sections, std::nullopt, read);
 }
 

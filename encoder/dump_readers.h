@@ -8,29 +8,31 @@
 #include <vector>
 
 #include "encoder/dump_text.h"
+#include "platform/report.h"
 #include "track/track_format.h"
 
 namespace encoder {
 
 // headrdat.txt: 17 rows of a label and one value.
-Failure read_header_dump(DumpText& text, track::TrackHeader& header);
+platform::Report read_header_dump(DumpText& text, track::TrackHeader& header);
 
 // sctndat.txt: a label and one value per entry of `sections`.
-Failure read_section_dump(DumpText& text, std::span<int32_t> sections);
+platform::Report read_section_dump(DumpText& text, std::span<int32_t> sections);
 
 // elevdat.txt: `rows` rows of a label and 8 values.
-Failure read_elevation_dump(DumpText& text, std::span<int32_t> elevation, int rows);
+platform::Report read_elevation_dump(DumpText& text, std::span<int32_t> elevation, int rows);
 
 // grassdat.txt: `rows` rows of a label and 3 values, then the words of
 // `grass` beyond them (header word 5 not a multiple of 12) as a short last
 // row, which the decoder writes. A dump that ends before that row's label
 // leaves those words as they are.
-Failure read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows);
+platform::Report read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows);
 
 // With --recompute: grassdat.txt's rows to the end of the file, each a label
 // and 3 values, the last perhaps a label and 1 or 2 values, into `grass`,
 // which holds at most `most_words`.
-Failure read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass, std::size_t most_words);
+platform::Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass,
+                                     std::size_t most_words);
 
 struct WallsRead {
   int walls_word_count = 0;  // words stored
@@ -39,12 +41,13 @@ struct WallsRead {
 // wallsdat.txt: `sections` Wallsubsets, each after two skipped lines and
 // followed by one. `header_word_6` names the room in the message for a
 // wallsdat.txt that holds more numbers than `walls` has room for.
-Failure read_walls_dump(DumpText& text, std::span<int32_t> walls, int sections,
-                        int32_t header_word_6, WallsRead& read);
+platform::Report read_walls_dump(DumpText& text, std::span<int32_t> walls, int sections,
+                                 int32_t header_word_6, WallsRead& read);
 
 // With --recompute: the same, but `walls` is the most the walls array can
 // hold, whatever header word 6 says, and text after the last Wallsubset is
 // refused.
-Failure read_walls_to_end(DumpText& text, std::span<int32_t> walls, int sections, WallsRead& read);
+platform::Report read_walls_to_end(DumpText& text, std::span<int32_t> walls, int sections,
+                                   WallsRead& read);
 
 }  // namespace encoder

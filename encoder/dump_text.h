@@ -29,9 +29,6 @@
 
 namespace encoder {
 
-// The message that ends the run, or nothing.
-using Failure = std::optional<std::string>;
-
 class DumpText {
  public:
   // `file` must outlive the reader; its read-ahead lets the fast paths load

@@ -8,16 +8,14 @@
 
 #include <string>
 
-#include "encoder/track_encoder.h"
+#include "encoder/encode.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "platform/platform_io.h"
+#include "platform/run.h"
 #include "track/dump_kinds.h"
 
 namespace {
-
-constexpr const char* kTrackName = "newtrack.trk";
 
 constexpr const char* kHelp =
     "Usage: dravolt [OPTION]...\n"
@@ -35,11 +33,6 @@ constexpr const char* kHelp =
 constexpr platform::ProgramOption kOptions[] = {{"--recompute", "-r"}};
 const platform::ProgramInfo kProgram{"dravolt", "dravolt Final Release version", kHelp, kOptions};
 
-int fail(platform::Console& console, const std::string& message) {
-  console.print(message);
-  return console.finish(1);
-}
-
 encoder::DumpFiles read_dump_files() {
   encoder::DumpFiles files;
   for (std::size_t k = 0; k < files.size(); ++k) {
@@ -53,31 +46,11 @@ encoder::DumpFiles read_dump_files() {
 
 int main(int argc, char** argv) {
   platform::guard_run();
-  platform::set_console_binary();
   platform::Console console;
   const platform::CommandLine line = platform::read_command_line(argc, argv, kProgram);
-  if (line.reply) {
-    console.print(*line.reply);
-    return console.finish(line.reply_status);
-  }
-  console.print(
-      "Dravolt - reads Quobrin text files to produce Output:NEWTRACK.trk file.  version "
-      "Final Release version\n\n");
+  if (line.reply) return platform::reply(console, line);
 
   encoder::EncodeOptions options;
   options.recompute = line.has("--recompute");
-  encoder::Encoding encoding = encoder::encode_track(read_dump_files(), options);
-  console.print(encoding.progress);
-  if (encoding.failure) return fail(console, *encoding.failure);
-  if (!console.ok()) return console.finish(1);
-
-  console.print("Opening a NEW TRACK *.trk file... \n");
-  platform::Outcome<platform::ReplacementFile> out = platform::ReplacementFile::begin(kTrackName);
-  if (!out) return fail(console, out.message_or(std::string("Can not open ") + kTrackName + ".\n"));
-  console.print(std::string("Opening ") + kTrackName + "....\nOK.\n");
-  if (!out->commit(encoding.track.view())) {
-    return fail(console, std::string("Can not write ") + kTrackName + ".\n");
-  }
-  console.print("OK.\n End of program.\n");
-  return console.finish(0);
+  return platform::carry_out(console, encoder::encode_run(read_dump_files(), options));
 }

@@ -106,7 +106,7 @@ class Run {
     }
     if (options_.recompute ? !read_grass_to_end() : !read_grass(c)) return finish();
     if (options_.recompute ? !read_walls_to_end(c) : !read_walls(c)) return finish();
-    out_.progress += options_.recompute ? recompute(im) : mismatch_warnings(im);
+    out_.report.console += options_.recompute ? recompute(im) : mismatch_warnings(im);
     out_.track = track::track_bytes(im);
     return finish();
   }
@@ -116,10 +116,10 @@ class Run {
     const auto k = static_cast<std::size_t>(kind);
     const char* name = track::kDumps[k].file_name;
     if (!files_[k]) {
-      out_.failure = files_[k].message_or(std::string("Can not open ") + name + ".\n");
+      out_.report.failure = files_[k].message_or(std::string("Can not open ") + name + ".\n");
       return false;
     }
-    out_.progress += std::string("Opening ") + name + "....OK.\n";
+    out_.report.console += std::string("Opening ") + name + "....OK.\n";
     text_.emplace(name, *files_[k]);
     return true;
   }
@@ -137,7 +137,7 @@ class Run {
         !open(DumpKind::walls)) {
       return false;
     }
-    out_.progress += "Writing NEWTRACK.trk File...\n";
+    out_.report.console += "Writing NEWTRACK.trk File...\n";
     WallsRead read_back;
     if (!read(read_walls_dump(*text_, walls, c.sections, image_.header.walls_bytes(), read_back))) {
       return false;
@@ -158,7 +158,7 @@ class Run {
 
   bool read_walls_to_end(const track::EncoderCounts& c) {
     if (!open(DumpKind::walls)) return false;
-    out_.progress += "Writing NEWTRACK.trk File...\n";
+    out_.report.console += "Writing NEWTRACK.trk File...\n";
     std::vector<int32_t> walls(kRecomputedArrayLimit);
     WallsRead read_back;
     if (!read(encoder::read_walls_to_end(*text_, walls, c.sections, read_back))) return false;
@@ -173,9 +173,9 @@ class Run {
     return true;
   }
 
-  bool read(Failure f) {
-    out_.failure = std::move(f);
-    return !out_.failure;
+  bool read(platform::Report step) {
+    out_.report.add(std::move(step));
+    return !out_.report.failed();
   }
 
   Encoding finish() { return std::move(out_); }
@@ -185,9 +185,9 @@ class Run {
   bool elevation_rows_fill(const track::EncoderCounts& c) {
     const int filled = 8 * at_least_zero(c.elevation_rows);
     if (filled >= c.elevation) return true;
-    out_.failure = "headrdat.txt: header words 3 and 4 give " + std::to_string(c.elevation) +
-                   " elevation words in 16 bits but " + std::to_string(filled / 8) +
-                   " rows of 8 to read; this track can not be rebuilt as it is.\n";
+    out_.report.failure = "headrdat.txt: header words 3 and 4 give " + std::to_string(c.elevation) +
+                          " elevation words in 16 bits but " + std::to_string(filled / 8) +
+                          " rows of 8 to read; this track can not be rebuilt as it is.\n";
     return false;
   }
 
@@ -200,7 +200,7 @@ class Run {
       std::fill(array.begin() + filled, array.end(), 0);
       return true;
     }
-    out_.failure = failure;
+    out_.report.failure = failure;
     return false;
   }
 

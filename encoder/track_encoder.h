@@ -14,6 +14,7 @@
 #include "encoder/dump_text.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
+#include "platform/report.h"
 #include "track/track_image.h"
 
 namespace encoder {
@@ -23,9 +24,8 @@ namespace encoder {
 using DumpFiles = std::array<platform::FileRead, 5>;
 
 struct Encoding {
-  std::string progress;   // console text ("\n" line ends) up to "Opening a NEW TRACK"
-  Failure failure;        // the message that ends the run, if any
-  platform::Bytes track;  // the bytes of newtrack.trk
+  platform::Report report;  // console text up to "Opening a NEW TRACK", and the failure
+  platform::Bytes track;    // the bytes of newtrack.trk
 };
 
 // The most of a dump that is read: the dumps of the largest track come to

@@ -22,15 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   encoder::Encoding first = encoder::encode_track(dumps);
-  if (!first.failure) {
+  if (!first.report.failure) {
     decoder::TrackReading reading = decoder::read_track(first.track.view(), "fuzz.trk");
     // Header word 6 or 5 may not describe the walls or grass read.
-    if (!reading.failure) {
+    if (!reading.report.failure) {
       const testing_support::DumpSet again =
           testing_support::format_dumps(reading.image, "fuzz.trk");
       if (again.follows_sections) {
         encoder::Encoding second = encoder::encode_track(again.files);
-        if (second.failure || second.track.view() != first.track.view()) std::abort();
+        if (second.report.failure || second.track.view() != first.track.view()) std::abort();
       }
     }
   }
@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   encoder::EncodeOptions options;
   options.recompute = true;
   encoder::Encoding rebuilt = encoder::encode_track(dumps, options);
-  if (rebuilt.failure) return 0;
+  if (rebuilt.report.failure) return 0;
   decoder::TrackReading reading = decoder::read_track(rebuilt.track.view(), "fuzz.trk");
-  if (reading.failure) {
+  if (reading.report.failure) {
     const track::TrackCounts c = track::decoder_counts(reading.image.header);
     if (c.sections <= track::kDecoderArrayLimit && c.elevation <= track::kDecoderArrayLimit) {
       std::abort();
@@ -53,6 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const testing_support::DumpSet again = testing_support::format_dumps(reading.image, "fuzz.trk");
   if (!again.follows_sections) std::abort();
   encoder::Encoding second = encoder::encode_track(again.files);
-  if (second.failure || second.track.view() != rebuilt.track.view()) std::abort();
+  if (second.report.failure || second.track.view() != rebuilt.track.view()) std::abort();
   return 0;
 }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <variant>
 
 #include "patcher/patch_block.h"
 #include "platform/text_mode.h"
@@ -12,8 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string raw(reinterpret_cast<const char*>(data), size);
   auto read = patcher::read_header_text(platform::to_text_mode(raw));
-  const auto* block = std::get_if<patcher::PatchBlock>(&read);
-  if (block == nullptr) return 0;
+  if (read.report.failure) return 0;
+  const patcher::PatchBlock* block = &read.block;
   if (block->bytes().size() != 28 || block->target.empty()) std::abort();
 
   std::string plain = block->target + "\n";
@@ -23,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (unsigned char b : block->tail) plain += static_cast<char>(b);
   auto again = patcher::read_header_text(platform::to_text_mode(plain));
-  const auto* same = std::get_if<patcher::PatchBlock>(&again);
-  if (same == nullptr || same->bytes() != block->bytes() || same->target != block->target) {
+  const patcher::PatchBlock* same = &again.block;
+  if (again.report.failure || same->bytes() != block->bytes() || same->target != block->target) {
     std::abort();
   }
   return 0;

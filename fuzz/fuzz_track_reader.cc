@@ -29,14 +29,15 @@ bool header_in_range(const track::TrackHeader& h) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file(reinterpret_cast<const char*>(data), size);
   decoder::TrackReading reading = decoder::read_track(file, "fuzz.trk");
-  if (reading.failure) return 0;
+  if (reading.report.failure) return 0;
 
   const testing_support::DumpSet dumps = testing_support::format_dumps(reading.image, "fuzz.trk");
   if (!dumps.follows_sections || !header_in_range(reading.image.header)) return 0;
 
   encoder::Encoding encoding = encoder::encode_track(dumps.files);
   const auto length = static_cast<std::size_t>(track::described_length(reading.image.header));
-  if (encoding.failure || encoding.track.view() != std::string_view(file).substr(0, length)) {
+  if (encoding.report.failure ||
+      encoding.track.view() != std::string_view(file).substr(0, length)) {
     std::abort();
   }
   return 0;

@@ -70,9 +70,11 @@ class HeaderText {
 };
 
 // "header.txt:LINE: WHAT." for the line where reading stands.
-HeaderProblem problem(const HeaderText& in, const std::string& what, bool utf16) {
-  return HeaderProblem{"header.txt:" + std::to_string(in.line()) + ": " + what +
-                       (utf16 ? platform::kUtf16Advice : "") + ".\n"};
+HeaderReading problem(const HeaderText& in, const std::string& what, bool utf16) {
+  HeaderReading r;
+  r.report.failure = "header.txt:" + std::to_string(in.line()) + ": " + what +
+                     (utf16 ? platform::kUtf16Advice : "") + ".\n";
+  return r;
 }
 
 char upper(char c) {
@@ -101,14 +103,14 @@ bool is_device_name(std::string_view name) {
 // The packed file lies beside tavmerk, as PFLAVOR.EXE leaves it: a path, a
 // drive, a device or one of tavmerk's own inputs would be written where it
 // does not belong.
-std::optional<HeaderProblem> refuse_target(const std::string& name, int line) {
+std::optional<std::string> refuse_target(const std::string& name, int line) {
   const std::string at = "header.txt:" + std::to_string(line) + ": " + name;
   if (name.find_first_of("/\\:") != std::string::npos || name == "." || name == ".." ||
       is_device_name(name)) {
-    return HeaderProblem{at + " is not a file name in this folder.\n"};
+    return at + " is not a file name in this folder.\n";
   }
   if (same_ignoring_case(name, "PFLAVOR.EXE") || same_ignoring_case(name, "HEADER.TXT")) {
-    return HeaderProblem{at + " is one of tavmerk's own inputs.\n"};
+    return at + " is one of tavmerk's own inputs.\n";
   }
   return std::nullopt;
 }
@@ -122,15 +124,19 @@ std::string PatchBlock::bytes() const {
   return out;
 }
 
-std::variant<PatchBlock, HeaderProblem> read_header_text(std::string_view text) {
+HeaderReading read_header_text(std::string_view text) {
   const bool utf16 = platform::starts_as_utf16(text);
   if (text.starts_with(platform::kUtf8Mark)) text.remove_prefix(platform::kUtf8Mark.size());
   HeaderText in(text);
-  PatchBlock block;
+  HeaderReading r;
+  PatchBlock& block = r.block;
   in.skip_space();
   const int name_line = in.line();
   if (!in.name(block.target)) return problem(in, "the file name is missing", utf16 || in.at_nul());
-  if (auto refused = refuse_target(block.target, name_line)) return *refused;
+  if (auto refused = refuse_target(block.target, name_line)) {
+    r.report.failure = std::move(refused);
+    return r;
+  }
   for (int k = 0; k < 5; ++k) {
     const std::string item = "number " + std::to_string(k + 1);
     switch (in.number(block.number[static_cast<std::size_t>(k)])) {
@@ -145,7 +151,7 @@ std::variant<PatchBlock, HeaderProblem> read_header_text(std::string_view text) 
     if (k >= 2) in.skip_line();  // after numbers 3, 4 and 5
   }
   for (unsigned char& b : block.tail) b = in.tail_byte();
-  return block;
+  return r;
 }
 
 }  // namespace patcher

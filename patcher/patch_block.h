@@ -21,7 +21,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "platform/report.h"
 
 namespace patcher {
 
@@ -33,17 +34,19 @@ struct PatchBlock {
   std::string bytes() const;  // the 28 bytes written at offset 0
 };
 
-// A HEADER.TXT that lacks the name or a number, holds a number beyond 32
-// bits, or names a file that is not a plain name in this folder (a path, a
-// drive, a DOS device, PFLAVOR.EXE or HEADER.TXT): the one-line message.
-struct HeaderProblem {
-  std::string message;
+// The block, or for a HEADER.TXT that lacks the name or a number, holds a
+// number beyond 32 bits, or names a file that is not a plain name in this
+// folder (a path, a drive, a DOS device, PFLAVOR.EXE or HEADER.TXT), the
+// one-line failure.
+struct HeaderReading {
+  platform::Report report;
+  PatchBlock block;
 };
 
 // The most of HEADER.TXT that is read; a real one is a few dozen bytes.
 inline constexpr std::size_t kLongestHeaderText = std::size_t{1} << 20;
 
 // `text` is HEADER.TXT in text mode (see platform/text_mode.h).
-std::variant<PatchBlock, HeaderProblem> read_header_text(std::string_view text);
+HeaderReading read_header_text(std::string_view text);
 
 }  // namespace patcher

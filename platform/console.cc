@@ -7,6 +7,10 @@
 
 namespace platform {
 
+Console::Console() {
+  set_console_binary();
+}
+
 void Console::print(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 16);
@@ -17,9 +21,20 @@ void Console::print(std::string_view text) {
   write_out(out);
 }
 
+bool Console::show(const Report& report) {
+  print(report.console);
+  if (report.failure) print(*report.failure);
+  return !report.failure && ok();
+}
+
+int Console::fail(std::string_view message) {
+  print(message);
+  return 1;
+}
+
 void Console::write_out(std::string_view rest) {
   while (!rest.empty() && !failed_) {
-    long long n = write_some(fd_, rest.data(), rest.size());
+    long long n = write_some(1, rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failed_ = true;

@@ -4,11 +4,15 @@
 
 #include <string_view>
 
+#include "platform/report.h"
+
 namespace platform {
 
 class Console {
  public:
-  explicit Console(int fd = 1) : fd_(fd) {}
+  // Puts standard output in binary mode, so that no runtime adds a second
+  // CR in front of our own CR LF.
+  Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
@@ -16,16 +20,22 @@ class Console {
   void print(std::string_view text);
 
   // False once a write has failed. The console is the programs' only report,
-  // so a run whose console fails writes no further output and ends with 1.
+  // so a run whose console fails writes no further file and ends with 1.
   bool ok() const { return !failed_; }
 
+  // Prints the report's text and its failure; true when the run goes on
+  // (no failure, and the console still works).
+  bool show(const Report& report);
+
+  // Prints the message of a failure; gives the exit status, 1.
+  int fail(std::string_view message);
+
   // The exit status: `status`, or 1 when the console failed.
-  int finish(int status) const { return failed_ ? 1 : status; }
+  int status(int status = 0) const { return failed_ ? 1 : status; }
 
  private:
   void write_out(std::string_view bytes);
 
-  int fd_;
   bool failed_ = false;
 };
 

@@ -24,7 +24,7 @@ TEST(ReadHeaderDump, LayoutOfTheNumbersDoesNotMatter) {
     const platform::Bytes input(kThreeLines + body);
     DumpText text("headrdat.txt", input);
     track::TrackHeader h;
-    ASSERT_FALSE(encoder::read_header_dump(text, h));
+    ASSERT_FALSE(encoder::read_header_dump(text, h).failure);
     for (int i = 0; i < 17; ++i) EXPECT_EQ(h.word[static_cast<std::size_t>(i)], i * 10 - 3);
   }
 }
@@ -33,19 +33,19 @@ TEST(ReadRows, MissingNumbersAndLabelsAreRefused) {
   std::vector<int32_t> grass(6);
   const platform::Bytes input(kThreeLines + "000 1 2 3\n001 4 +5 6\n");
   DumpText text("grassdat.txt", input);
-  EXPECT_EQ(*encoder::read_grass_dump(text, grass, 2),
+  EXPECT_EQ(*encoder::read_grass_dump(text, grass, 2).failure,
             "grassdat.txt:5: a number is due but \"+5\" stands there.\n");
 
   std::vector<int32_t> elevation(8);
   const platform::Bytes no_label_input(kThreeLines + "row 1 2 3 4 5 6 7 8\n");
   DumpText no_label("elevdat.txt", no_label_input);
-  EXPECT_EQ(*encoder::read_elevation_dump(no_label, elevation, 1),
+  EXPECT_EQ(*encoder::read_elevation_dump(no_label, elevation, 1).failure,
             "elevdat.txt:4: a number is due but \"row\" stands there.\n");
 
   std::vector<int32_t> sections(3);
   const platform::Bytes short_file_input(kThreeLines + "000 0\n001 52\n");
   DumpText short_file("sctndat.txt", short_file_input);
-  EXPECT_EQ(*encoder::read_section_dump(short_file, sections),
+  EXPECT_EQ(*encoder::read_section_dump(short_file, sections).failure,
             "sctndat.txt:6: a number is due but the file ends.\n");
 }
 
@@ -68,7 +68,7 @@ TEST(ReadGrassDump, ShortLastRow) {
     std::vector<int32_t> grass(c.words, 0);
     const platform::Bytes input(kThreeLines + c.body);
     DumpText text("grassdat.txt", input);
-    const encoder::Failure f = encoder::read_grass_dump(text, grass, 1);
+    const std::optional<std::string> f = encoder::read_grass_dump(text, grass, 1).failure;
     if (c.grass.empty()) {
       EXPECT_TRUE(f);
     } else {
@@ -116,7 +116,7 @@ TEST(ReadWallsDump, WallsubsetsByTheirRecordCounts) {
     const platform::Bytes input(kThreeLines + c.body);
     DumpText text("wallsdat.txt", input);
     encoder::WallsRead read;
-    ASSERT_FALSE(encoder::read_walls_dump(text, walls, c.sections, 0, read));
+    ASSERT_FALSE(encoder::read_walls_dump(text, walls, c.sections, 0, read).failure);
     EXPECT_EQ(walls, c.words);
     EXPECT_EQ(read.walls_word_count, static_cast<int>(c.words.size()));
     // Where each Wallsubset was stored, in bytes.
@@ -135,7 +135,7 @@ TEST(ReadWallsDump, MoreNumbersThanTheArrayHoldsAreRefused) {
                               subset("Wallsubset#0", "1 0 0 0 0 0 0 0 0 0 0 0 1\n1 2 3 4 5"));
   DumpText text("wallsdat.txt", input);
   encoder::WallsRead read;
-  EXPECT_EQ(*encoder::read_walls_dump(text, walls, 1, 52, read),
+  EXPECT_EQ(*encoder::read_walls_dump(text, walls, 1, 52, read).failure,
             "wallsdat.txt:7: more walls numbers than header word 6 (52) leaves room for.\n");
 }
 

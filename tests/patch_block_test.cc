@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <variant>
-
 #include "platform/text_mode.h"
 
 namespace {
@@ -25,8 +23,8 @@ std::string hex(const std::string& bytes) {
 // HEADER.TXT as raw file bytes, to the PatchBlock's 28 bytes in hex.
 std::string block_of(std::string raw) {
   auto r = read_header_text(platform::to_text_mode(raw));
-  if (auto* p = std::get_if<patcher::HeaderProblem>(&r)) return p->message;
-  return hex(std::get<patcher::PatchBlock>(r).bytes());
+  if (r.report.failure) return *r.report.failure;
+  return hex(r.block.bytes());
 }
 
 TEST(HeaderText, NumbersAndTailBytes) {
@@ -108,7 +106,7 @@ TEST(HeaderText, MissingItemsAreRefusedWithTheirLine) {
 TEST(HeaderText, NameIsTakenWhole) {
   std::string raw = "a_rather_long_packed_file_name.3do\n1\n2\n3\nx\n4\n5\n";
   auto r = read_header_text(platform::to_text_mode(raw));
-  EXPECT_EQ(std::get<patcher::PatchBlock>(r).target, "a_rather_long_packed_file_name.3do");
+  EXPECT_EQ(r.block.target, "a_rather_long_packed_file_name.3do");
 }
 
 }  // namespace
@@ -135,16 +133,15 @@ TEST(HeaderText, TargetMustBeAPlainNameInThisFolderAndNotAnInput) {
     SCOPED_TRACE(c.name);
     auto r = read_header_text(c.name + numbers);
     if (c.refusal == nullptr) {
-      ASSERT_TRUE(std::holds_alternative<patcher::PatchBlock>(r));
+      ASSERT_FALSE(r.report.failed());
     } else {
-      ASSERT_TRUE(std::holds_alternative<patcher::HeaderProblem>(r));
-      EXPECT_EQ(std::get<patcher::HeaderProblem>(r).message, "header.txt:1: " + c.name + c.refusal);
+      ASSERT_TRUE(r.report.failed());
+      EXPECT_EQ(*r.report.failure, "header.txt:1: " + c.name + c.refusal);
     }
   }
   // The line named is the one where the name stands.
   auto r = read_header_text("\n\n  ../x" + numbers);
-  EXPECT_EQ(std::get<patcher::HeaderProblem>(r).message,
-            std::string("header.txt:3: ../x") + kNotHere);
+  EXPECT_EQ(*r.report.failure, std::string("header.txt:3: ../x") + kNotHere);
 }
 
 }  // namespace

@@ -23,11 +23,11 @@ TEST(EncodeTrack, MemoryExhaustedAtEachArrayGivesItsMessage) {
   };
   for (const Case& c : cases) {
     encoder::Encoding e = encoder::encode_track(demo_dumps(), {}, c.limit);
-    ASSERT_TRUE(e.failure) << c.limit;
-    EXPECT_EQ(*e.failure, c.failure);
+    ASSERT_TRUE(e.report.failure) << c.limit;
+    EXPECT_EQ(*e.report.failure, c.failure);
     EXPECT_TRUE(e.track.empty());
   }
-  EXPECT_FALSE(encoder::encode_track(demo_dumps(), {}, 8 + 64 + 12 + 124).failure);
+  EXPECT_FALSE(encoder::encode_track(demo_dumps(), {}, 8 + 64 + 12 + 124).report.failure);
 }
 
 }  // namespace

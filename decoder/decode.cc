@@ -1,0 +1,57 @@
+#include "decoder/decode.h"
+
+#include "decoder/text_dump.h"
+#include "decoder/track_reader.h"
+#include "track/dump_kinds.h"
+
+namespace decoder {
+namespace {
+
+std::string banner() {
+  return std::string("Copyright (c) 2026 the Quobrin authors. All rights reserved.\n") +
+         "Quobrin - track decoder by the Quobrin authors, 2026. Version: " + kVersion + ".\n" +
+         "Free to copy and share; not for sale.\n\n";
+}
+
+// "Opening <file>....<kind's text>done", and the warning of walls that the
+// encoder cannot read back as they are.
+platform::OutputFile dump_file(const track::DumpLayout& dump, const TrackReading& reading,
+                               const std::string& track_file_name) {
+  const std::string name = dump.file_name;
+  FormattedDump formatted =
+      format_text_dump(dump.kind, track::decoder_dump_count(dump, reading.counts), name,
+                       track_file_name, reading.image);
+  platform::OutputFile file;
+  file.name = name;
+  file.bytes = std::move(formatted.text);
+  file.cannot_open = "Can not open " + name + ". \n";
+  file.opened = "Opening " + name + "...." + formatted.console_text;
+  file.cannot_write = "\nCan not write " + name + ". \n";
+  file.cannot_place = "Can not write " + name + ". \n";
+  file.written = "done\n";
+  if (!formatted.follows_sections) {
+    file.written += "WARNING: " + name + " does not follow the trksectionptr table.\n";
+  }
+  return file;
+}
+
+}  // namespace
+
+platform::RunOutcome decode_run(const DecodeInput& input, std::size_t memory_limit) {
+  platform::RunOutcome out;
+  out.report.console = banner();
+  if (!input.file) {
+    out.report.failure = input.file.message_or("Can not open " + input.track_file_name + ". \n");
+    return out;
+  }
+  TrackReading reading =
+      read_track(input.file->view(), input.track_file_name, memory_limit, input.file_length);
+  out.report.add(std::move(reading.report));
+  if (out.report.failed()) return out;
+  for (const track::DumpLayout& dump : track::kDumps) {
+    out.files.push_back(dump_file(dump, reading, input.track_file_name));
+  }
+  return out;
+}
+
+}  // namespace decoder

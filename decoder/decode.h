@@ -1,0 +1,27 @@
+// A whole run of quobrin on a track file the main has read: the banner, the
+// reading with its length check, then the five dumps, each with the console
+// line that goes with its writing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/bytes.h"
+#include "platform/files.h"
+#include "platform/report.h"
+#include "track/track_image.h"
+
+namespace decoder {
+
+struct DecodeInput {
+  std::string track_file_name;         // as typed
+  platform::FileRead file;             // at most kMostBytesRead; nothing when it cannot be read
+  std::optional<int64_t> file_length;  // as the file system gives it; nothing for a pipe
+};
+
+platform::RunOutcome decode_run(const DecodeInput& input,
+                                std::size_t memory_limit = track::kNoMemoryLimit);
+
+}  // namespace decoder

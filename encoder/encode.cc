@@ -1,0 +1,31 @@
+#include "encoder/encode.h"
+
+#include <string>
+
+namespace encoder {
+
+platform::RunOutcome encode_run(const DumpFiles& files, const EncodeOptions& options,
+                                std::size_t memory_limit) {
+  platform::RunOutcome out;
+  out.report.console =
+      "Dravolt - reads Quobrin text files to produce Output:NEWTRACK.trk file.  version "
+      "Final Release version\n\n";
+  Encoding encoding = encode_track(files, options, memory_limit);
+  out.report.add(std::move(encoding.report));
+  if (out.report.failed()) return out;
+
+  const std::string name = kTrackFileName;
+  platform::OutputFile track;
+  track.name = name;
+  track.bytes = std::move(encoding.track);
+  track.before = "Opening a NEW TRACK *.trk file... \n";
+  track.cannot_open = "Can not open " + name + ".\n";
+  track.opened = "Opening " + name + "....\nOK.\n";
+  track.cannot_write = "Can not write " + name + ".\n";
+  track.cannot_place = track.cannot_write;
+  out.files.push_back(std::move(track));
+  out.done = "OK.\n End of program.\n";
+  return out;
+}
+
+}  // namespace encoder

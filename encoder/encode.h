@@ -1,0 +1,18 @@
+// A whole run of dravolt on the five dumps the main has read: the banner,
+// the reading of each dump, then newtrack.trk with the console lines that go
+// with its writing.
+#pragma once
+
+#include <cstddef>
+
+#include "encoder/track_encoder.h"
+#include "platform/report.h"
+
+namespace encoder {
+
+inline constexpr const char* kTrackFileName = "newtrack.trk";
+
+platform::RunOutcome encode_run(const DumpFiles& files, const EncodeOptions& options = {},
+                                std::size_t memory_limit = track::kNoMemoryLimit);
+
+}  // namespace encoder

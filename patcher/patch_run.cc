@@ -1,0 +1,67 @@
+#include "patcher/patch_run.h"
+
+#include <string>
+
+#include "patcher/patch_block.h"
+#include "platform/text_mode.h"
+
+namespace patcher {
+namespace {
+
+const std::string kRule = std::string(64, '*') + "\n";
+constexpr const char* kRights = "Copyright (c) 2026 the Tavmerk authors. All rights reserved.\n";
+constexpr const char* kPurpose =
+    "TAVMERK.exe - patch for PFLAVOR.exe when packing track 3do files.\n"
+    "For use with the program PFLAVOR.EXE on repacked into the track 3do file\n";
+
+std::string opening_banner() {
+  return "\n\n" + kRule + kRights + "Freeware: this program may not be sold.\n" + kRule + kPurpose;
+}
+
+std::string second_banner() {
+  return "\n" + kRule + kRights + "Not to be passed on without the authors' permission.\n" + kRule +
+         kPurpose;
+}
+
+platform::OutputFile packed_file(const PatchBlock& block) {
+  platform::OutputFile file;
+  file.name = block.target;
+  file.bytes = platform::Bytes(block.bytes());
+  file.mode = platform::OutputFile::Mode::overwrite_start;
+  file.cannot_open = "Can not open the file " + block.target + ".\n";
+  file.opened = "Patching..." + block.target + " file.\n";
+  file.cannot_write = "Can not write the file " + block.target + ".\n";
+  // Most often a typing error in HEADER.TXT's first line.
+  file.created =
+      "WARNING: " + block.target + " did not exist; it was created holding the 28 bytes alone.\n";
+  file.written = "Patch done.\n";
+  return file;
+}
+
+}  // namespace
+
+platform::RunOutcome patch_run(const PatchInput& input) {
+  platform::RunOutcome out;
+  platform::Report& report = out.report;
+  report.console = opening_banner();
+  if (!input.tool) {
+    report.failure = input.tool.message_or(
+        "\n\nThe program can not open or find the PFLAVOR.EXE file.\n"
+        "The Output files from Halvick's Pflavor.exe program in the same directory\n"
+        "or path as this program for this patch to work\n");
+    return out;
+  }
+  report.console += "\n\nFound... Pflavor.exe file.\n" + second_banner();
+  if (!input.header_txt) {
+    report.failure = input.header_txt.message_or("Can not open the header.txt file.\n");
+    return out;
+  }
+  report.console += "\n\nReading... header.txt file.\n";
+  std::string text(input.header_txt->view());
+  HeaderReading reading = read_header_text(platform::to_text_mode(text));
+  report.add(std::move(reading.report));
+  if (!report.failed()) out.files.push_back(packed_file(reading.block));
+  return out;
+}
+
+}  // namespace patcher
