@@ -54,7 +54,10 @@ void five_to_a_line(DosTextWriter& w, std::span<const int32_t> walls, std::size_
   }
 }
 
-// Walls that follow the table: each Wallsubset under its heading.
+// The walls as the encoder reads them back: each whole Wallsubset under its
+// heading, by its record count, whatever the table says; then the words that
+// fill no whole Wallsubset (and any after the last one) five to a line, so
+// every walls word appears exactly once. Gives the number of headings.
 std::size_t walls_by_structure(DosTextWriter& w, std::span<const int32_t> walls,
                                const track::WallsStructure& structure) {
   for (std::size_t s = 0; s < structure.subsets.size(); ++s) {
@@ -63,44 +66,8 @@ std::size_t walls_by_structure(DosTextWriter& w, std::span<const int32_t> walls,
     w.value_field(walls[subset.start]);
     wallsubset_body(w, walls.data() + subset.start + 1, (subset.length - 13) / kWallRecordWords);
   }
+  five_to_a_line(w, walls, structure.covered());
   return structure.subsets.size();
-}
-
-// Walls that do not follow the table, walked by it: a heading and the first
-// word where entry s (divided by 4, signed 16 bits) names the running word,
-// otherwise words 1 to 12 and the records, counted by the 13th word after
-// the last heading. A step that lacks a word or a table entry ends the walk,
-// and the words from there on go out five to a line, so every walls word
-// appears exactly once. Gives the number of headings.
-std::size_t walls_by_table(DosTextWriter& w, std::span<const int32_t> walls,
-                           std::span<const int32_t> table) {
-  std::size_t i = 0;  // the running word
-  std::size_t s = 0;  // the table entry
-  std::size_t headings = 0;
-  std::size_t count_word = 0;  // the 13th word after the last heading
-  bool line_open = false;      // the line of a heading's first word
-  while (i < walls.size() && s < table.size()) {
-    const int64_t start = track::signed16(static_cast<uint32_t>(table[s] / 4));
-    if (start == static_cast<int64_t>(i)) {
-      wallsubset_heading(w, s);
-      w.value_field(walls[i]);
-      ++headings;
-      count_word = i + 12;
-      ++i;
-      line_open = true;
-      continue;
-    }
-    if (i + 12 > walls.size() || count_word >= walls.size()) break;
-    const std::size_t records = track::wall_records(walls[count_word]);
-    if (i + 12 + kWallRecordWords * records > walls.size()) break;
-    wallsubset_body(w, walls.data() + i, records);
-    i += 12 + kWallRecordWords * records;
-    line_open = false;
-    ++s;
-  }
-  if (line_open) w.line_end();
-  five_to_a_line(w, walls, i);
-  return headings;
 }
 
 }  // namespace
@@ -137,9 +104,7 @@ FormattedDump format_text_dump(track::DumpKind kind, uint16_t count,
   out.console_text = dump.console_text;
   if (kind == track::DumpKind::walls) {
     const track::WallsStructure structure = track::walls_structure(words, image.sections);
-    const std::size_t headings = structure.follows_table ? walls_by_structure(w, words, structure)
-                                                         : walls_by_table(w, words, image.sections);
-    out.console_text.append(headings, '.');
+    out.console_text.append(walls_by_structure(w, words, structure), '.');
     out.follows_sections = structure.follows_table;
   } else {
     rows(w, dump, words);

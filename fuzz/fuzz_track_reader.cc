@@ -1,6 +1,6 @@
 // Any bytes as a track file: through the length check and, when it passes,
-// the five dumps in memory. A well-formed track must then encode back to
-// the bytes its header describes.
+// the five dumps in memory. A track whose header describes what was read and
+// whose Wallsubsets fill the walls must then encode back to those bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include "decoder/track_reader.h"
 #include "encoder/track_encoder.h"
 #include "tests/dump_set.h"
+#include "track/walls.h"
 
 namespace {
 
@@ -31,8 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   decoder::TrackReading reading = decoder::read_track(file, "fuzz.trk");
   if (reading.report.failure) return 0;
 
-  const testing_support::DumpSet dumps = testing_support::format_dumps(reading.image, "fuzz.trk");
-  if (!dumps.follows_sections || !header_in_range(reading.image.header)) return 0;
+  // The dumps rebuild the track whenever its record counts cover the walls
+  // words exactly, whatever its table says.
+  const track::TrackImage& im = reading.image;
+  const track::WallsStructure walls = track::walls_structure(im.walls, im.sections);
+  if (walls.subsets.size() != im.sections.size() || walls.covered() != im.walls.size() ||
+      !header_in_range(im.header)) {
+    return 0;
+  }
+  const testing_support::DumpSet dumps = testing_support::format_dumps(im, "fuzz.trk");
 
   encoder::Encoding encoding = encoder::encode_track(dumps.files);
   const auto length = static_cast<std::size_t>(track::described_length(reading.image.header));

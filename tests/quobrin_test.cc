@@ -236,18 +236,48 @@ TEST(Quobrin, WriteFailureKeepsTheEarlierDumpAndLeavesNoTemporary) {
   EXPECT_EQ(dir.entries().size(), 2u);  // none of the five is put in place
 }
 
-TEST(Quobrin, WallsThatDoNotFollowTheTableAreWrittenWithAWarning) {
-  ScratchDir dir;
-  TrackBuilder b = TrackBuilder().section(wallsubset(3, 0)).section(wallsubset(4, 1));
-  track::TrackImage im = b.image();
-  im.sections[1] = 4;  // points into the first Wallsubset
-  dir.write("t.trk", testing_support::track_file_bytes(im));
-  auto r = quobrin(dir, {"t.trk"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find(crlf("Opening wallsdat.txt....Writing Wall data....done\n"
-                            "WARNING: wallsdat.txt does not follow the trksectionptr table.\n")),
-            std::string::npos);
-  EXPECT_TRUE(r.out.ends_with(crlf("table.\n")));
+// Walls that do not follow the table (a track broken by an earlier hand
+// edit) are dumped by their record counts, as dravolt reads them: plain
+// dravolt rebuilds the track byte for byte, --recompute mends its table.
+TEST(Quobrin, WallsThatDoNotFollowTheTableAreWrittenAsDravoltReadsThem) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> table;
+    std::vector<int32_t> extra_walls;  // words after the last Wallsubset
+    const char* dots;
+  } cases[] = {
+      {"entry pointing into the first Wallsubset", {0, 4}, {}, ".."},
+      {"entries swapped", {52, 0}, {}, ".."},
+      {"words after the last Wallsubset", {0, 52}, {7, 7}, ".."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    TrackBuilder b = TrackBuilder().section(wallsubset(3, 0)).section(wallsubset(4, 1));
+    track::TrackImage im = b.extra_walls(c.extra_walls).image();
+    im.sections.assign(c.table.begin(), c.table.end());
+    const std::string track = testing_support::track_file_bytes(im);
+    dir.write("t.trk", track);
+    auto r = quobrin(dir, {"t.trk"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.ends_with(
+        crlf(std::string("Opening wallsdat.txt....Writing Wall data...") + c.dots + "done\n" +
+             "WARNING: wallsdat.txt does not follow the trksectionptr table.\n")))
+        << r.out;
+    const std::string walls = dir.read("wallsdat.txt");
+    EXPECT_NE(walls.find(crlf("\nWallsubset#1\n0000000004 ")), std::string::npos) << walls;
+    if (!c.extra_walls.empty()) {
+      EXPECT_TRUE(walls.ends_with(crlf("0000000007 0000000007 \n"))) << walls;
+      continue;  // the record counts do not cover the walls words
+    }
+
+    auto plain = run_program(DRAVOLT_PATH, {}, dir.path());
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(dir.read("newtrack.trk"), track);
+    auto mended = run_program(DRAVOLT_PATH, {"-r"}, dir.path());
+    EXPECT_EQ(mended.status, 0);
+    EXPECT_EQ(dir.read("newtrack.trk"), b.bytes());
+  }
 }
 
 // Tracks that pass the length check but hold more than the dumps can carry:

@@ -95,9 +95,42 @@ TEST(RoundTrip, RecomputeAfterRandomEdits) {
     ASSERT_FALSE(e.report.failure) << "seed " << seed << ": " << *e.report.failure;
     ASSERT_EQ(e.track.view(), edited.bytes()) << "seed " << seed;
     EXPECT_EQ(e.report.console.find("WARNING"), std::string::npos) << "seed " << seed;
-    recomputed_tables += e.report.console.find("trksectionptr entries") != std::string::npos ? 1 : 0;
+    recomputed_tables +=
+        e.report.console.find("trksectionptr entries") != std::string::npos ? 1 : 0;
   }
   EXPECT_GT(recomputed_tables, 50);
+}
+
+// Tracks whose tables were scrambled by an earlier hand edit: their dumps,
+// written by the Wallsubsets' record counts, rebuild them byte for byte
+// with plain dravolt, and --recompute gives the track with the table that
+// follows its Wallsubsets.
+TEST(RoundTrip, ScrambledTablesRebuildAndAreMended) {
+  int scrambled = 0;
+  for (uint32_t seed = 0; seed < 150; ++seed) {
+    std::mt19937 rng(seed);
+    const testing_support::TrackBuilder builder = testing_support::random_track(seed);
+    track::TrackImage image = builder.image();
+    for (int32_t& entry : image.sections) {
+      if (rng() % 3 == 0) entry = static_cast<int32_t>(rng() % 4000) - 1000;
+    }
+    const std::string track = testing_support::track_file_bytes(image);
+    decoder::TrackReading reading = decoder::read_track(track, "t.trk");
+    ASSERT_FALSE(reading.report.failure) << "seed " << seed;
+    testing_support::DumpSet dumps = testing_support::format_dumps(reading.image);
+    scrambled += dumps.follows_sections ? 0 : 1;
+
+    encoder::Encoding plain = encoder::encode_track(dumps.files);
+    ASSERT_FALSE(plain.report.failure) << "seed " << seed << ": " << *plain.report.failure;
+    ASSERT_EQ(plain.track.view(), track) << "seed " << seed;
+
+    encoder::EncodeOptions recompute;
+    recompute.recompute = true;
+    encoder::Encoding mended = encoder::encode_track(dumps.files, recompute);
+    ASSERT_FALSE(mended.report.failure) << "seed " << seed << ": " << *mended.report.failure;
+    ASSERT_EQ(mended.track.view(), builder.bytes()) << "seed " << seed;
+  }
+  EXPECT_GT(scrambled, 100);
 }
 
 }  // namespace

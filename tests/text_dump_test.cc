@@ -64,10 +64,11 @@ struct WallsCase {
 };
 
 std::vector<int32_t> words(std::initializer_list<int32_t> head, std::size_t zeros_after,
-                           std::initializer_list<int32_t> tail = {}) {
+                           std::initializer_list<int32_t> tail = {}, std::size_t zeros_at_end = 0) {
   std::vector<int32_t> w(head);
   w.insert(w.end(), zeros_after, 0);
   w.insert(w.end(), tail);
+  w.insert(w.end(), zeros_at_end, 0);
   return w;
 }
 
@@ -101,32 +102,40 @@ TEST(WallsDump, PassesAndTheirLimits) {
        ".",
        true},
       {"pointer 2 counts by its quotient", {2}, words({9}, 12), empty13, ".", true},
+      // Walls that do not follow the table are written by their record
+      // counts all the same; what fills no whole Wallsubset goes five to a line.
+      {"table scrambled: Wallsubsets by their record counts",
+       {0, 4},
+       words({9}, 12, {8}, 12),
+       empty13 + "\nWallsubset#1\n0000000008 " + z12 + "0000000000 \n",
+       "..",
+       false},
       {"record count beyond the walls words: the rest five to a line",
        {0},
        words({9}, 11, {3, 1, 2}),
-       "\nWallsubset#0\n0000000009 \n"
+       "0000000009 0000000000 0000000000 0000000000 0000000000 \n"
        "0000000000 0000000000 0000000000 0000000000 0000000000 \n"
-       "0000000000 0000000000 0000000000 0000000000 0000000000 \n"
-       "0000000000 0000000003 0000000001 0000000002 \n",
-       ".",
-       false},
-      {"table points past the first word: body passes need a count word",
-       {8},
-       words({9}, 3),
-       "0000000009 0000000000 0000000000 0000000000 \n",
+       "0000000000 0000000000 0000000003 0000000001 0000000002 \n",
        "",
        false},
-      {"more sections than subsets: missing table entries end the passes",
+      {"second Wallsubset cut short",
+       {0, 52},
+       words({9}, 12, {8}, 6),
+       empty13 + "0000000008 0000000000 0000000000 0000000000 0000000000 \n"
+                 "0000000000 0000000000 \n",
+       ".",
+       false},
+      {"a word after the last Wallsubset",
        {0},
        words({9}, 12, {5}),
        empty13 + "0000000005 \n",
        ".",
        false},
-      {"subset ending the walls right after its header word",
-       {0, 4},
-       words({9}, 0),
-       "\nWallsubset#0\n0000000009 \n",
-       ".",
+      {"fewer words than a Wallsubset",
+       {8},
+       words({9}, 3),
+       "0000000009 0000000000 0000000000 0000000000 \n",
+       "",
        false},
   };
   for (const WallsCase& c : cases) {
