@@ -1,0 +1,85 @@
+#!/bin/sh
+# check_package.sh PACKAGE SOURCE_DIR OBJDUMP [WINE]: unpacks a release
+# package (.tar.gz, .deb or .zip) in a fresh folder and checks that it holds
+# exactly the files a user should get, that its programs are stripped, and
+# that they turn the worked example into its dumps and back into the same
+# track (the .exe files run by WINE).
+set -eu
+package=$1 source=$2 objdump=$3 wine=${4:-}
+fail() {
+  echo "$package: $*"
+  exit 1
+}
+[ -f "$package" ] || fail "no such package; make it first"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/unpacked" "$work/run"
+cd "$work/unpacked"
+
+# What each package holds, one path a line, from the folder it unpacks to.
+linux_files="bin/dravolt
+bin/quobrin
+bin/tavmerk
+share/doc/quobrin/README.md
+share/man/man1/dravolt.1
+share/man/man1/quobrin.1
+share/man/man1/tavmerk.1"
+case $package in
+  *.tar.gz)
+    tar -xzf "$package"
+    root=$(basename "$package" .tar.gz)
+    exe= bin=bin
+    expected=$linux_files
+    ;;
+  *.deb)
+    dpkg-deb -x "$package" .
+    fields=$(dpkg-deb -f "$package" Package Version Architecture | tr '\n' ' ')
+    [ "$fields" = "Package: quobrin Version: 1.0 Architecture: $(dpkg --print-architecture) " ] ||
+      fail "control fields: $fields"
+    root=usr
+    exe= bin=bin
+    expected=$linux_files
+    ;;
+  *.zip)
+    cmake -E tar xf "$package"
+    root=$(basename "$package" .zip)
+    exe=.exe bin=.
+    expected="README.md
+dravolt.exe
+dravolt.txt
+quobrin.exe
+quobrin.txt
+tavmerk.exe
+tavmerk.txt"
+    ;;
+  *) fail "not a package this script knows" ;;
+esac
+
+[ -d "$root" ] || fail "does not unpack to $root"
+found=$(cd "$root" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+[ "$found" = "$expected" ] || fail "holds
+$found
+instead of
+$expected"
+cmp -s "$root/$(echo "$expected" | grep README)" "$source/README.md" || fail "README.md differs"
+
+for program in quobrin dravolt tavmerk; do
+  file=$root/$bin/$program$exe
+  if "$objdump" -h "$file" | grep -q '\.debug'; then fail "$program keeps debug information"; fi
+  "$objdump" -t "$file" | grep -q 'no symbols' || fail "$program keeps its symbol table"
+done
+
+# The manuals for Windows: plain text (no overstrike or escape sequences)
+# with CR LF line ends, rendered from the man pages.
+for manual in $(echo "$expected" | grep '\.txt$' || true); do
+  head -n 10 "$root/$manual" | grep -q "^NAME" || fail "$manual has no NAME heading"
+  LC_ALL=C awk '/[\010\033]/ || !/\r$/ { bad = 1 } END { exit bad }' "$root/$manual" ||
+    fail "$manual is not plain text with CR LF line ends"
+done
+
+cd "$work/run"
+cp "$source/examples/demo.trk" .
+$wine "$work/unpacked/$root/$bin/quobrin$exe" demo.trk >quobrin.out || fail "quobrin: $(cat quobrin.out)"
+$wine "$work/unpacked/$root/$bin/dravolt$exe" >dravolt.out || fail "dravolt: $(cat dravolt.out)"
+cmp -s demo.trk newtrack.trk || fail "newtrack.trk differs from demo.trk"
+echo "$package: $(echo "$expected" | wc -l) files, programs stripped, round trip passed"
