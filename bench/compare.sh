@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# bench/compare.sh
+# bench/compare.sh [RUNS]
 #
-# Makes the largest track the decoder can hold, runs quobrin and dravolt on
-# it as whole processes beside the general-purpose tools a user would reach
-# for, and prints the ratios. Instructions are counted by valgrind's
-# callgrind (they do not drift on a busy machine); peak memory comes from
-# /usr/bin/time. Needs valgrind and GNU time (Debian: valgrind, time).
+# Makes the two largest tracks the decoder can hold, one with all values
+# positive and one with values over the whole 32-bit range, half negative,
+# and runs quobrin and dravolt on each as whole processes beside the
+# general-purpose tools a user would reach for: od to see a track's words,
+# xxd to turn hex text back into bytes.
+#
+# Instructions are counted by valgrind's callgrind (they do not drift on a
+# busy machine) and are the pass marks; peak memory comes from GNU time;
+# the wall time is the median of RUNS runs of each program (default 201),
+# taken in turn so that a slow spell of the machine hits all of them alike.
+# Needs bash 5, valgrind, GNU time and xxd (Debian: valgrind, time, xxd).
 set -euo pipefail
+runs="${1:-201}"
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cmake --preset default >/dev/null
 cmake --build --preset default --target quobrin dravolt trackgen print_one_line >/dev/null
@@ -15,28 +22,56 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-"$bin/trackgen" largest big.trk
-xxd -p big.trk >big.hex
-
 instructions() {  # instructions of one whole run of "$@"
   valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
     sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
+now_us() { local t="$EPOCHREALTIME"; echo "${t/[.,]/}"; }
 
-q=$(instructions "$bin/quobrin" big.trk)
-od=$(instructions od -An -v -t d4 -w32 big.trk)
-d=$(instructions "$bin/dravolt")
-cmp -s newtrack.trk big.trk || { echo "newtrack.trk differs from the track"; exit 1; }
-x=$(instructions xxd -r -p big.hex out.bin)
-q_mem=$(peak_kib "$bin/quobrin" big.trk)
-d_mem=$(peak_kib "$bin/dravolt")
+# Median wall time in microseconds of each command, run in turn RUNS times.
+# Commands are the functions below; each prints nothing.
+wall_medians() {
+  local k c t0 t1
+  for c in "$@"; do : >"times.$c"; done
+  for ((k = 0; k < runs; ++k)); do
+    for c in "$@"; do
+      t0=$(now_us)
+      "$c"
+      t1=$(now_us)
+      echo $((t1 - t0)) >>"times.$c"
+    done
+  done
+  for c in "$@"; do sort -n "times.$c" | sed -n "$((runs / 2 + 1))p"; done
+}
+run_quobrin() { "$bin/quobrin" track.trk >/dev/null; }
+run_od() { od -An -v -t d4 -w32 track.trk >/dev/null; }
+run_dravolt() { "$bin/dravolt" >/dev/null; }
+run_xxd() { xxd -r -p track.hex out.bin; }
+
 base_mem=$(peak_kib "$bin/bench/print_one_line")
-
-text=$(cat headrdat.txt sctndat.txt elevdat.txt grassdat.txt wallsdat.txt | wc -c)
-echo "track: $(wc -c <big.trk) bytes, dumps: $text bytes"
-awk -v q="$q" -v od="$od" -v d="$d" -v x="$x" 'BEGIN {
-  printf "quobrin  %11d instructions; od -An -v -t d4 -w32 %11d: 1/%.1f (target 1/20)\n", q, od, od / q
-  printf "dravolt  %11d instructions; xxd -r -p           %11d: 1/%.1f (target 1/8)\n", d, x, x / d
-}'
-echo "peak memory: quobrin ${q_mem} KiB, dravolt ${d_mem} KiB, one-line C++ program ${base_mem} KiB (target: within 2048 KiB of it)"
+printf '%-8s %-10s %12s %12s %8s %8s %9s %9s %7s\n' track program instructions "beside" ratio target \
+  "wall µs" "beside µs" "KiB"
+for kind in largest largest-mixed; do
+  "$bin/trackgen" "$kind" track.trk
+  xxd -p track.trk >track.hex
+  q=$(instructions "$bin/quobrin" track.trk)
+  od=$(instructions od -An -v -t d4 -w32 track.trk)
+  d=$(instructions "$bin/dravolt")
+  cmp -s newtrack.trk track.trk || { echo "$kind: newtrack.trk differs from the track"; exit 1; }
+  x=$(instructions xxd -r -p track.hex out.bin)
+  q_mem=$(peak_kib "$bin/quobrin" track.trk)
+  d_mem=$(peak_kib "$bin/dravolt")
+  read -r q_us od_us d_us x_us < <(wall_medians run_quobrin run_od run_dravolt run_xxd | xargs)
+  name=$([ "$kind" = largest ] && echo positive || echo mixed)
+  awk -v n="$name" -v q="$q" -v od="$od" -v d="$d" -v x="$x" -v qm="$q_mem" -v dm="$d_mem" \
+    -v qt="$q_us" -v odt="$od_us" -v dt="$d_us" -v xt="$x_us" 'BEGIN {
+    printf "%-8s %-10s %12d %12d %8s %8s %9d %9d %7d\n", n, "quobrin", q, od,
+      sprintf("1/%.1f", od / q), "1/20", qt, odt, qm
+    printf "%-8s %-10s %12d %12d %8s %8s %9d %9d %7d\n", n, "dravolt", d, x,
+      sprintf("1/%.1f", x / d), "1/8", dt, xt, dm
+  }'
+done
+echo "tracks: $(wc -c <track.trk) bytes each; dumps of the mixed one: $(cat ./*dat.txt | wc -c) bytes"
+echo "beside: quobrin beside od -An -v -t d4 -w32, dravolt beside xxd -r -p; wall: median of $runs runs"
+echo "peak memory target: within 2048 KiB of a one-line C++ program, ${base_mem} KiB"

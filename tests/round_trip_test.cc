@@ -40,6 +40,7 @@ TEST(RoundTrip, EdgeTracks) {
       TrackBuilder(),  // 68 bytes, every count 0
       testing_support::demo_track(),
       testing_support::largest_track(),
+      testing_support::largest_track(testing_support::Values::mixed_sign),
       TrackBuilder().widthtype(3).section(wallsubset(INT32_MIN, 2)).grass({INT32_MAX, -1, 0}),
   };
   for (const TrackBuilder& b : cases) {

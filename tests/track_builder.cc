@@ -94,7 +94,43 @@ TrackBuilder demo_track() {
       .grass({5, 40, 2});
 }
 
-TrackBuilder largest_track() {
+namespace {
+
+// The same shape with values as coordinates and heights have them: over the
+// whole 32-bit range, half of them negative, of every magnitude (the bit
+// length is drawn first, evenly from 1 to 31). mt19937's output is fixed by
+// the standard, so the track is the same everywhere.
+TrackBuilder largest_mixed_sign_track() {
+  std::mt19937 rng(11);
+  const auto next = [&] { return static_cast<uint32_t>(rng()); };
+  const auto word = [&] {
+    const uint32_t bits = 1 + next() % 31;
+    const uint32_t magnitude = next() >> (32 - bits);  // 0 to 2^bits - 1
+    return static_cast<int32_t>((next() & 1) != 0 ? ~magnitude : magnitude);
+  };
+  TrackBuilder b;
+  b.widthtype(1);
+  for (int h : {0, 1, 2, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}) b.header_word(h, word());
+  for (int s = 0; s < 1259; ++s) {
+    Wallsubset w = wallsubset(word(), 0);
+    for (int k = 1; k < 12; ++k) w.fixed[static_cast<std::size_t>(k)] = word();
+    // No records: the low 16 bits are 0, the high ones anything.
+    w.fixed[12] = static_cast<int32_t>(static_cast<uint32_t>(word()) & 0xFFFF0000u);
+    b.section(w);
+  }
+  std::vector<int32_t> elevation(8 * 1259);
+  for (auto& v : elevation) v = word();
+  b.elevation(elevation);
+  std::vector<int32_t> grass(3 * 5459);
+  for (auto& v : grass) v = word();
+  b.grass(grass);
+  return b;
+}
+
+}  // namespace
+
+TrackBuilder largest_track(Values values) {
+  if (values == Values::mixed_sign) return largest_mixed_sign_track();
   // Values of every size a track holds, none negative: the dumps come to
   // about 535 KB, as those of a real track of this size do.
   TrackBuilder b;

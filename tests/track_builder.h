@@ -54,8 +54,10 @@ std::string track_file_bytes(const track::TrackImage& image);
 TrackBuilder demo_track();
 
 // The largest track whose every array the decoder can hold: 1,259 sections
-// of Widthtype 1, 5,459 grass rows, Wallsubsets of 13 words.
-TrackBuilder largest_track();
+// of Widthtype 1, 5,459 grass rows, Wallsubsets of 13 words. Its values are
+// all positive, or spread over the whole 32-bit range, half negative.
+enum class Values { positive, mixed_sign };
+TrackBuilder largest_track(Values values = Values::positive);
 
 // A well-formed track of random shape for property tests and seeds.
 TrackBuilder random_track(uint32_t seed);

@@ -1,7 +1,8 @@
-// trackgen demo|largest|random SEED  OUT
+// trackgen demo|largest|largest-mixed|random SEED  OUT
 //
 // Writes one of the test tracks to OUT: the worked example, the largest
-// track the decoder can hold, or a random well-formed track.
+// track the decoder can hold (values all positive, or half of them
+// negative), or a random well-formed track.
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,11 +19,13 @@ int main(int argc, char** argv) {
     b = demo_track();
   } else if (kind == "largest") {
     b = largest_track();
+  } else if (kind == "largest-mixed") {
+    b = largest_track(Values::mixed_sign);
   } else if (kind == "random" && argc > 2) {
     b = random_track(static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)));
     out = 3;
   } else {
-    std::puts("usage: trackgen demo|largest|random SEED  OUT");
+    std::puts("usage: trackgen demo|largest|largest-mixed|random SEED  OUT");
     return 1;
   }
   if (argc <= out) return 1;
