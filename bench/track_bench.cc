@@ -1,6 +1,7 @@
-// The in-memory cores on the largest track the decoder can hold: decoding
-// and formatting the five dumps, and parsing them and encoding the track.
-// Reported as track words per second.
+// The in-memory cores on the two largest tracks the decoder can hold (all
+// values positive; values over the whole 32-bit range, half negative):
+// decoding and formatting the five dumps, and parsing them and encoding the
+// track. Reported as track words per second.
 #include <benchmark/benchmark.h>
 
 #include "decoder/track_reader.h"
@@ -10,38 +11,45 @@
 
 namespace {
 
-const std::string& largest_track() {
-  static const std::string track = testing_support::largest_track().bytes();
-  return track;
+using testing_support::Values;
+
+const std::string& track_of(Values values) {
+  static const std::string positive = testing_support::largest_track(Values::positive).bytes();
+  static const std::string mixed = testing_support::largest_track(Values::mixed_sign).bytes();
+  return values == Values::positive ? positive : mixed;
 }
 
-double track_words() {
-  return static_cast<double>(largest_track().size() / 4);
+void count_words(benchmark::State& state, const std::string& track) {
+  state.counters["words/s"] = benchmark::Counter(static_cast<double>(track.size() / 4),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_DecodeAndFormat(benchmark::State& state) {
+void BM_DecodeAndFormat(benchmark::State& state, Values values) {
+  const std::string& track = track_of(values);
   for (auto _ : state) {
-    decoder::TrackReading reading = decoder::read_track(largest_track(), "big.trk");
+    decoder::TrackReading reading = decoder::read_track(track, "big.trk");
     testing_support::DumpSet dumps = testing_support::format_dumps(reading.image, "big.trk");
     benchmark::DoNotOptimize(dumps);
   }
-  state.counters["words/s"] =
-      benchmark::Counter(track_words(), benchmark::Counter::kIsIterationInvariantRate);
+  count_words(state, track);
 }
-BENCHMARK(BM_DecodeAndFormat);
 
-void BM_ParseAndEncode(benchmark::State& state) {
+void BM_ParseAndEncode(benchmark::State& state, Values values) {
+  const std::string& track = track_of(values);
   const encoder::DumpFiles files =
-      testing_support::format_dumps(decoder::read_track(largest_track(), "big.trk").image).files;
+      testing_support::format_dumps(decoder::read_track(track, "big.trk").image).files;
   for (auto _ : state) {
     encoder::Encoding encoding = encoder::encode_track(files);
-    if (encoding.track.view() != largest_track()) state.SkipWithError("round trip differs");
+    if (encoding.track.view() != track) state.SkipWithError("round trip differs");
     benchmark::DoNotOptimize(encoding);
   }
-  state.counters["words/s"] =
-      benchmark::Counter(track_words(), benchmark::Counter::kIsIterationInvariantRate);
+  count_words(state, track);
 }
-BENCHMARK(BM_ParseAndEncode);
+
+BENCHMARK_CAPTURE(BM_DecodeAndFormat, positive, Values::positive);
+BENCHMARK_CAPTURE(BM_DecodeAndFormat, mixed_sign, Values::mixed_sign);
+BENCHMARK_CAPTURE(BM_ParseAndEncode, positive, Values::positive);
+BENCHMARK_CAPTURE(BM_ParseAndEncode, mixed_sign, Values::mixed_sign);
 
 }  // namespace
 

@@ -60,8 +60,9 @@ inline bool field_ends_there(const char* p) {
   return p[10] != '\r' || p[11] == '\n';
 }
 
-// Ten digits at p, modulo 2^32, eight bytes at a time.
-inline bool ten_digit_field_by_words(const char* p, uint32_t& value) {
+// The value of ten digits at p (below 10^10, so exact in 64 bits), eight
+// bytes at a time.
+inline bool ten_digit_field_by_words(const char* p, uint64_t& value) {
   if constexpr (kWordsAtOnce) {
     const uint64_t head = load8(p);      // bytes 0-7
     const uint64_t tail = load8(p + 3);  // bytes 3-10: byte 10 alone may be flagged
@@ -69,8 +70,8 @@ inline bool ten_digit_field_by_words(const char* p, uint32_t& value) {
         !field_ends_there(p)) {
       return false;
     }
-    const auto digit = [&](int shift) { return static_cast<uint32_t>((tail >> shift) & 0xF); };
-    value = parse_eight_digits(head) * 100u + digit(40) * 10u + digit(48);
+    const auto digit = [&](int shift) { return (tail >> shift) & 0xF; };
+    value = uint64_t{parse_eight_digits(head)} * 100 + digit(40) * 10 + digit(48);
     return true;
   }
   return false;
@@ -78,7 +79,7 @@ inline bool ten_digit_field_by_words(const char* p, uint32_t& value) {
 
 #if defined(__SSE2__)
 // The same, sixteen bytes at a time.
-inline bool ten_digit_field_by_vector(const char* p, uint32_t& value) {
+inline bool ten_digit_field_by_vector(const char* p, uint64_t& value) {
   const __m128i digits =
       _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
   const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(digits, _mm_set1_epi8(9)), digits);
@@ -93,13 +94,13 @@ inline bool ten_digit_field_by_vector(const char* p, uint32_t& value) {
   // d0-d7, d8d9
   const __m128i eights =
       _mm_madd_epi16(_mm_packs_epi32(quads, quads), _mm_setr_epi16(10000, 1, 1, 0, 0, 0, 0, 0));
-  value = static_cast<uint32_t>(_mm_cvtsi128_si32(eights)) * 100u +
-          static_cast<uint32_t>(_mm_extract_epi16(eights, 2));
+  value = uint64_t{static_cast<uint32_t>(_mm_cvtsi128_si32(eights))} * 100 +
+          static_cast<uint64_t>(_mm_extract_epi16(eights, 2));
   return true;
 }
 #endif
 
-[[gnu::always_inline]] inline bool ten_digit_field(const char* p, uint32_t& value) {
+[[gnu::always_inline]] inline bool ten_digit_field(const char* p, uint64_t& value) {
 #if defined(__SSE2__)
   return ten_digit_field_by_vector(p, value);
 #else

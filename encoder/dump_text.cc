@@ -23,9 +23,9 @@ bool DumpText::read_any_number(int32_t& holder) {
   while (detail::is_skipped(static_cast<unsigned char>(*p))) ++p;
   const char* const start = p;
   const bool negative = *p == '-';
-  uint32_t value = 0;
-  if (fields::ten_digit_field(p + negative, value)) {  // at a line's start, or negative
-    holder = static_cast<int32_t>(negative ? 0u - value : value);
+  uint64_t value = 0;
+  if (fields::ten_digit_field(p + negative, value)) {  // at a line's start
+    holder = detail::word_of(negative, value);
     p_ = p + negative + 10;
     return true;
   }
@@ -37,12 +37,12 @@ bool DumpText::read_any_number(int32_t& holder) {
     p_ = start;
     return false;
   }
-  for (;;) {
-    while (platform::is_decimal_digit(*p)) value = value * 10u + static_cast<uint32_t>(*p++ - '0');
+  for (;;) {  // modulo 2^64, whose low 32 bits are those of the value
+    while (platform::is_decimal_digit(*p)) value = value * 10 + static_cast<uint64_t>(*p++ - '0');
     if (*p != '\r') break;
     while (*p == '\r') ++p;
   }
-  holder = static_cast<int32_t>(negative ? 0u - value : value);
+  holder = detail::word_of(negative, value);
   p_ = p;
   return true;
 }

@@ -77,17 +77,33 @@ inline bool is_skipped(unsigned char c) {
   return (c >= 9 && c <= 13) || c == ' ';
 }
 
+// The word that a number's digits give, after a minus sign or not: modulo
+// 2^32. Every number read becomes a word here.
+inline int32_t word_of(bool negative, uint64_t magnitude) {
+  const auto low = static_cast<uint32_t>(magnitude);
+  return static_cast<int32_t>(negative ? 0u - low : low);
+}
+
 }  // namespace detail
 
 [[gnu::always_inline]] inline bool DumpText::read_dump_numbers(int32_t* out, std::size_t n) {
   const char* p = p_;
   for (std::size_t k = 0; k < n; ++k) {
-    // One space, then the decoder's field: the dumps' usual case.
+    // One space, then the decoder's field, with a minus sign or without:
+    // the dumps' usual cases. The sign is a branch: taking it as an offset
+    // instead ran slower on tracks of positive values and gained only where
+    // the signs follow no pattern.
     const char* field = p + (*p == ' ');
-    uint32_t value;
-    if (fields::ten_digit_field(field, value)) {
-      out[k] = static_cast<int32_t>(value);
-      p = field + 10;
+    uint64_t magnitude;
+    if (*field != '-') {
+      if (fields::ten_digit_field(field, magnitude)) {
+        out[k] = detail::word_of(false, magnitude);
+        p = field + 10;
+        continue;
+      }
+    } else if (fields::ten_digit_field(field + 1, magnitude)) {
+      out[k] = detail::word_of(true, magnitude);
+      p = field + 11;
       continue;
     }
     p_ = p;

@@ -15,22 +15,22 @@ bool is_digit(char c) {
 
 // The rule the fast readers must keep, byte by byte: ten digits, then a
 // byte that is none, and a carriage return there only before a line feed.
-bool plain_field(const char* p, uint32_t& value) {
+bool plain_field(const char* p, uint64_t& value) {
   for (int k = 0; k < 10; ++k) {
     if (!is_digit(p[k])) return false;
   }
   if (is_digit(p[10]) || (p[10] == '\r' && p[11] != '\n')) return false;
   value = 0;
-  for (int k = 0; k < 10; ++k) value = value * 10u + static_cast<uint32_t>(p[k] - '0');
+  for (int k = 0; k < 10; ++k) value = value * 10 + static_cast<uint64_t>(p[k] - '0');
   return true;
 }
 
 // Each fast reader on 16 bytes: whether it took a field, and its value.
 void expect_readers_agree(const std::string& window) {
   ASSERT_EQ(window.size(), 16u);
-  uint32_t want = 0;
+  uint64_t want = 0;
   const bool field = plain_field(window.data(), want);
-  uint32_t by_words = 7;
+  uint64_t by_words = 7;
   if constexpr (fields::kWordsAtOnce) {
     EXPECT_EQ(fields::ten_digit_field_by_words(window.data(), by_words), field);
     if (field) {
@@ -38,7 +38,7 @@ void expect_readers_agree(const std::string& window) {
     }
   }
 #if defined(__SSE2__)
-  uint32_t by_vector = 7;
+  uint64_t by_vector = 7;
   EXPECT_EQ(fields::ten_digit_field_by_vector(window.data(), by_vector), field);
   if (field) {
     EXPECT_EQ(by_vector, want);
@@ -55,7 +55,7 @@ TEST(TenDigitField, TakesTheDecodersFieldsAndNothingElse) {
   const char* const cases[] = {
       "0000000300 0000",
       "0123456789\r\n123",
-      "9999999999 ",  // wraps modulo 2^32
+      "9999999999 ",  // beyond 32 bits
       "4294967295\x1a",
       "4294967296\n",
       "0000000001\r5",  // CR joins more digits

@@ -198,12 +198,13 @@ TEST(DumpText, ReadsEveryTextAsThePlainReaderDoes) {
     std::string raw;
     const int count = static_cast<int>(random() % 40);
     for (int k = 0; k < count; ++k) {
-      // Mostly a field after one space, as the decoder writes them.
+      // Mostly a field after one space, as the decoder writes them, with a
+      // minus sign or without.
       if (random() % 3 == 0) {
         raw += pieces[piece(random)];
         continue;
       }
-      raw += ' ';
+      raw += random() % 2 == 0 ? " " : " -";
       for (int d = 0; d < 10; ++d) raw += static_cast<char>('0' + random() % 10);
     }
     SCOPED_TRACE(testing::PrintToString(raw));
