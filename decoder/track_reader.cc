@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
 
 #include "platform/dos_text_writer.h"
 #include "track/word.h"
@@ -11,32 +10,6 @@ namespace decoder {
 namespace {
 
 using platform::upper_hex;
-
-// The words of a run of whole words in the file, as the elements of a
-// range: an array filled from it is allocated and written once, never
-// zero-filled first.
-class FileWords {
- public:
-  using iterator_category = std::random_access_iterator_tag;
-  using value_type = int32_t;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const int32_t*;
-  using reference = int32_t;
-
-  explicit FileWords(const unsigned char* at) : at_(at) {}
-  int32_t operator*() const { return track::load_word(at_); }
-  FileWords& operator++() { return *this += 1; }
-  FileWords& operator--() { return *this += -1; }
-  FileWords& operator+=(std::ptrdiff_t n) {
-    at_ += 4 * n;
-    return *this;
-  }
-  difference_type operator-(const FileWords& other) const { return (at_ - other.at_) / 4; }
-  bool operator==(const FileWords& other) const = default;
-
- private:
-  const unsigned char* at_;
-};
 
 // The read buffer: one word shared by the reads of all five blocks. A word
 // cut short by the end of the file replaces only the buffer's low bytes.
@@ -51,7 +24,8 @@ class WordSource {
     if (!ended_) {
       const std::size_t whole = std::min(n, (file_.size() - pos_) / 4);
       const unsigned char* from = bytes + pos_;
-      out.assign(FileWords(from), FileWords(from + 4 * whole));
+      out.resize(whole);
+      for (std::size_t k = 0; k < whole; ++k) out[k] = track::load_word(from + 4 * k);
       pos_ += 4 * whole;
       if (whole > 0) buffer_ = out.back();
     }
