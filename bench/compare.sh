@@ -27,6 +27,7 @@ instructions() {  # instructions of one whole run of "$@"
     sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
+declare -A dumps
 now_us() { local t="$EPOCHREALTIME"; echo "${t/[.,]/}"; }
 
 # Median wall time in microseconds of each command, run in turn RUNS times.
@@ -50,8 +51,9 @@ run_dravolt() { "$bin/dravolt" >/dev/null; }
 run_xxd() { xxd -r -p track.hex out.bin; }
 
 base_mem=$(peak_kib "$bin/bench/print_one_line")
-printf '%-8s %-10s %12s %12s %8s %8s %9s %9s %7s\n' track program instructions "beside" ratio target \
-  "wall µs" "beside µs" "KiB"
+row='%-9s %-8s %12s %12s %7s %6s %9s %9s %7s %8s\n'
+# shellcheck disable=SC2059
+printf "$row" track program instructions beside ratio target "wall µs" beside "ratio" "peak KiB"
 for kind in largest largest-mixed; do
   "$bin/trackgen" "$kind" track.trk
   xxd -p track.trk >track.hex
@@ -60,18 +62,22 @@ for kind in largest largest-mixed; do
   d=$(instructions "$bin/dravolt")
   cmp -s newtrack.trk track.trk || { echo "$kind: newtrack.trk differs from the track"; exit 1; }
   x=$(instructions xxd -r -p track.hex out.bin)
+  cmp -s out.bin track.trk || { echo "$kind: xxd -r gives another track"; exit 1; }
   q_mem=$(peak_kib "$bin/quobrin" track.trk)
   d_mem=$(peak_kib "$bin/dravolt")
   read -r q_us od_us d_us x_us < <(wall_medians run_quobrin run_od run_dravolt run_xxd | xargs)
   name=$([ "$kind" = largest ] && echo positive || echo mixed)
-  awk -v n="$name" -v q="$q" -v od="$od" -v d="$d" -v x="$x" -v qm="$q_mem" -v dm="$d_mem" \
-    -v qt="$q_us" -v odt="$od_us" -v dt="$d_us" -v xt="$x_us" 'BEGIN {
-    printf "%-8s %-10s %12d %12d %8s %8s %9d %9d %7d\n", n, "quobrin", q, od,
-      sprintf("1/%.1f", od / q), "1/20", qt, odt, qm
-    printf "%-8s %-10s %12d %12d %8s %8s %9d %9d %7d\n", n, "dravolt", d, x,
-      sprintf("1/%.1f", x / d), "1/8", dt, xt, dm
+  dumps[$kind]=$(cat ./*dat.txt | wc -c)
+  awk -v row="$row" -v n="$name" -v q="$q" -v od="$od" -v d="$d" -v x="$x" -v qm="$q_mem" \
+    -v dm="$d_mem" -v qt="$q_us" -v odt="$od_us" -v dt="$d_us" -v xt="$x_us" 'BEGIN {
+    printf row, n, "quobrin", q, od, sprintf("1/%.1f", od / q), "1/20", qt, odt,
+      sprintf("%.2f", qt / odt), qm
+    printf row, n, "dravolt", d, x, sprintf("1/%.1f", x / d), "1/8", dt, xt,
+      sprintf("%.2f", dt / xt), dm
   }'
 done
-echo "tracks: $(wc -c <track.trk) bytes each; dumps of the mixed one: $(cat ./*dat.txt | wc -c) bytes"
-echo "beside: quobrin beside od -An -v -t d4 -w32, dravolt beside xxd -r -p; wall: median of $runs runs"
+echo "beside: quobrin beside od -An -v -t d4 -w32, dravolt beside xxd -r -p (instructions,"
+echo "  then the median wall time of $runs runs and the ratio of the medians)"
+echo "tracks: $(wc -c <track.trk) bytes each; dumps: ${dumps[largest]} bytes (positive)," \
+  "${dumps[largest-mixed]} bytes (mixed)"
 echo "peak memory target: within 2048 KiB of a one-line C++ program, ${base_mem} KiB"

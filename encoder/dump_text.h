@@ -13,9 +13,9 @@
 // value wrote corrupted tracks as if all were well.
 //
 // Speed: a dump holds tens of thousands of numbers, nearly all of them the
-// decoder's own ten-digit fields after one space. The inline paths here take
-// those (dump_fields.h); everything else goes to the general reader in
-// dump_text.cc, which reads any spelling.
+// decoder's own ten-digit fields after one space, with a minus sign or
+// without. The inline paths here take those (dump_fields.h); everything else
+// goes to the general reader in dump_text.cc, which reads any spelling.
 #pragma once
 
 #include <cstddef>
@@ -61,6 +61,7 @@ class DumpText {
   std::string_view file_name() const { return name_; }
 
  private:
+  static const char* decoder_field(const char* p, int32_t& word);
   bool read_any_number(int32_t& holder);
 
   std::string_view name_;
@@ -86,29 +87,35 @@ inline int32_t word_of(bool negative, uint64_t magnitude) {
 
 }  // namespace detail
 
+// One space, then the decoder's field, with a minus sign or without: the
+// dumps' usual cases. The sign is a branch: taking it as an offset instead
+// ran slower on tracks of positive values and gained only where the signs
+// follow no pattern. Where the field ends, or null.
+[[gnu::always_inline]] inline const char* DumpText::decoder_field(const char* p, int32_t& word) {
+  const char* field = p + (*p == ' ');
+  uint64_t magnitude;
+  if (*field != '-') {
+    if (fields::ten_digit_field(field, magnitude)) {
+      word = detail::word_of(false, magnitude);
+      return field + 10;
+    }
+  } else if (fields::ten_digit_field(field + 1, magnitude)) {
+    word = detail::word_of(true, magnitude);
+    return field + 11;
+  }
+  return nullptr;
+}
+
 [[gnu::always_inline]] inline bool DumpText::read_dump_numbers(int32_t* out, std::size_t n) {
   const char* p = p_;
   for (std::size_t k = 0; k < n; ++k) {
-    // One space, then the decoder's field, with a minus sign or without:
-    // the dumps' usual cases. The sign is a branch: taking it as an offset
-    // instead ran slower on tracks of positive values and gained only where
-    // the signs follow no pattern.
-    const char* field = p + (*p == ' ');
-    uint64_t magnitude;
-    if (*field != '-') {
-      if (fields::ten_digit_field(field, magnitude)) {
-        out[k] = detail::word_of(false, magnitude);
-        p = field + 10;
-        continue;
-      }
-    } else if (fields::ten_digit_field(field + 1, magnitude)) {
-      out[k] = detail::word_of(true, magnitude);
-      p = field + 11;
-      continue;
+    const char* end = decoder_field(p, out[k]);
+    if (end == nullptr) {
+      p_ = p;
+      if (!read_any_number(out[k])) return false;
+      end = p_;
     }
-    p_ = p;
-    if (!read_any_number(out[k])) return false;
-    p = p_;
+    p = end;
   }
   p_ = p;
   return true;
