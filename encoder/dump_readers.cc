@@ -68,7 +68,7 @@ Report read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows) {
 }
 
 Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass, std::size_t most_words) {
-  skip_lines(text, 3);
+  skip_lines(text, track::kDumpHeadingLines);
   grass.clear();
   while (!text.at_end()) {
     const int label_line = text.line();
@@ -77,8 +77,7 @@ Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass, std::siz
     int32_t value = 0;
     for (; values < track::kGrassRecordWords && !text.at_end(); ++values) {
       if (!text.read_dump_number(value)) return Report::failing(text.failure());
-      if (grass.size() == most_words)
-        return Report::failing(std::string("Failed to allocate memory to grass array\n"));
+      if (grass.size() == most_words) return Report::failing(std::string(kGrassArrayFailure));
       grass.push_back(value);
     }
     if (values == 0) {
@@ -108,8 +107,7 @@ Report read_wallsubsets(DumpText& text, std::span<int32_t> walls, int sections,
     if (fitting == n) return {};
     int32_t beyond = 0;  // a number that is there but finds no room
     if (!text.read_dump_number(beyond)) return Report::failing(text.failure());
-    if (!header_word_6)
-      return Report::failing(std::string("Failed to allocate memory to walls array\n"));
+    if (!header_word_6) return Report::failing(std::string(kWallsArrayFailure));
     return Report::failing(std::string(text.file_name()) + ":" + std::to_string(text.line()) +
                            ": more walls numbers than header word 6 (" +
                            std::to_string(*header_word_6) + ") leaves room for.\n");

@@ -125,16 +125,14 @@ class Run {
   }
 
   bool read_grass(const track::EncoderCounts& c) {
-    return allocate(image_.grass, c.grass, "Failed to allocate memory to grass array\n",
-                    3 * at_least_zero(c.grass_rows)) &&
+    return allocate(image_.grass, c.grass, kGrassArrayFailure, 3 * at_least_zero(c.grass_rows)) &&
            open(DumpKind::grass) && read(read_grass_dump(*text_, image_.grass, c.grass_rows));
   }
 
   // Only the walls words the reader stores are written out.
   bool read_walls(const track::EncoderCounts& c) {
     track::Words& walls = image_.walls;
-    if (!allocate(walls, c.walls, "Failed to allocate memory to walls array\n", c.walls) ||
-        !open(DumpKind::walls)) {
+    if (!allocate(walls, c.walls, kWallsArrayFailure, c.walls) || !open(DumpKind::walls)) {
       return false;
     }
     out_.report.console += "Writing NEWTRACK.trk File...\n";
@@ -153,7 +151,7 @@ class Run {
         !read(read_all_grass_rows(*text_, grass, kRecomputedArrayLimit))) {
       return false;
     }
-    return take(image_.grass, grass, "Failed to allocate memory to grass array\n");
+    return take(image_.grass, grass, kGrassArrayFailure);
   }
 
   bool read_walls_to_end(const track::EncoderCounts& c) {
@@ -163,7 +161,7 @@ class Run {
     WallsRead read_back;
     if (!read(encoder::read_walls_to_end(*text_, walls, c.sections, read_back))) return false;
     walls.resize(static_cast<std::size_t>(read_back.walls_word_count));
-    return take(image_.walls, walls, "Failed to allocate memory to walls array\n");
+    return take(image_.walls, walls, kWallsArrayFailure);
   }
 
   bool take(track::Words& array, const std::vector<int32_t>& words, const char* failure) {
