@@ -44,14 +44,17 @@ platform::RunOutcome patch_run(const PatchInput& input) {
   platform::RunOutcome out;
   platform::Report& report = out.report;
   report.console = opening_banner();
-  if (!input.tool) {
-    report.failure = input.tool.message_or(
-        "\n\nThe program can not open or find the PFLAVOR.EXE file.\n"
-        "The Output files from Halvick's Pflavor.exe program in the same directory\n"
-        "or path as this program for this patch to work\n");
-    return out;
+  if (input.check_tool) {
+    if (!input.tool) {
+      report.failure = input.tool.message_or(
+          "\n\nThe program can not open or find the PFLAVOR.EXE file.\n"
+          "The Output files from Halvick's Pflavor.exe program in the same directory\n"
+          "or path as this program for this patch to work\n");
+      return out;
+    }
+    report.console += "\n\nFound... Pflavor.exe file.\n";
   }
-  report.console += "\n\nFound... Pflavor.exe file.\n" + second_banner();
+  report.console += second_banner();
   if (!input.header_txt) {
     report.failure = input.header_txt.message_or("Can not open the header.txt file.\n");
     return out;

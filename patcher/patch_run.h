@@ -13,6 +13,9 @@ namespace patcher {
 struct PatchInput {
   platform::Outcome<std::string> tool;  // the name under which PFLAVOR.EXE can be opened
   platform::FileRead header_txt;        // HEADER.TXT as read; nothing when it cannot be
+  // The web page has no folder to look in: false leaves out the check for
+  // PFLAVOR.EXE and its "Found" line.
+  bool check_tool = true;
 };
 
 // The outcome's one file is the packed file, its first 28 bytes overwritten.

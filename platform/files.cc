@@ -94,6 +94,15 @@ FileRead read_file(const std::string& name, std::size_t limit, Beyond beyond,
   return bytes;
 }
 
+FileRead file_bytes(const std::string& name, std::string_view bytes, std::size_t limit,
+                    Beyond beyond) {
+  if (bytes.size() > limit) {
+    if (beyond == Beyond::refused) return refused<Bytes>(too_large(name, limit));
+    bytes = bytes.substr(0, limit);
+  }
+  return Bytes(bytes);
+}
+
 Outcome<std::string> find_readable(const std::string& name) {
   const DosName found = find_dos_name(name);
   if (!found.collision.empty()) return refused<std::string>(found.collision);

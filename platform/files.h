@@ -50,6 +50,11 @@ enum class Beyond { unread, refused };
 FileRead read_file(const std::string& name, std::size_t limit = SIZE_MAX,
                    Beyond beyond = Beyond::unread, std::optional<int64_t>* regular_size = nullptr);
 
+// What read_file gives for a file that holds `bytes`, for callers that get
+// files as bytes (the web page): the same limit, the same refusal.
+FileRead file_bytes(const std::string& name, std::string_view bytes, std::size_t limit,
+                    Beyond beyond);
+
 // The name under which a file can be opened for reading.
 Outcome<std::string> find_readable(const std::string& name);
 

@@ -66,10 +66,13 @@ int carry_out(Console& console, const RunOutcome& outcome) {
   return console.status();
 }
 
-std::string console_text(const RunOutcome& outcome) {
+std::string console_text(const RunOutcome& outcome, bool created) {
   std::string text = outcome.report.console + outcome.report.failure.value_or("");
   if (outcome.report.failed()) return text;
-  for (const OutputFile& file : outcome.files) text += file.before + file.opened + file.written;
+  for (const OutputFile& file : outcome.files) {
+    const bool made = created && file.mode == OutputFile::Mode::overwrite_start;
+    text += file.before + file.opened + (made ? file.created : "") + file.written;
+  }
   return text + outcome.done;
 }
 

@@ -23,6 +23,7 @@ struct Case {
   std::vector<std::string> args;
   Files files;  // the folder before the run
   platform::RunOutcome outcome;
+  bool created = false;  // the packed file did not exist
 };
 
 decoder::DecodeInput track_input(const std::string& bytes) {
@@ -72,6 +73,12 @@ TEST(RunCores, ProgramsPrintAndWriteWhatTheirCoresGive) {
        {},
        {{"PFLAVOR.EXE", ""}, {"HEADER.TXT", header}, {"track.3do", std::string(40, 'z')}},
        patcher::patch_run({std::string("PFLAVOR.EXE"), platform::Bytes(header)})},
+      {"tavmerk, the packed file missing",
+       TAVMERK_PATH,
+       {},
+       {{"PFLAVOR.EXE", ""}, {"HEADER.TXT", header}},
+       patcher::patch_run({std::string("PFLAVOR.EXE"), platform::Bytes(header)}),
+       true},
       {"tavmerk, a HEADER.TXT without numbers",
        TAVMERK_PATH,
        {},
@@ -84,7 +91,7 @@ TEST(RunCores, ProgramsPrintAndWriteWhatTheirCoresGive) {
     for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
     const testing_support::RunResult r =
         testing_support::run_program(c.program, c.args, dir.path());
-    EXPECT_EQ(r.out, crlf(platform::console_text(c.outcome)));
+    EXPECT_EQ(r.out, crlf(platform::console_text(c.outcome, c.created)));
     EXPECT_EQ(r.status, c.outcome.report.failed() ? 1 : 0);
     for (const platform::OutputFile& file : c.outcome.files) {
       const std::string written = dir.read(file.name);

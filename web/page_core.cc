@@ -1,0 +1,110 @@
+// The three programs' runs for the web page: the same run cores on the bytes
+// the page hands over, so the page shows the programs' console text and
+// offers as downloads the files they would write.
+//
+// Every call returns a Run that the page reads output by output and then frees.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "decoder/decode.h"
+#include "decoder/track_reader.h"
+#include "encoder/encode.h"
+#include "patcher/patch_block.h"
+#include "patcher/patch_run.h"
+#include "platform/files.h"
+#include "platform/run.h"
+#include "track/dump_kinds.h"
+
+namespace {
+
+struct Run {
+  int status = 0;                  // the program's exit status
+  std::string console;             // what it prints ("\n" line ends)
+  std::vector<std::string> files;  // what it writes, in the order it writes them
+};
+
+Run* finished(const platform::RunOutcome& outcome, bool created = false) {
+  Run* run = new Run;
+  run->status = outcome.report.failed() ? 1 : 0;
+  run->console = platform::console_text(outcome, created);
+  for (const platform::OutputFile& file : outcome.files) run->files.emplace_back(file.bytes.view());
+  return run;
+}
+
+std::string_view bytes(const char* data, std::size_t size) {
+  return data == nullptr ? std::string_view() : std::string_view(data, size);
+}
+
+}  // namespace
+
+extern "C" {
+
+// quobrin TRACK: the console text and the five dumps.
+Run* page_decode(const char* track, std::size_t size, const char* track_name) {
+  decoder::DecodeInput input;
+  input.track_file_name = track_name;
+  input.file = platform::file_bytes(track_name, bytes(track, size), decoder::kMostBytesRead,
+                                    platform::Beyond::unread);
+  input.file_length = static_cast<int64_t>(size);
+  return finished(decoder::decode_run(input));
+}
+
+// dravolt on five dumps (a null dump is one that is missing), with
+// --recompute when `recompute` is not 0: the console text and newtrack.trk.
+Run* page_encode(const char* const* dumps, const std::size_t* sizes, int recompute) {
+  encoder::DumpFiles files;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    if (dumps[k] == nullptr) continue;
+    files[k] = platform::file_bytes(track::kDumps[k].file_name, bytes(dumps[k], sizes[k]),
+                                    encoder::kLongestDump, platform::Beyond::refused);
+  }
+  return finished(encoder::encode_run(files, {.recompute = recompute != 0}));
+}
+
+// tavmerk with HEADER.TXT (null when there is none) and the packed file to
+// patch (null when there is none, as for a missing file): the console text,
+// the patched file and the name HEADER.TXT gives it. The page does not look
+// for PFLAVOR.EXE.
+Run* page_patch(const char* header, std::size_t header_size, const char* packed,
+                std::size_t packed_size) {
+  patcher::PatchInput input;
+  input.check_tool = false;
+  if (header != nullptr) {
+    input.header_txt = platform::file_bytes("HEADER.TXT", bytes(header, header_size),
+                                            patcher::kLongestHeaderText, platform::Beyond::refused);
+  }
+  const platform::RunOutcome outcome = patcher::patch_run(input);
+  Run* run = finished(outcome, packed == nullptr);
+  if (outcome.files.empty()) return run;
+  // The 28 bytes go over the start of the packed file, which keeps the rest.
+  const std::string_view rest = bytes(packed, packed_size);
+  if (rest.size() > run->files[0].size()) run->files[0] += rest.substr(run->files[0].size());
+  run->files.push_back(outcome.files[0].name);
+  return run;
+}
+
+int page_status(const Run* run) {
+  return run->status;
+}
+
+// Output 0 is the console text, output k the k-th file; the size of one that
+// does not exist is 0.
+const char* page_output(const Run* run, int output) {
+  if (output == 0) return run->console.data();
+  const auto k = static_cast<std::size_t>(output - 1);
+  return k < run->files.size() ? run->files[k].data() : nullptr;
+}
+std::size_t page_output_size(const Run* run, int output) {
+  if (output == 0) return run->console.size();
+  const auto k = static_cast<std::size_t>(output - 1);
+  return k < run->files.size() ? run->files[k].size() : 0;
+}
+
+void page_free(Run* run) {
+  delete run;
+}
+
+}  // extern "C"
