@@ -1,4 +1,4 @@
-// Reading a text dump as the encoder always has: three heading lines are
+// Reading a text dump: three heading lines are
 // skipped, then it goes by numbers, not by lines, so the numbers of a row
 // may be spread over lines in any way. Only the line skips move by lines,
 // each to the end of its line however long (a track name in line 2 may be a
@@ -8,9 +8,8 @@
 // 26, and a carriage return is passed over wherever it stands, even between
 // the digits of a number, as if it had been dropped.
 //
-// Unlike before, a number that is due but not there ends the run with the
-// file, the line and what stands there: silently repeating the last good
-// value wrote corrupted tracks as if all were well.
+// A number that is due but not there ends the run with the file, the line
+// and what stands there, so that a damaged dump never becomes a track.
 //
 // Speed: a dump holds tens of thousands of numbers, nearly all of them the
 // decoder's own ten-digit fields after one space, with a minus sign or

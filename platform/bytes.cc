@@ -20,11 +20,4 @@ void Bytes::append(std::string_view s) {
   commit(s.size());
 }
 
-void Bytes::truncate(std::size_t n) {
-  if (n < size_) {
-    size_ = n;
-    end_read_ahead();
-  }
-}
-
 }  // namespace platform

@@ -1,7 +1,8 @@
 // A byte buffer that is never zero-filled. Dumps of half a megabyte are read
 // and written whole, and filling or copying them once more would cost as
-// much as the work itself. One NUL byte always follows the last byte, so a
-// scanner may look one byte past the end without a bounds check.
+// much as the work itself. kReadAhead (16) NUL bytes always follow the last
+// byte, so a scanner may load a whole word or vector past the end without a
+// bounds check.
 #pragma once
 
 #include <cstddef>
@@ -46,7 +47,6 @@ class Bytes {
     end_read_ahead();
   }
   void append(std::string_view s);
-  void truncate(std::size_t n);  // n <= size()
   void reserve(std::size_t n) { room(n); }
   std::size_t spare() const { return capacity_ - size_; }  // room without growing
 

@@ -27,7 +27,7 @@ inline void two_digits(char* p, uint32_t n) {
 
 // Ten digits of `u`, zero-filled. The low eight go out as a fixed-point
 // fraction: y holds low / 10^6 with 32 fraction bits, and each step takes two
-// digits off the top (checked exact for every value below 10^8).
+// digits off the top (exact for every value below 10^8; a test checks each).
 inline void ten_digits(char* p, uint32_t u) {
   const uint32_t high = u / 100000000;  // 0 to 42
   const uint32_t low = u - high * 100000000;

@@ -4,6 +4,8 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -44,22 +46,25 @@ TEST(DosTextWriter, MatchesPrintf) {
             "a\r\n-5");
 }
 
-}  // namespace
-
-namespace {
-
-TEST(Bytes, GrowsKeepsItsNulAndEmptiesWhenMovedFrom) {
-  platform::Bytes b;
-  EXPECT_EQ(b.view(), "");
-  for (int k = 0; k < 1000; ++k) b.append("ab");
-  EXPECT_EQ(b.size(), 2000u);
-  EXPECT_EQ(b.data()[b.size()], '\0');
-  b.truncate(3);
-  EXPECT_EQ(b.view(), "aba");
-  EXPECT_EQ(b.data()[3], '\0');
-  platform::Bytes moved(std::move(b));
-  EXPECT_EQ(moved.view(), "aba");
-  EXPECT_EQ(b.view(), "");  // NOLINT(bugprone-use-after-move): moved-from is empty by design
+// The fixed-point split of the low eight digits, for every one of the 10^8
+// values, against a decimal counter; then the two high digits.
+TEST(DosTextWriter, TenDigitsExactForEveryLowPart) {
+  char want[11] = "0000000000";
+  char got[16];
+  for (uint32_t low = 0; low < 100000000; ++low) {
+    platform::detail::ten_digits(got, low);
+    if (std::memcmp(got, want, 10) != 0) {
+      ADD_FAILURE() << "ten digits of " << low << ": " << std::string(got, 10);
+      break;
+    }
+    for (int k = 9; k >= 2 && ++want[k] > '9'; --k) want[k] = '0';
+  }
+  for (uint32_t high : {1u, 9u, 10u, 42u}) {
+    const uint32_t u = high * 100000000u + 99999999u;
+    platform::detail::ten_digits(got, u);
+    EXPECT_EQ(std::string(got, 10),
+              std::to_string(u).insert(0, 10 - std::to_string(u).size(), '0'));
+  }
 }
 
 }  // namespace

@@ -25,6 +25,12 @@ bool plain_field(const char* p, uint64_t& value) {
   return true;
 }
 
+#if defined(__SSE2__)
+constexpr bool kVectorReader = true;
+#else
+constexpr bool kVectorReader = false;
+#endif
+
 // Each fast reader on 16 bytes: whether it took a field, and its value.
 void expect_readers_agree(const std::string& window) {
   ASSERT_EQ(window.size(), 16u);
@@ -52,6 +58,7 @@ std::string window_of(std::string text) {
 }
 
 TEST(TenDigitField, TakesTheDecodersFieldsAndNothingElse) {
+  if (!fields::kWordsAtOnce && !kVectorReader) GTEST_SKIP() << "no fast reader on this host";
   const char* const cases[] = {
       "0000000300 0000",
       "0123456789\r\n123",
@@ -81,6 +88,7 @@ TEST(TenDigitField, TakesTheDecodersFieldsAndNothingElse) {
 }
 
 TEST(TenDigitField, RandomWindowsAgreeWithThePlainRule) {
+  if (!fields::kWordsAtOnce && !kVectorReader) GTEST_SKIP() << "no fast reader on this host";
   // Mostly digits, so that fields are common, with the bytes next to the
   // digit range and those that carry or borrow in the word arithmetic.
   const std::string alphabet = std::string("0123456789012345678990") + "/: \r\n\t-\x1a" +

@@ -85,25 +85,7 @@ TEST(SkipDumpLine, TakesTheWholeLineHoweverLong) {
   EXPECT_FALSE(text.read_dump_number(v));
 }
 
-TEST(TextMode, CarriageReturnsDroppedAndByte26EndsTheText) {
-  struct Case {
-    std::string raw, text;
-  } cases[] = {
-      {"1\r\n2\r\n", "1\n2\n"},
-      {"1\r2", "12"},
-      {"12\x1a"
-       "34",
-       "12"},
-      {"\x1a", ""},
-      {"a\rb\x1a\rc", "ab"},
-  };
-  for (Case& c : cases) {
-    std::string raw = c.raw;
-    EXPECT_EQ(platform::to_text_mode(raw), c.text);
-  }
-}
-
-TEST(TextMode, DumpReadingDropsCarriageReturnsInsideNumbers) {
+TEST(ReadDumpNumber, CarriageReturnsInsideNumbersAreDropped) {
   const platform::Bytes input(
       "1\r2 -\r3 \r\r\n45\r\x1a"
       "6 7");

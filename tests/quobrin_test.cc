@@ -22,14 +22,7 @@ const std::string kBanner =
     "Quobrin - track decoder by the Quobrin authors, 2026. Version: 1.0F Release.\n"
     "Free to copy and share; not for sale.\n\n";
 
-const std::string kDemoReading =
-    "Reading Header data for: demo.trk. \n"
-    "Track Widthtype= 1. \n"
-    "Tracksection has 2 pointers.\n"
-    "ELEVATION data len is :16 long bytes or 0 sections.\n"
-    "GRASS data len is 0x3 or 3 long bytes.\n"
-    "WALLS Data len is 0x1F or 31 long bytes.\n"
-    "Closing demo.trk file\n\n";
+using testing_support::kDemoReading;
 
 const std::string kDemoDumpLines =
     "Opening headrdat.txt....Writing header data...done\n"
@@ -112,7 +105,24 @@ TEST(Quobrin, WorkedExampleGivesItsFiveDumps) {
 }
 
 TEST(Quobrin, ShippedDemoTrackIsTheWorkedExample) {
-  EXPECT_EQ(read_source_file("examples/demo.trk"), testing_support::demo_track().bytes());
+  // The words of examples/demo.trk, packed here by hand: a fixture that does
+  // not come from the track library.
+  const int32_t words[] = {
+      1, -2, 300, 1,   2, 12, 124, 0, 0, 0,  0,  0,  0,  0,  0,  0,  0,       // header
+      0, 72,                                                                  // trksectionptr table
+      1, -2, 300, 4,   5, 6,  7,   8, 9, 10, 11, 12, 13, 14, 15, 16,          // elevation
+      5, 40, 2,                                                               // grass
+      7, 1,  -2,  300, 0, 0,  0,   0, 0, 0,  0,  0,  1,  10, 20, 30, 40, 50,  // Wallsubset 0
+      8, 0,  0,   0,   0, 0,  0,   0, 0, 0,  0,  0,  0,                       // Wallsubset 1
+  };
+  std::string bytes;
+  for (int32_t w : words) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      bytes += static_cast<char>((static_cast<uint32_t>(w) >> shift) & 0xFF);
+    }
+  }
+  EXPECT_EQ(read_source_file("examples/demo.trk"), bytes);
+  EXPECT_EQ(testing_support::demo_track().bytes(), bytes);
 }
 
 // Runs that end before any dump is written: console after the banner, status 1.

@@ -66,6 +66,14 @@ track::TrackImage TrackBuilder::image() const {
   return im;
 }
 
+std::array<std::size_t, 4> array_bytes_through(const track::TrackImage& im) {
+  const std::size_t words[] = {im.sections.size(), im.elevation.size(), im.grass.size(),
+                               im.walls.size()};
+  std::array<std::size_t, 4> through{};
+  for (std::size_t k = 0, sum = 0; k < 4; ++k) through[k] = sum += 4 * words[k];
+  return through;
+}
+
 std::string track_file_bytes(const track::TrackImage& im) {
   return std::string(track::track_bytes(im).view());
 }
@@ -93,6 +101,15 @@ TrackBuilder demo_track() {
       .elevation(elevation)
       .grass({5, 40, 2});
 }
+
+const std::string kDemoReading =
+    "Reading Header data for: demo.trk. \n"
+    "Track Widthtype= 1. \n"
+    "Tracksection has 2 pointers.\n"
+    "ELEVATION data len is :16 long bytes or 0 sections.\n"
+    "GRASS data len is 0x3 or 3 long bytes.\n"
+    "WALLS Data len is 0x1F or 31 long bytes.\n"
+    "Closing demo.trk file\n\n";
 
 namespace {
 

@@ -3,6 +3,8 @@
 // 4, 5 and 6 and the trksectionptr table consistent unless told otherwise.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -47,11 +49,19 @@ class TrackBuilder {
   std::vector<std::pair<int, int32_t>> overrides_;
 };
 
+// The bytes the four arrays of an image take together, from the
+// trksectionptr table up to and including each one: the memory limit at
+// which that array's allocation just fits.
+std::array<std::size_t, 4> array_bytes_through(const track::TrackImage& image);
+
 // Serialises an image exactly as it stands: header, table, arrays.
 std::string track_file_bytes(const track::TrackImage& image);
 
 // The worked example track of the decoder's documentation (examples/demo.trk).
 TrackBuilder demo_track();
+
+// What the decoder prints while it reads the worked example as demo.trk.
+extern const std::string kDemoReading;
 
 // The largest track whose every array the decoder can hold: 1,259 sections
 // of Widthtype 1, 5,459 grass rows, Wallsubsets of 13 words. Its values are

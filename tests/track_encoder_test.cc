@@ -12,14 +12,15 @@ encoder::DumpFiles demo_dumps() {
 }
 
 TEST(EncodeTrack, MemoryExhaustedAtEachArrayGivesItsMessage) {
+  const auto through = testing_support::array_bytes_through(testing_support::demo_track().image());
   struct Case {
     std::size_t limit;
     const char* failure;
   } cases[] = {
-      {7, "Failed to allocate memory to trksectionptr array\n"},
-      {8 + 63, "Failed to allocate memory to elevation array\n"},
-      {8 + 64 + 11, "Failed to allocate memory to grass array\n"},
-      {8 + 64 + 12 + 123, "Failed to allocate memory to walls array\n"},
+      {through[0] - 1, "Failed to allocate memory to trksectionptr array\n"},
+      {through[1] - 1, "Failed to allocate memory to elevation array\n"},
+      {through[2] - 1, "Failed to allocate memory to grass array\n"},
+      {through[3] - 1, "Failed to allocate memory to walls array\n"},
   };
   for (const Case& c : cases) {
     encoder::Encoding e = encoder::encode_track(demo_dumps(), {}, c.limit);
@@ -27,7 +28,7 @@ TEST(EncodeTrack, MemoryExhaustedAtEachArrayGivesItsMessage) {
     EXPECT_EQ(*e.report.failure, c.failure);
     EXPECT_TRUE(e.track.empty());
   }
-  EXPECT_FALSE(encoder::encode_track(demo_dumps(), {}, 8 + 64 + 12 + 124).report.failure);
+  EXPECT_FALSE(encoder::encode_track(demo_dumps(), {}, through[3]).report.failure);
 }
 
 }  // namespace

@@ -28,13 +28,7 @@ TEST(ReadTrack, WellFormedTrackReadsBackItsImage) {
   EXPECT_EQ(r.image.elevation, want.elevation);
   EXPECT_EQ(r.image.grass, want.grass);
   EXPECT_EQ(r.image.walls, want.walls);
-  EXPECT_EQ(r.report.console,
-            "Reading Header data for: demo.trk. \nTrack Widthtype= 1. \n"
-            "Tracksection has 2 pointers.\n"
-            "ELEVATION data len is :16 long bytes or 0 sections.\n"
-            "GRASS data len is 0x3 or 3 long bytes.\n"
-            "WALLS Data len is 0x1F or 31 long bytes.\n"
-            "Closing demo.trk file\n\n");
+  EXPECT_EQ(r.report.console, testing_support::kDemoReading);
 }
 
 TEST(ReadTrack, EveryCutOfAWellFormedFileFailsTheLengthCheck) {
@@ -169,22 +163,24 @@ TEST(ReadTrack, ShortWordKeepsTheBufferHighBytes) {
 }
 
 TEST(ReadTrack, ArraysBeyondTheMemoryLimitFailWithTheirMessage) {
-  const std::string file = testing_support::demo_track().bytes();
+  const TrackBuilder demo = testing_support::demo_track();
+  const std::string file = demo.bytes();
+  const auto through = testing_support::array_bytes_through(demo.image());
   struct Case {
     std::size_t limit;
     const char* failure;
   } cases[] = {
-      {0, "Failed to allocate memory to trksectionptr data\n"},
-      {8, "Failed to allocate memory to elevation data.\n"},
-      {8 + 64, "Failed to allocate memory to Grass data.\n"},
-      {8 + 64 + 12 + 123, "Failed to allocate memory to WALLS data.\n"},
+      {through[0] - 1, "Failed to allocate memory to trksectionptr data\n"},
+      {through[1] - 1, "Failed to allocate memory to elevation data.\n"},
+      {through[2] - 1, "Failed to allocate memory to Grass data.\n"},
+      {through[3] - 1, "Failed to allocate memory to WALLS data.\n"},
   };
   for (const Case& c : cases) {
     decoder::TrackReading r = read_track(file, "t", c.limit);
     ASSERT_TRUE(r.report.failure);
     EXPECT_EQ(*r.report.failure, c.failure);
   }
-  EXPECT_FALSE(read_track(file, "t", 8 + 64 + 12 + 124).report.failure);
+  EXPECT_FALSE(read_track(file, "t", through[3]).report.failure);
 }
 
 }  // namespace

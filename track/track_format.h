@@ -45,8 +45,8 @@ inline int16_t signed16(uint32_t value) {
   return static_cast<int16_t>(low16(value));
 }
 
-// Arithmetic on header words wraps as the 32-bit arithmetic of the track
-// programs always has; unsigned types make that wrap defined.
+// Arithmetic on header words wraps in 32 bits, as the counts of the track
+// format are defined; unsigned types make that wrap defined.
 inline uint32_t wrap(int32_t word) {
   return static_cast<uint32_t>(word);
 }
