@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const patcher::PatchBlock* block = &read.block;
   if (block->bytes().size() != 28 || block->target.empty()) std::abort();
 
-  std::string plain = block->target + "\n";
+  // The reader drops one UTF-8 mark before the name, so one written in front
+  // keeps a name that itself starts with a mark.
+  std::string plain = std::string(platform::kUtf8Mark) + block->target + "\n";
   for (std::size_t k = 0; k < 5; ++k) {
     plain += std::to_string(static_cast<int64_t>(block->number[k])) + "\n";
     if (k == 2) plain += "line five\n";
