@@ -12,6 +12,10 @@
 # the wall time is the median of RUNS runs of each program (default 201),
 # taken in turn so that a slow spell of the machine hits all of them alike.
 # Needs bash 5, valgrind, GNU time and xxd (Debian: valgrind, time, xxd).
+# Ends with status 1 when a target is not met.
+
+# The run_ functions below are called by name.
+# shellcheck disable=SC2317
 set -euo pipefail
 runs="${1:-201}"
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -51,9 +55,10 @@ run_dravolt() { "$bin/dravolt" >/dev/null; }
 run_xxd() { xxd -r -p track.hex out.bin; }
 
 base_mem=$(peak_kib "$bin/bench/print_one_line")
-row='%-9s %-8s %12s %12s %7s %6s %9s %9s %7s %8s\n'
+row='%-9s %-8s %12s %12s %7s %6s %-5s %9s %9s %6s %8s\n'
 # shellcheck disable=SC2059
-printf "$row" track program instructions beside ratio target "wall µs" beside "ratio" "peak KiB"
+printf "$row" track program instructions beside ratio target holds "wall µs" beside ratio "peak KiB"
+short=0
 for kind in largest largest-mixed; do
   "$bin/trackgen" "$kind" track.trk
   xxd -p track.trk >track.hex
@@ -69,15 +74,22 @@ for kind in largest largest-mixed; do
   name=$([ "$kind" = largest ] && echo positive || echo mixed)
   dumps[$kind]=$(cat ./*dat.txt | wc -c)
   awk -v row="$row" -v n="$name" -v q="$q" -v od="$od" -v d="$d" -v x="$x" -v qm="$q_mem" \
-    -v dm="$d_mem" -v qt="$q_us" -v odt="$od_us" -v dt="$d_us" -v xt="$x_us" 'BEGIN {
-    printf row, n, "quobrin", q, od, sprintf("1/%.1f", od / q), "1/20", qt, odt,
-      sprintf("%.2f", qt / odt), qm
-    printf row, n, "dravolt", d, x, sprintf("1/%.1f", x / d), "1/8", dt, xt,
-      sprintf("%.2f", dt / xt), dm
-  }'
+    -v dm="$d_mem" -v qt="$q_us" -v odt="$od_us" -v dt="$d_us" -v xt="$x_us" -v base="$base_mem" '
+    function holds(ratio_ok, mem) { return ratio_ok && mem <= base + 2048 ? "yes" : "NO" }
+    BEGIN {
+      qh = holds(20 * q <= od, qm)
+      dh = holds(8 * d <= x, dm)
+      printf row, n, "quobrin", q, od, sprintf("1/%.1f", od / q), "1/20", qh, qt, odt,
+        sprintf("%.2f", qt / odt), qm
+      printf row, n, "dravolt", d, x, sprintf("1/%.1f", x / d), "1/8", dh, dt, xt,
+        sprintf("%.2f", dt / xt), dm
+      exit (qh == "yes" && dh == "yes") ? 0 : 1
+    }' || short=1
 done
 echo "beside: quobrin beside od -An -v -t d4 -w32, dravolt beside xxd -r -p (instructions,"
 echo "  then the median wall time of $runs runs and the ratio of the medians)"
 echo "tracks: $(wc -c <track.trk) bytes each; dumps: ${dumps[largest]} bytes (positive)," \
   "${dumps[largest-mixed]} bytes (mixed)"
-echo "peak memory target: within 2048 KiB of a one-line C++ program, ${base_mem} KiB"
+echo "holds: the instruction ratio meets its target and the peak memory is within 2048 KiB"
+echo "  of a one-line C++ program's, ${base_mem} KiB"
+exit "$short"
