@@ -21,6 +21,8 @@ linux_files="bin/dravolt
 bin/quobrin
 bin/tavmerk
 share/doc/quobrin/README.md
+share/doc/quobrin/web/index.html
+share/doc/quobrin/web/tracktools.js
 share/man/man1/dravolt.1
 share/man/man1/quobrin.1
 share/man/man1/tavmerk.1"
@@ -50,7 +52,9 @@ dravolt.txt
 quobrin.exe
 quobrin.txt
 tavmerk.exe
-tavmerk.txt"
+tavmerk.txt
+web/index.html
+web/tracktools.js"
     ;;
   *) fail "not a package this script knows" ;;
 esac
