@@ -22,13 +22,11 @@ bool DumpText::read_any_number(int32_t& holder) {
   const char* p = p_;
   while (detail::is_skipped(static_cast<unsigned char>(*p))) ++p;
   const char* const start = p;
-  const bool negative = *p == '-';
-  uint64_t value = 0;
-  if (fields::ten_digit_field(p + negative, value)) {  // at a line's start
-    holder = detail::word_of(negative, value);
-    p_ = p + negative + 10;
+  if (const char* end = decoder_field(p, holder)) {  // a field at a line's start
+    p_ = end;
     return true;
   }
+  const bool negative = *p == '-';
   if (negative) {
     ++p;
     while (*p == '\r') ++p;
@@ -37,6 +35,7 @@ bool DumpText::read_any_number(int32_t& holder) {
     p_ = start;
     return false;
   }
+  uint64_t value = 0;
   for (;;) {  // modulo 2^64, whose low 32 bits are those of the value
     while (platform::is_decimal_digit(*p)) value = value * 10 + static_cast<uint64_t>(*p++ - '0');
     if (*p != '\r') break;

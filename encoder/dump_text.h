@@ -92,13 +92,13 @@ inline int32_t word_of(bool negative, uint64_t magnitude) {
 // follow no pattern. Where the field ends, or null.
 [[gnu::always_inline]] inline const char* DumpText::decoder_field(const char* p, int32_t& word) {
   const char* field = p + (*p == ' ');
-  uint64_t magnitude;
+  uint32_t magnitude;
   if (*field != '-') {
-    if (fields::ten_digit_field(field, magnitude)) {
+    if (fields::ten_digit_field(field, fields::kFirstDigitMax, magnitude)) {
       word = detail::word_of(false, magnitude);
       return field + 10;
     }
-  } else if (fields::ten_digit_field(field + 1, magnitude)) {
+  } else if (fields::ten_digit_field(field + 1, fields::kFirstDigitMaxAfterMinus, magnitude)) {
     word = detail::word_of(true, magnitude);
     return field + 11;
   }

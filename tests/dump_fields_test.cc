@@ -13,15 +13,17 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// The rule the fast readers must keep, byte by byte: ten digits, then a
-// byte that is none, and a carriage return there only before a line feed.
-bool plain_field(const char* p, uint64_t& value) {
+// The rule the fast readers must keep, byte by byte: ten digits, the first
+// at most `first_max`, then a byte that is none, and a carriage return there
+// only before a line feed.
+bool plain_field(const char* p, int first_max, uint32_t& value) {
   for (int k = 0; k < 10; ++k) {
     if (!is_digit(p[k])) return false;
   }
+  if (p[0] - '0' > first_max) return false;
   if (is_digit(p[10]) || (p[10] == '\r' && p[11] != '\n')) return false;
   value = 0;
-  for (int k = 0; k < 10; ++k) value = value * 10 + static_cast<uint64_t>(p[k] - '0');
+  for (int k = 0; k < 10; ++k) value = value * 10u + static_cast<uint32_t>(p[k] - '0');
   return true;
 }
 
@@ -31,25 +33,29 @@ constexpr bool kVectorReader = true;
 constexpr bool kVectorReader = false;
 #endif
 
-// Each fast reader on 16 bytes: whether it took a field, and its value.
+// Each fast reader on 16 bytes, under both limits of the first digit:
+// whether it took a field, and its value.
 void expect_readers_agree(const std::string& window) {
   ASSERT_EQ(window.size(), 16u);
-  uint64_t want = 0;
-  const bool field = plain_field(window.data(), want);
-  uint64_t by_words = 7;
-  if constexpr (fields::kWordsAtOnce) {
-    EXPECT_EQ(fields::ten_digit_field_by_words(window.data(), by_words), field);
-    if (field) {
-      EXPECT_EQ(by_words, want);
+  for (int first_max : {fields::kFirstDigitMax, fields::kFirstDigitMaxAfterMinus}) {
+    SCOPED_TRACE(first_max);
+    uint32_t want = 0;
+    const bool field = plain_field(window.data(), first_max, want);
+    uint32_t by_words = 7;
+    if constexpr (fields::kWordsAtOnce) {
+      EXPECT_EQ(fields::ten_digit_field_by_words(window.data(), first_max, by_words), field);
+      if (field) {
+        EXPECT_EQ(by_words, want);
+      }
     }
-  }
 #if defined(__SSE2__)
-  uint64_t by_vector = 7;
-  EXPECT_EQ(fields::ten_digit_field_by_vector(window.data(), by_vector), field);
-  if (field) {
-    EXPECT_EQ(by_vector, want);
-  }
+    uint32_t by_vector = 7;
+    EXPECT_EQ(fields::ten_digit_field_by_vector(window.data(), first_max, by_vector), field);
+    if (field) {
+      EXPECT_EQ(by_vector, want);
+    }
 #endif
+  }
 }
 
 std::string window_of(std::string text) {
@@ -65,6 +71,9 @@ TEST(TenDigitField, TakesTheDecodersFieldsAndNothingElse) {
       "9999999999 ",  // beyond 32 bits
       "4294967295\x1a",
       "4294967296\n",
+      "3999999999 ",  // the first digit at its limits
+      "1999999999\n",
+      "2000000000 ",
       "0000000001\r5",  // CR joins more digits
       "0000000001\r\r\n",
       "00000000012 ",
@@ -97,6 +106,7 @@ TEST(TenDigitField, RandomWindowsAgreeWithThePlainRule) {
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
   for (int n = 0; n < 200000; ++n) {
     std::string window(16, '0');
+    window[0] = static_cast<char>('0' + n % 10);
     // Runs of digits with one or two other bytes somewhere.
     const int others = n % 3;
     for (int k = 0; k < others; ++k)
