@@ -83,7 +83,11 @@ done
 
 cd "$work/run"
 cp "$source/examples/demo.trk" .
-$wine "$work/unpacked/$root/$bin/quobrin$exe" demo.trk >quobrin.out || fail "quobrin: $(cat quobrin.out)"
-$wine "$work/unpacked/$root/$bin/dravolt$exe" >dravolt.out || fail "dravolt: $(cat dravolt.out)"
+# All three standard files of a program under wine are files of its own: a
+# wine helper it starts may hold them open long after it has gone.
+$wine "$work/unpacked/$root/$bin/quobrin$exe" demo.trk <demo.trk >quobrin.out 2>&1 ||
+  fail "quobrin: $(cat quobrin.out)"
+$wine "$work/unpacked/$root/$bin/dravolt$exe" <demo.trk >dravolt.out 2>&1 ||
+  fail "dravolt: $(cat dravolt.out)"
 cmp -s demo.trk newtrack.trk || fail "newtrack.trk differs from demo.trk"
 echo "$package: $(echo "$expected" | wc -l) files, programs stripped, round trip passed"
