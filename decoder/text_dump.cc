@@ -86,16 +86,16 @@ FormattedDump format_text_dump(track::DumpKind kind, uint16_t count,
   w.text("Quobrin version ");
   w.text(kVersion);
   w.line_end();
-  w.text("Data ");
+  w.text(track::kDataLineStart);
   w.text(text_file_name);
-  w.text(" for ");
+  w.text(track::kDataLineFor);
   // A control character (CR, LF, NUL, byte 26) would end or split line 2
   // when the dump is read back: it stands there as '?'.
   for (char c : track_file_name) {
     const auto u = static_cast<unsigned char>(c);
     w.character(u < 32 || u == 127 ? '?' : c);
   }
-  w.text(". Release copy.");
+  w.text(track::kDataLineEnd);
   w.line_end();
   w.text(dump.heading);
   w.line_end();

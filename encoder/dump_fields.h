@@ -47,6 +47,14 @@ inline int short_number_length(const char* p) {
 }
 
 // Eight digit bytes, the first most significant, in three multiplications.
+inline uint32_t parse_eight_digits(uint64_t v);
+
+// The `length` (1 to 7) digits that short_number_length found at p.
+inline uint32_t parse_short_number(const char* p, int length) {
+  // The digits moved to the end of eight bytes, '0's before them.
+  return parse_eight_digits(load8(p) << (8 * (8 - length)) | 0x3030303030303030u >> (8 * length));
+}
+
 inline uint32_t parse_eight_digits(uint64_t v) {
   v -= 0x3030303030303030u;
   v = v * 10 + (v >> 8);

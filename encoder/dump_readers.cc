@@ -4,6 +4,7 @@
 #include <cassert>
 #include <string>
 
+#include "encoder/edit_checks.h"
 #include "track/dump_kinds.h"
 #include "track/walls.h"
 
@@ -20,59 +21,85 @@ void skip_lines(DumpText& text, int n) {
   for (int k = 0; k < n; ++k) text.skip_dump_line();
 }
 
-// Rows of a label, which is read and dropped, and `per_row` values.
-Report read_rows(DumpText& text, std::span<int32_t> out, int rows, int per_row) {
-  skip_lines(text, track::kDumpHeadingLines);
+// A dump of rows: its heading lines skipped, then rows of a label, which is
+// checked and dropped, and values.
+class Rows {
+ public:
+  Rows(DumpText& text, DumpKind kind) : text_(text), labels_(text, dump_layout(kind).label_width) {
+    skip_lines(text, track::kDumpHeadingLines);
+  }
+
+  // The next row's label and `n` values into out[0..n-1].
+  [[gnu::always_inline]] bool read(int32_t* out, std::size_t n) {
+    return labels_.read() && text_.read_dump_numbers(out, n);
+  }
+  Report failing() const { return Report::failing(text_.failure()); }
+
+  // Once the rows the header calls for are read.
+  Report end() {
+    labels_.finish();
+    check_nothing_left(text_);
+    return {};
+  }
+
+ private:
+  DumpText& text_;
+  RowLabels labels_;
+};
+
+// `rows` rows of the kind's values per row.
+Report read_rows(DumpText& text, DumpKind kind, std::span<int32_t> out, int rows) {
+  const int per_row = dump_layout(kind).per_row;
+  Rows dump(text, kind);
   std::size_t k = 0;
   // The arrays are allocated to hold every row their header calls for.
   assert(static_cast<std::size_t>(rows > 0 ? rows : 0) * static_cast<std::size_t>(per_row) <=
          out.size());
   for (int r = 0; r < rows; ++r) {
-    if (!text.skip_dump_number()) return Report::failing(text.failure());
-    if (!text.read_dump_numbers(&out[k], static_cast<std::size_t>(per_row))) {
-      return Report::failing(text.failure());
-    }
+    if (!dump.read(&out[k], static_cast<std::size_t>(per_row))) return dump.failing();
     k += static_cast<std::size_t>(per_row);
   }
-  return {};
+  return dump.end();
 }
 
 }  // namespace
 
 Report read_header_dump(DumpText& text, track::TrackHeader& header) {
-  return read_rows(text, header.word, track::kHeaderWords, dump_layout(DumpKind::header).per_row);
+  return read_rows(text, DumpKind::header, header.word, track::kHeaderWords);
 }
 
 Report read_section_dump(DumpText& text, std::span<int32_t> sections) {
-  return read_rows(text, sections, static_cast<int>(sections.size()),
-                   dump_layout(DumpKind::sections).per_row);
+  return read_rows(text, DumpKind::sections, sections, static_cast<int>(sections.size()));
 }
 
 Report read_elevation_dump(DumpText& text, std::span<int32_t> elevation, int rows) {
-  return read_rows(text, elevation, rows, dump_layout(DumpKind::elevation).per_row);
+  return read_rows(text, DumpKind::elevation, elevation, rows);
 }
 
 Report read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows) {
-  if (Report f = read_rows(text, grass, rows, dump_layout(DumpKind::grass).per_row); f.failed())
-    return f;
-  std::size_t k = static_cast<std::size_t>(rows > 0 ? rows : 0) * track::kGrassRecordWords;
-  if (k >= grass.size() || text.at_end()) return {};
+  Rows dump(text, DumpKind::grass);
+  std::size_t k = 0;
+  for (int r = 0; r < rows; ++r, k += track::kGrassRecordWords) {
+    if (!dump.read(&grass[k], track::kGrassRecordWords)) return dump.failing();
+  }
+  if (k >= grass.size() || text.at_end()) return dump.end();
   // Rows of at most 3 words to the end of the array: one short row, unless
   // header word 5 wraps in 16 bits.
   for (; k < grass.size(); k += track::kGrassRecordWords) {
-    const std::size_t n = std::min<std::size_t>(track::kGrassRecordWords, grass.size() - k);
-    if (!text.skip_dump_number() || !text.read_dump_numbers(&grass[k], n))
-      return Report::failing(text.failure());
+    if (!dump.read(&grass[k], std::min<std::size_t>(track::kGrassRecordWords, grass.size() - k))) {
+      return dump.failing();
+    }
   }
-  return {};
+  return dump.end();
 }
 
 Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass, std::size_t most_words) {
   skip_lines(text, track::kDumpHeadingLines);
   grass.clear();
+  RowLabels labels(text, dump_layout(DumpKind::grass).label_width);
   while (!text.at_end()) {
     const int label_line = text.line();
-    if (!text.skip_dump_number()) return Report::failing(text.failure());
+    if (!labels.read()) return Report::failing(text.failure());
     std::size_t values = 0;
     int32_t value = 0;
     for (; values < track::kGrassRecordWords && !text.at_end(); ++values) {
@@ -86,6 +113,7 @@ Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass, std::siz
     }
     if (values < track::kGrassRecordWords) break;  // the short last row
   }
+  labels.finish();
   return {};
 }
 
@@ -108,23 +136,29 @@ Report read_wallsubsets(DumpText& text, std::span<int32_t> walls, int sections,
     int32_t beyond = 0;  // a number that is there but finds no room
     if (!text.read_dump_number(beyond)) return Report::failing(text.failure());
     if (!header_word_6) return Report::failing(std::string(kWallsArrayFailure));
-    return Report::failing(std::string(text.file_name()) + ":" + std::to_string(text.line()) +
-                           ": more walls numbers than header word 6 (" +
-                           std::to_string(*header_word_6) + ") leaves room for.\n");
+    return Report::failing(text.error("more walls numbers than header word 6 (" +
+                                      std::to_string(*header_word_6) + ") leaves room for"));
   };
 
   skip_lines(text, track::kDumpHeadingLines);
+  // The empty line and the Wallsubset# line before each Wallsubset, and the
+  // rest of the line after it, are skipped whatever they hold.
+  CheckedLineSkips skips(text);
   for (int s = 0; s < sections; ++s) {
-    skip_lines(text, 2);
+    skips.skip_dump_line();
+    skips.skip_dump_line();
     if (Report f = store(track::kWallsubsetFixedWords); f.failed()) return f;
     const std::size_t records = track::wall_records(walls[stored - 1]);
     if (records > 0) {
       if (Report f = store(records * track::kWallRecordWords); f.failed()) return f;
     }
-    text.skip_dump_line();
+    skips.skip_dump_line();
   }
+  skips.finish();
   read.walls_word_count = static_cast<int>(stored);
-  if (!header_word_6 && !text.at_end()) {
+  if (header_word_6) {
+    check_nothing_left(text);
+  } else if (!text.at_end()) {
     return Report::failing(std::string(text.file_name()) + ":" + std::to_string(text.line()) +
                            ": text after the last of the " + std::to_string(sections) +
                            " Wallsubsets that header word 4 calls for.\n");

@@ -1,11 +1,16 @@
 #include "encoder/dump_text.h"
 
+#include <type_traits>
+
 #include "platform/text_mode.h"
 
 namespace encoder {
 
 DumpText::DumpText(std::string_view file_name, const platform::Bytes& file)
-    : name_(file_name), p_(file.data()), begin_(file.data()) {
+    : name_(file_name),
+      p_(file.data()),
+      begin_(file.data()),
+      utf16_(platform::starts_as_utf16(file.view())) {
   const void* mark = std::memchr(file.data(), platform::kEndOfText, file.size());
   end_ = mark != nullptr ? static_cast<const char*>(mark) : file.data() + file.size();
 }
@@ -17,53 +22,81 @@ void DumpText::skip_dump_line() {
 }
 
 // The general reader: any white space before, "-" and carriage returns
-// anywhere in the number, any count of digits.
-bool DumpText::read_any_number(int32_t& holder) {
+// anywhere in the number, any count of digits. A number below -2147483648
+// or above 4294967295 is refused; a value goes into its word, a label is
+// kept in full.
+template <typename Number>
+bool DumpText::read_any_number(Number& out) {
   const char* p = p_;
   while (detail::is_skipped(static_cast<unsigned char>(*p))) ++p;
   const char* const start = p;
-  if (const char* end = decoder_field(p, holder)) {  // a field at a line's start
-    p_ = end;
-    return true;
-  }
   const bool negative = *p == '-';
+  uint64_t value = 0;
+  const auto store = [&] {
+    if constexpr (std::is_same_v<Number, int32_t>) {
+      out = detail::word_of(negative, value);
+    } else {
+      out = negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+    }
+  };
+  if constexpr (std::is_same_v<Number, int32_t>) {
+    if (const char* end = decoder_field(p, out)) {  // a field at a line's start
+      p_ = end;
+      return true;
+    }
+  }
+  p_ = start;
   if (negative) {
     ++p;
     while (*p == '\r') ++p;
   }
   if (!platform::is_decimal_digit(*p)) {
-    p_ = start;
+    too_large_ = false;
     return false;
   }
-  uint64_t value = 0;
-  for (;;) {  // modulo 2^64, whose low 32 bits are those of the value
-    while (platform::is_decimal_digit(*p)) value = value * 10 + static_cast<uint64_t>(*p++ - '0');
+  unsigned long long magnitude = 0;
+  for (;;) {
+    while (platform::is_decimal_digit(*p)) platform::add_digit(magnitude, *p++);
     if (*p != '\r') break;
     while (*p == '\r') ++p;
   }
-  holder = detail::word_of(negative, value);
+  if (!platform::fits_in_32_bits(magnitude, negative)) {
+    too_large_ = true;
+    return false;
+  }
+  value = magnitude;
+  store();
   p_ = p;
   return true;
 }
+template bool DumpText::read_any_number(int32_t&);
+template bool DumpText::read_any_number(int64_t&);
 
 bool DumpText::at_end() {
   while (detail::is_skipped(static_cast<unsigned char>(*p_))) ++p_;
   return p_ == end_;
 }
 
-int DumpText::line() const {
+int DumpText::line_at(const char* at) const {
   return platform::line_number_at(std::string_view(begin_, static_cast<std::size_t>(end_ - begin_)),
-                                  static_cast<std::size_t>(p_ - begin_));
+                                  static_cast<std::size_t>(at - begin_));
 }
 
-std::string DumpText::failure() const {
-  const std::string where = std::string(name_) + ":" + std::to_string(line()) + ": ";
-  if (p_ == end_) return where + "a number is due but the file ends.\n";
-  // What stands there: up to the next white space, at most 20 characters,
-  // bytes that would not print shown as \xNN.
+std::string DumpText::error(std::string_view what) const {
+  // A NUL byte where a number is due is UTF-16's mark as much as its
+  // byte order mark.
+  const bool utf16 = utf16_ || (p_ != end_ && *p_ == '\0');
+  return std::string(name_) + ":" + std::to_string(line()) + ": " + std::string(what) +
+         (utf16 ? platform::kUtf16Advice : "") + ".\n";
+}
+
+// What stands where reading stopped: up to the next white space, at most
+// 20 characters ("..." after them when the word goes on), bytes that would
+// not print shown as \xNN.
+std::string DumpText::word_there(bool mark_cut) const {
   std::string word;
-  for (const char* q = p_;
-       q != end_ && !detail::is_skipped(static_cast<unsigned char>(*q)) && q - p_ < 20; ++q) {
+  const char* q = p_;
+  for (; q != end_ && !detail::is_skipped(static_cast<unsigned char>(*q)) && q - p_ < 20; ++q) {
     const auto c = static_cast<unsigned char>(*q);
     if (c >= 32 && c < 127) {
       word += static_cast<char>(c);
@@ -74,7 +107,14 @@ std::string DumpText::failure() const {
       word += kHex[c & 15];
     }
   }
-  return where + "a number is due but \"" + word + "\" stands there.\n";
+  if (mark_cut && q != end_ && !detail::is_skipped(static_cast<unsigned char>(*q))) word += "...";
+  return word;
+}
+
+std::string DumpText::failure() const {
+  if (p_ == end_) return error("a number is due but the file ends");
+  if (too_large_) return error(word_there(true) + " does not fit in 32 bits");
+  return error("a number is due but \"" + word_there(false) + "\" stands there");
 }
 
 }  // namespace encoder

@@ -36,37 +36,63 @@ class DumpText {
 
   // Discards characters up to and including the next line feed.
   void skip_dump_line();
+  // Goes on reading from `p`, which must lie after the reading position and
+  // no further than the end of the text.
+  void skip_to(const char* p) { p_ = p; }
 
-  // Reads "-"? digits after white space, modulo 2^32, into `holder`. False
-  // when no number stands there; reading then stays where it failed.
+  // Reads "-"? digits after white space into `holder`: -2147483648 to
+  // 4294967295, those from 2147483648 on as the word with their bits. False
+  // when no number stands there, or one beyond those; reading then stays
+  // where it failed.
   bool read_dump_number(int32_t& holder) { return read_dump_numbers(&holder, 1); }
 
   // The same for `n` numbers in a row into out[0..n-1]; false at the first
   // that is not there, the numbers before it stored.
   bool read_dump_numbers(int32_t* out, std::size_t n);
 
-  // The same for a row label, whose value is dropped.
-  bool skip_dump_number();
+  // The same for a row label, read in full: its value never goes into the
+  // track, only into the check that it is its row's number.
+  bool read_label(int64_t& label);
 
   // True when nothing but white space is left; otherwise reading then stands
   // at the text that follows.
   bool at_end();
 
-  // Why the last read_dump_number failed: file, line and what stands there.
+  // Why the last read failed: file, line and what stands there.
   std::string failure() const;
 
-  // The line (from 1) where reading stands.
-  int line() const;
+  // "FILE:LINE: WHAT.\n" for the line where reading stands, telling a file
+  // saved as UTF-16 for what it is.
+  std::string error(std::string_view what) const;
+
+  // The line (from 1) where reading stands, or where `at` stands.
+  int line() const { return line_at(p_); }
+  int line_at(const char* at) const;
   std::string_view file_name() const { return name_; }
+
+  // Where reading stands, and where the text begins and ends.
+  const char* position() const { return p_; }
+  const char* begin() const { return begin_; }
+  const char* end() const { return end_; }
+
+  // Warnings met while reading, in the order met ("\n" line ends).
+  void warn(std::string_view line) { warnings_ += line; }
+  const std::string& warnings() const { return warnings_; }
 
  private:
   static const char* decoder_field(const char* p, int32_t& word);
-  bool read_any_number(int32_t& holder);
+  // Into a word (int32_t), or in full (int64_t).
+  template <typename Number>
+  bool read_any_number(Number& out);
+  std::string word_there(bool mark_cut) const;
 
   std::string_view name_;
   const char* p_;
   const char* begin_;
-  const char* end_;  // the byte here is never a digit, white space, CR or "-"
+  const char* end_;         // the byte here is never a digit, white space, CR or "-"
+  bool utf16_;              // the file starts with a UTF-16 byte order mark
+  bool too_large_ = false;  // the last read failed on a number beyond 32 bits
+  std::string warnings_;
 };
 
 namespace detail {
@@ -77,8 +103,9 @@ inline bool is_skipped(unsigned char c) {
   return (c >= 9 && c <= 13) || c == ' ';
 }
 
-// The word that a number's digits give, after a minus sign or not: modulo
-// 2^32. Every number read becomes a word here.
+// The word that a number's digits give, after a minus sign or not, once
+// the number is known to lie from -2147483648 to 4294967295: its low 32
+// bits. Every number read becomes a word here.
 inline int32_t word_of(bool negative, uint64_t magnitude) {
   const auto low = static_cast<uint32_t>(magnitude);
   return static_cast<int32_t>(negative ? 0u - low : low);
@@ -120,16 +147,16 @@ inline int32_t word_of(bool negative, uint64_t magnitude) {
   return true;
 }
 
-[[gnu::always_inline]] inline bool DumpText::skip_dump_number() {
+inline bool DumpText::read_label(int64_t& label) {
   const char* p = p_;
   while (detail::is_skipped(static_cast<unsigned char>(*p))) ++p;
-  if (const int digits = fields::short_number_length(p)) {  // the decoder's labels
+  if (const int digits = fields::short_number_length(p)) {  // the decoder's short labels
+    label = fields::parse_short_number(p, digits);
     p_ = p + digits;
     return true;
   }
   p_ = p;
-  int32_t dropped;
-  return read_any_number(dropped);
+  return read_any_number(label);
 }
 
 }  // namespace encoder

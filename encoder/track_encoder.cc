@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "encoder/dump_readers.h"
+#include "encoder/edit_checks.h"
 #include "track/dump_kinds.h"
 #include "track/walls.h"
 
@@ -120,6 +121,9 @@ class Run {
       return false;
     }
     out_.report.console += std::string("Opening ") + name + "....OK.\n";
+    if (auto warning = track_names_.check(name, files_[k]->view())) {
+      out_.report.console += *warning;
+    }
     text_.emplace(name, *files_[k]);
     return true;
   }
@@ -171,7 +175,9 @@ class Run {
     return true;
   }
 
+  // The warnings met while reading stand before the reader's failure, if any.
   bool read(platform::Report step) {
+    out_.report.console += text_->warnings();
     out_.report.add(std::move(step));
     return !out_.report.failed();
   }
@@ -207,6 +213,7 @@ class Run {
   track::ArrayBudget budget_;
   Encoding out_;
   std::optional<DumpText> text_;
+  TrackNames track_names_;
   track::TrackImage image_;
 };
 

@@ -1,6 +1,9 @@
 // Any five texts (split at NUL bytes) as the text dumps: through the readers
-// to track bytes, with and without --recompute. A set of dumps that encodes
-// without error must decode back to dumps that encode to the same bytes.
+// and their checks of row labels, skipped lines, leftovers, track names and
+// the range of numbers, to track bytes, with and without --recompute. A set
+// of dumps that encodes without error must decode back to dumps that encode
+// to the same bytes, and when the decoder reads that track without a
+// warning, its own dumps encode without one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +13,20 @@
 #include "decoder/track_reader.h"
 #include "encoder/track_encoder.h"
 #include "tests/dump_set.h"
+
+namespace {
+
+bool warns(const std::string& console) {
+  return console.find("WARNING") != std::string::npos;
+}
+
+// The decoder's own dumps of a track it read without a warning.
+void expect_unedited_round_trip(const decoder::TrackReading& reading,
+                                const encoder::Encoding& second) {
+  if (!warns(reading.report.console) && warns(second.report.console)) std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -31,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (again.follows_sections) {
         encoder::Encoding second = encoder::encode_track(again.files);
         if (second.report.failure || second.track.view() != first.track.view()) std::abort();
+        expect_unedited_round_trip(reading, second);
       }
     }
   }
@@ -54,5 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!again.follows_sections) std::abort();
   encoder::Encoding second = encoder::encode_track(again.files);
   if (second.report.failure || second.track.view() != rebuilt.track.view()) std::abort();
+  expect_unedited_round_trip(reading, second);
   return 0;
 }

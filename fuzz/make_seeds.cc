@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   ok = write(dir / "track" / "demo", testing_support::demo_track().bytes()) && ok;
   ok = write(dir / "dumps" / "demo", joined_dumps(testing_support::demo_track().bytes())) && ok;
   const std::string crlf_header =
-      "T.3DO\r\n-1\r\n4294967295\r\n\r\n4294967296\r\nskip\r\n2147483648 x\r\n300\r\nPQ\r\n";
+      "T.3DO\r\n-1\r\n4294967295\r\n\r\n-2147483648\r\nskip\r\n2147483648 x\r\n300\r\nPQ\r\n";
   const std::string headers[] = {
       "track.3do\n1\n2\n3\nline five\n4\n5\nABCDEFGH",
       crlf_header + "RSTUV\r\n",

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -18,5 +19,9 @@ struct DosName {
 // more entries that match under other cases are a collision: "%s matches
 // both %s and %s; rename one of them.\n", naming the first two in order.
 DosName find_dos_name(const std::string& name);
+
+// Whether two names are the same to DOS: ASCII letters compared without
+// regard to case.
+bool same_ignoring_case(std::string_view a, std::string_view b);
 
 }  // namespace platform

@@ -13,7 +13,7 @@ namespace {
 
 using encoder::DumpText;
 
-TEST(ReadDumpNumber, SyntaxAndWrapping) {
+TEST(ReadDumpNumber, SyntaxAndRange) {
   struct Case {
     std::string text;
     int32_t value;  // when `failure` is empty
@@ -23,9 +23,17 @@ TEST(ReadDumpNumber, SyntaxAndWrapping) {
       {"-0000000002", -2, ""},
       {" \t\n\v\f 5 ", 5, ""},
       {"2147483648", INT32_MIN, ""},
-      {"4294967296", 0, ""},
-      {"4294967297", 1, ""},
+      {"4294967295", -1, ""},
+      {"0000000000004294967295", -1, ""},
+      {"-2147483648", INT32_MIN, ""},
+      {"-00000000002147483648", INT32_MIN, ""},
       {"-1", -1, ""},
+      {"4294967296", 0, "f.txt:1: 4294967296 does not fit in 32 bits.\n"},
+      {"9999999999 ", 0, "f.txt:1: 9999999999 does not fit in 32 bits.\n"},
+      {"-2147483649", 0, "f.txt:1: -2147483649 does not fit in 32 bits.\n"},
+      {"-3000000000", 0, "f.txt:1: -3000000000 does not fit in 32 bits.\n"},
+      {"\n123456789012345678901234", 0,
+       "f.txt:2: 12345678901234567890... does not fit in 32 bits.\n"},
       {"+5", 0, "f.txt:1: a number is due but \"+5\" stands there.\n"},
       {"\n\n  abc def", 0, "f.txt:3: a number is due but \"abc\" stands there.\n"},
       {"- 5", 0, "f.txt:1: a number is due but \"-\" stands there.\n"},
@@ -105,18 +113,21 @@ class PlainReader {
  public:
   explicit PlainReader(std::string raw) : text_(std::move(raw)) { platform::to_text_mode(text_); }
 
-  bool read(int32_t& holder) {
+  // The number in full.
+  bool read(int64_t& full) {
     std::size_t at = pos_;
     while (at < text_.size() && is_white(text_[at])) ++at;
     pos_ = at;
     const bool negative = at < text_.size() && text_[at] == '-';
     if (negative) ++at;
     if (at == text_.size() || !platform::is_decimal_digit(text_[at])) return false;
-    uint32_t value = 0;
+    // Beyond -2147483648 to 4294967295 the number is refused.
+    int64_t value = 0;
     while (at < text_.size() && platform::is_decimal_digit(text_[at])) {
-      value = value * 10u + static_cast<uint32_t>(text_[at++] - '0');
+      value = std::min<int64_t>(value * 10 + (text_[at++] - '0'), int64_t{1} << 40);
     }
-    holder = static_cast<int32_t>(negative ? 0u - value : value);
+    if (value > (negative ? 2147483648 : 4294967295)) return false;
+    full = negative ? -value : value;
     pos_ = at;
     return true;
   }
@@ -148,6 +159,9 @@ TEST(DumpText, ReadsEveryTextAsThePlainReaderDoes) {
       "0000012345",
       "-0000000002",
       "9999999999",
+      "4294967295",
+      "3999999999",
+      "-2147483649",
       "000",
       "1234567",
       "12345678",
@@ -201,14 +215,20 @@ TEST(DumpText, ReadsEveryTextAsThePlainReaderDoes) {
         continue;
       }
       const std::size_t wanted = kind == 1 ? 1 + random() % 12 : 1;
+      std::vector<int64_t> full(wanted);
       std::vector<int32_t> got(wanted, 77), want(wanted, 77);
       std::size_t read = 0;
-      while (read < wanted && plain.read(want[read])) ++read;
-      const bool ok = kind == 2   ? text.skip_dump_number()
+      for (; read < wanted && plain.read(full[read]); ++read) {
+        want[read] = static_cast<int32_t>(static_cast<uint32_t>(full[read]));
+      }
+      int64_t label = 77;
+      const bool ok = kind == 2   ? text.read_label(label)
                       : kind == 1 ? text.read_dump_numbers(got.data(), wanted)
                                   : text.read_dump_number(got[0]);
       ASSERT_EQ(ok, read == wanted) << "call " << call;
-      if (kind != 2) {
+      if (kind == 2 && ok) {
+        ASSERT_EQ(label, full[0]) << "call " << call;
+      } else if (kind != 2) {
         ASSERT_EQ(got, want) << "call " << call;
       }
       ASSERT_EQ(text.line(), plain.line()) << "call " << call;

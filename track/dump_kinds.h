@@ -30,6 +30,11 @@ enum class DumpKind { header, sections, elevation, grass, walls };
 
 inline constexpr int kDumpHeadingLines = 3;
 
+// Line 2: these three around the dump's file name and the track file name.
+inline constexpr const char* kDataLineStart = "Data ";
+inline constexpr const char* kDataLineFor = " for ";
+inline constexpr const char* kDataLineEnd = ". Release copy.";
+
 struct DumpLayout {
   DumpKind kind;
   const char* file_name;

@@ -1,0 +1,168 @@
+#include "encoder/edit_checks.h"
+
+#include "platform/dos_names.h"
+#include "platform/text_mode.h"
+#include "track/dump_kinds.h"
+
+namespace encoder {
+namespace {
+
+bool is_space(char c) {
+  return detail::is_skipped(static_cast<unsigned char>(c));
+}
+
+// An optional minus sign and one or more digits, nothing else.
+bool is_number_word(const char* word, const char* end) {
+  if (word != end && *word == '-') ++word;
+  if (word == end) return false;
+  for (; word != end; ++word) {
+    if (!platform::is_decimal_digit(*word)) return false;
+  }
+  return true;
+}
+
+// The first word starting in [from, to) that is a number, or nullptr. A
+// word runs between white space, past `to` if need be; one that began
+// before `from` (text glued to the last number read) is not counted.
+const char* number_word_in(const DumpText& text, const char* from, const char* to) {
+  bool word_start = from == text.begin() || is_space(from[-1]);
+  for (const char* p = from; p < to;) {
+    if (is_space(*p)) {
+      ++p;
+      word_start = true;
+      continue;
+    }
+    const char* word = p;
+    while (p != text.end() && !is_space(*p)) ++p;
+    if (word_start && is_number_word(word, p)) return word;
+    word_start = true;
+  }
+  return nullptr;
+}
+
+std::string where(const DumpText& text, const char* at) {
+  return std::string(text.file_name()) + ":" + std::to_string(text.line_at(at));
+}
+
+}  // namespace
+
+RowLabels::RowLabels(DumpText& text, int width) : text_(text) {
+  if (!fields::kWordsAtOnce || width >= 8) return;  // such labels are read as numbers
+  expected_length_ = width;
+  expected_ = uint64_t{' '} << (8 * width);
+  for (int k = 0; k < width; ++k) expected_ |= uint64_t{'0'} << (8 * k);
+  expected_mask_ = width == 7 ? ~uint64_t{0} : (uint64_t{1} << (8 * (width + 1))) - 1;
+}
+
+bool RowLabels::read_other() {
+  const char* p = text_.position();
+  while (is_space(*p)) ++p;
+  uint32_t field;
+  // The decoder's labels in elevdat.txt are ten-digit fields.
+  if (fields::ten_digit_field(p, fields::kFirstDigitMax, field)) {
+    text_.skip_to(p + 10);
+    if (int64_t{field} != row_) differs(field);
+    return true;
+  }
+  int64_t label;
+  if (!text_.read_label(label)) return false;
+  if (label != row_) differs(label);
+  return true;
+}
+
+void RowLabels::carry() {
+  for (int k = expected_length_ - 1; k >= 0; --k) {
+    const int shift = 8 * k;
+    if ((expected_ >> shift & 0xFF) != '9') {
+      expected_ += uint64_t{1} << shift;
+      return;
+    }
+    expected_ -= uint64_t{'9' - '0'} << shift;
+  }
+  // 999 to 1000: one digit more, while the label and its space fit in eight
+  // bytes.
+  if (++expected_length_ == 8) {
+    expected_length_ = 0;
+    expected_ = 1;
+    expected_mask_ = 0;
+    return;
+  }
+  expected_ = expected_ << 8 | '1';
+  expected_mask_ = expected_mask_ << 8 | 0xFF;
+}
+
+void RowLabels::differs(int64_t label) {
+  if (differing_++ > 0) return;
+  text_.warn("WARNING: " + where(text_, text_.position()) + ": row " + std::to_string(row_) +
+             " is labelled " + std::to_string(label) +
+             ": a number may be missing or extra before it.\n");
+}
+
+void RowLabels::finish() {
+  if (differing_ > 1) {
+    text_.warn("WARNING: " + std::string(text_.file_name()) + ": " +
+               std::to_string(differing_ - 1) + " more row labels differ.\n");
+  }
+}
+
+void CheckedLineSkips::check(const char* from, const char* to) {
+  const char* number = number_word_in(text_, from, to);
+  if (number != nullptr && ++holding_numbers_ <= 10) {
+    text_.warn("WARNING: " + where(text_, number) +
+               ": this line is skipped, so the numbers on it are not read.\n");
+  }
+}
+
+void CheckedLineSkips::finish() {
+  if (holding_numbers_ > 10) {
+    text_.warn("WARNING: " + std::string(text_.file_name()) + ": " +
+               std::to_string(holding_numbers_ - 10) + " more skipped lines hold numbers.\n");
+  }
+}
+
+const char* text_left(const DumpText& text) {
+  const char* p = text.position();
+  while (p != text.end() && is_space(*p)) ++p;
+  return p != text.end() ? p : nullptr;
+}
+
+void check_nothing_left(DumpText& text) {
+  if (const char* left = text_left(text)) {
+    text.warn("WARNING: " + where(text, left) +
+              ": the numbers from this line on are not read; the header's counts need no "
+              "more.\n");
+  }
+}
+
+std::optional<std::string> named_track(std::string_view dump, std::string_view file_name) {
+  const std::size_t line_1_end = dump.find('\n');
+  if (line_1_end == std::string_view::npos) return std::nullopt;
+  dump = dump.substr(0, dump.find('\n', line_1_end + 1));
+  if (dump.find(platform::kEndOfText) != std::string_view::npos) return std::nullopt;
+  std::string line_2(dump.substr(line_1_end + 1));
+  std::erase(line_2, '\r');  // as text mode drops them
+  const std::string before = track::kDataLineStart + std::string(file_name) + track::kDataLineFor;
+  const std::size_t after = line_2.rfind(track::kDataLineEnd);
+  if (after == std::string::npos || after < before.size() ||
+      !platform::same_ignoring_case(std::string_view(line_2).substr(0, before.size()), before)) {
+    return std::nullopt;
+  }
+  return line_2.substr(before.size(), after - before.size());
+}
+
+std::optional<std::string> TrackNames::check(std::string_view file_name, std::string_view dump) {
+  if (warned_) return std::nullopt;
+  const std::optional<std::string> track = named_track(dump, file_name);
+  if (!track) return std::nullopt;
+  if (!first_file_) {
+    first_file_ = std::string(file_name);
+    first_track_ = *track;
+    return std::nullopt;
+  }
+  if (platform::same_ignoring_case(*track, first_track_)) return std::nullopt;
+  warned_ = true;
+  return "WARNING: the text files come from different tracks: " + *first_file_ + " for " +
+         first_track_ + ", " + std::string(file_name) + " for " + *track + ".\n";
+}
+
+}  // namespace encoder

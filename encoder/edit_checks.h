@@ -1,0 +1,142 @@
+// Checks that point out a mistake in an edited dump at the line where it was
+// made. The dumps' layout is tolerant (the numbers of a row may be spread over
+// lines in any way), so a number typed twice or deleted shifts every later
+// value without a word; these checks turn that into warnings. None of them
+// changes what is read or written.
+//
+//   row labels      each row of headrdat.txt, sctndat.txt, elevdat.txt and
+//                   grassdat.txt starts with its row's number
+//   skipped lines   the lines the walls reader skips hold no number
+//   leftovers       nothing follows what the header's counts call for
+//   track names     line 2 of every dump names the same track
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "encoder/dump_text.h"
+#include "platform/text_mode.h"
+
+namespace encoder {
+
+// Compares each row's label with the row's number: the first that differs
+// is warned of at its line, the others are counted at the end of the file.
+class RowLabels {
+ public:
+  // `width`: how many digits the decoder gives the labels of this file.
+  RowLabels(DumpText& text, int width);
+
+  // Reads the label of the next row, rows counted from 0; false when no
+  // label stands there.
+  [[gnu::always_inline]] bool read() {
+    const char* p = text_.position();
+    while (detail::is_skipped(static_cast<unsigned char>(*p))) ++p;
+    if ((fields::load8(p) & expected_mask_) == expected_) {  // the decoder's label, then its space
+      text_.skip_to(p + expected_length_);
+    } else if (!read_other()) {
+      return false;
+    }
+    next_row();
+    return true;
+  }
+  // Once the file's last row is read.
+  void finish();
+
+ private:
+  // Any other label, read in full: "5" for "005" is still the row's number.
+  bool read_other();
+  void differs(int64_t label);
+  // The decoder's label of the next row: one more on its last digit.
+  void next_row() {
+    ++row_;
+    if (expected_length_ == 0) return;
+    const int last = 8 * (expected_length_ - 1);
+    if ((expected_ >> last & 0xFF) != '9') {
+      expected_ += uint64_t{1} << last;
+    } else {
+      carry();
+    }
+  }
+  void carry();
+
+  DumpText& text_;
+  int row_ = 0;
+  // The decoder's label of row_ and the space after it, as load8 gives
+  // those bytes, while the label has fewer than eight digits; once it has
+  // more (or on a host without load8's byte order) no bytes match.
+  uint64_t expected_ = 1;
+  uint64_t expected_mask_ = 0;
+  int expected_length_ = 0;
+  int differing_ = 0;
+};
+
+// A line skip of the walls reader that warns when the skipped text holds a
+// number: a word of an optional minus sign and digits only. At most ten such
+// lines are named, the others counted at the end of the file.
+class CheckedLineSkips {
+ public:
+  explicit CheckedLineSkips(DumpText& text) : text_(text) {}
+
+  void skip_dump_line() {
+    const char* from = text_.position();
+    if (const char* end = decoders_line_end(from)) {
+      text_.skip_to(end);
+    } else {
+      text_.skip_dump_line();
+      check(from, text_.position());
+    }
+  }
+  // Once the file's last Wallsubset is read.
+  void finish();
+
+ private:
+  // Where a line that the decoder writes in these places ends, when one
+  // starts at p: the rest of a value line (" " CR LF), the empty line (CR
+  // LF) or "Wallsubset#N" CR LF. They hold no number, so they are skipped
+  // without a search; any other line is searched and checked. The read-ahead
+  // after the text and the byte that ends it stop these tests in time.
+  static const char* decoders_line_end(const char* p) {
+    if (p[0] == ' ' && p[1] == '\r' && p[2] == '\n') return p + 3;
+    if (p[0] == '\r' && p[1] == '\n') return p + 2;
+    static constexpr char kLabel[] = "Wallsubset#";
+    if (std::memcmp(p, kLabel, sizeof kLabel - 1) != 0) return nullptr;
+    p += sizeof kLabel - 1;
+    while (platform::is_decimal_digit(*p)) ++p;
+    return p[0] == '\r' && p[1] == '\n' ? p + 2 : nullptr;
+  }
+  void check(const char* from, const char* to);
+
+  DumpText& text_;
+  int holding_numbers_ = 0;
+};
+
+// The first text other than white space from where reading stands on, or
+// nullptr at the end of the text.
+const char* text_left(const DumpText& text);
+
+// Warns of that text, at its line, once a reader has read all that the
+// header's counts call for.
+void check_nothing_left(DumpText& text);
+
+// The track that line 2 of a dump names ("Data elevdat.txt for demo.trk.
+// Release copy." names demo.trk), or nothing when line 2 has another form.
+std::optional<std::string> named_track(std::string_view dump, std::string_view file_name);
+
+// Compares the track each dump names with the first one named; warns once,
+// at the first dump that names another.
+class TrackNames {
+ public:
+  // The warning line for this dump, if it is the first to differ.
+  std::optional<std::string> check(std::string_view file_name, std::string_view dump);
+
+ private:
+  std::optional<std::string> first_file_;
+  std::string first_track_;
+  bool warned_ = false;
+};
+
+}  // namespace encoder

@@ -1,0 +1,281 @@
+// dravolt end to end on the mistakes people make when they edit the dumps by
+// hand: a number typed twice or deleted, a line added or removed, a
+// Wallsubset or grass row added without raising the header, a file saved in
+// another encoding, dumps of two tracks mixed. Each is pointed out at its
+// line; what the dumps' layout tolerates still reads as before.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "encoder/track_encoder.h"
+#include "tests/dump_set.h"
+#include "tests/scratch.h"
+#include "tests/track_builder.h"
+#include "track/dump_kinds.h"
+
+namespace {
+
+using testing_support::crlf;
+using testing_support::ScratchDir;
+
+const std::string kBanner =
+    "Dravolt - reads Quobrin text files to produce Output:NEWTRACK.trk file.  version Final "
+    "Release version\n\n";
+const std::string kHeader = "Opening headrdat.txt....OK.\n";
+const std::string kSections = "Opening sctndat.txt....OK.\n";
+const std::string kElevation = "Opening elevdat.txt....OK.\n";
+const std::string kGrass = "Opening grassdat.txt....OK.\n";
+const std::string kWalls = "Opening wallsdat.txt....OK.\nWriting NEWTRACK.trk File...\n";
+const std::string kWritten =
+    "Opening a NEW TRACK *.trk file... \nOpening newtrack.trk....\nOK.\nOK.\n End of program.\n";
+
+// Two sections (Wallsubsets of 2 and 1 records), two elevation rows, three
+// grass rows; header words 0 to 2 unlike any label.
+track::TrackImage edited_track() {
+  testing_support::TrackBuilder b;
+  b.header_word(0, 111).header_word(1, -222).header_word(2, 333);
+  b.section(testing_support::wallsubset(1, 2)).section(testing_support::wallsubset(2, 1));
+  return b.grass({1, 2, 3, 4, 5, 6, 7, 8, 9}).image();
+}
+
+// The dump with `from` replaced by `to`, both written with "\n" for CR LF.
+std::function<std::string(std::string)> replace(std::string from, std::string to) {
+  return [from = crlf(from), to = crlf(to)](std::string text) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) throw std::runtime_error("no \"" + from + "\" in the dump");
+    return text.replace(at, from.size(), to);
+  };
+}
+
+std::string utf16_little_endian(const std::string& text) {
+  std::string out = "\xFF\xFE";
+  for (char c : text) out += std::string{c, '\0'};
+  return out;
+}
+
+const std::string kPlainWalls =
+    "0000000001 0000000002 0000000003 0000000004 0000000005 \n"
+    "0000000006 0000000007 0000000008 0000000009 0000000010 \n";
+
+TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::function<std::string(std::string)> edit;
+    std::string console;  // after the banner
+    bool same_track;      // newtrack.trk is the unedited track
+  } cases[] = {
+      {"extra number in headrdat.txt", "headrdat.txt",
+       replace(" 015 0000000000\n", " 015 0000000000 7\n"),
+       kHeader +
+           "WARNING: headrdat.txt:19: row 16 is labelled 7: a number may be missing or extra "
+           "before it.\n"
+           "WARNING: headrdat.txt:20: the numbers from this line on are not read; the header's "
+           "counts need no more.\n" +
+           kSections + kElevation + kGrass + kWalls + kWritten,
+       false},
+      {"extra number early in headrdat.txt: the later labels are counted", "headrdat.txt",
+       replace(" 002 0000000333\n", " 002 0000000333 9\n"),
+       kHeader +
+           "WARNING: headrdat.txt:6: row 3 is labelled 9: a number may be missing or extra before "
+           "it.\n"
+           "WARNING: headrdat.txt: 13 more row labels differ.\n"
+           "WARNING: headrdat.txt:20: the numbers from this line on are not read; the header's "
+           "counts need no more.\n" +
+           kSections + "sctndat.txt:6: a number is due but the file ends.\n",
+       false},
+      {"missing number in headrdat.txt", "headrdat.txt", replace(" 002 0000000333\n", " 002\n"),
+       kHeader +
+           "WARNING: headrdat.txt:7: row 3 is labelled 1: a number may be missing or extra before "
+           "it.\n"
+           "headrdat.txt:21: a number is due but the file ends.\n",
+       false},
+      {"extra number in sctndat.txt", "sctndat.txt",
+       replace("000 0000000000\n", "000 0000000000 9\n"),
+       kHeader + kSections +
+           "WARNING: sctndat.txt:4: row 1 is labelled 9: a number may be missing or extra before "
+           "it.\n"
+           "WARNING: sctndat.txt:5: the numbers from this line on are not read; the header's "
+           "counts need no more.\n" +
+           kElevation + kGrass + kWalls +
+           "WARNING: trksectionptr entry 1 is 1 but Wallsubset 1 starts at byte 92.\n"
+           "Run dravolt --recompute to compute header words 5 and 6 and the trksectionptr "
+           "table from the text files.\n" +
+           kWritten,
+       false},
+      {"missing number in sctndat.txt", "sctndat.txt", replace("000 0000000000\n", "000\n"),
+       kHeader + kSections +
+           "WARNING: sctndat.txt:5: row 1 is labelled 92: a number may be missing or extra before "
+           "it.\n"
+           "sctndat.txt:6: a number is due but the file ends.\n",
+       false},
+      {"extra number at the end of line 4 of elevdat.txt", "elevdat.txt",
+       replace("0000000008 \n", "0000000008 5 \n"),
+       kHeader + kSections + kElevation +
+           "WARNING: elevdat.txt:4: row 1 is labelled 5: a number may be missing or extra before "
+           "it.\n"
+           "WARNING: elevdat.txt:5: the numbers from this line on are not read; the header's "
+           "counts need no more.\n" +
+           kGrass + kWalls + kWritten,
+       false},
+      {"missing number in elevdat.txt", "elevdat.txt", replace("0000000004 ", ""),
+       kHeader + kSections + kElevation +
+           "WARNING: elevdat.txt:5: row 1 is labelled 9: a number may be missing or extra before "
+           "it.\n"
+           "elevdat.txt:6: a number is due but the file ends.\n",
+       false},
+      {"extra number in grassdat.txt", "grassdat.txt", replace("0000000006 \n", "0000000006 5 \n"),
+       kHeader + kSections + kElevation + kGrass +
+           "WARNING: grassdat.txt:5: row 2 is labelled 5: a number may be missing or extra before "
+           "it.\n"
+           "WARNING: grassdat.txt:6: the numbers from this line on are not read; the header's "
+           "counts need no more.\n" +
+           kWalls + kWritten,
+       false},
+      {"missing number in grassdat.txt", "grassdat.txt", replace("0000000002 ", ""),
+       kHeader + kSections + kElevation + kGrass +
+           "WARNING: grassdat.txt:5: row 1 is labelled 4: a number may be missing or extra before "
+           "it.\n"
+           "grassdat.txt:7: a number is due but the file ends.\n",
+       false},
+      {"grass row added without raising header word 5", "grassdat.txt",
+       replace("0000000009 \n", "0000000009 \n003 0000000010 0000000011 0000000012 \n"),
+       kHeader + kSections + kElevation + kGrass +
+           "WARNING: grassdat.txt:7: the numbers from this line on are not read; the header's "
+           "counts need no more.\n" +
+           kWalls + kWritten,
+       true},
+      {"extra number in the middle of a Wallsubset", "wallsdat.txt",
+       replace("0000000000 \n0000000000 0000000000 0000000000 0000000002 \n",
+               "0000000000 5 \n0000000000 0000000000 0000000000 0000000002 \n"),
+       kHeader + kSections + kElevation + kGrass + kWalls +
+           "WARNING: wallsdat.txt:8: this line is skipped, so the numbers on it are not read.\n"
+           "WARNING: wallsdat.txt:9: this line is skipped, so the numbers on it are not read.\n"
+           "WARNING: wallsdat.txt:10: this line is skipped, so the numbers on it are not read.\n"
+           "wallsdat.txt:12: a number is due but \"Wallsubset#1\" stands there.\n",
+       false},
+      {"extra number at the end of a Wallsubset", "wallsdat.txt",
+       replace("0000000010 \n", "0000000010 5 \n"),
+       kHeader + kSections + kElevation + kGrass + kWalls +
+           "WARNING: wallsdat.txt:10: this line is skipped, so the numbers on it are not read.\n" +
+           kWritten,
+       true},
+      {"missing number in a wall record", "wallsdat.txt",
+       replace("0000000003 0000000004", "0000000004"),
+       kHeader + kSections + kElevation + kGrass + kWalls +
+           "wallsdat.txt:12: a number is due but \"Wallsubset#1\" stands there.\n",
+       false},
+      {"deleted empty line before a Wallsubset", "wallsdat.txt",
+       replace(kPlainWalls + "\nWallsubset#1\n", kPlainWalls + "Wallsubset#1\n"),
+       kHeader + kSections + kElevation + kGrass + kWalls +
+           "WARNING: wallsdat.txt:12: this line is skipped, so the numbers on it are not read.\n"
+           "wallsdat.txt:16: a number is due but the file ends.\n",
+       false},
+      {"added line before a Wallsubset", "wallsdat.txt",
+       replace("\nWallsubset#1\n", "\nnote\nWallsubset#1\n"),
+       kHeader + kSections + kElevation + kGrass + kWalls +
+           "wallsdat.txt:13: a number is due but \"Wallsubset#1\" stands there.\n",
+       false},
+      {"Wallsubset added without raising header word 4", "wallsdat.txt",
+       [](std::string walls) {
+         return walls + crlf(
+                            "\nWallsubset#2\n0000000003 0000000000 0000000000 \n"
+                            "0000000000 0000000000 0000000000 0000000000 0000000000 0000000000 \n"
+                            "0000000000 0000000000 0000000000 0000000000 \n");
+       },
+       kHeader + kSections + kElevation + kGrass + kWalls +
+           "WARNING: wallsdat.txt:18: the numbers from this line on are not read; the header's "
+           "counts need no more.\n" +
+           kWritten,
+       true},
+      {"Wallsubset# line with another number", "wallsdat.txt",
+       replace("Wallsubset#1", "Wallsubset#7"),
+       kHeader + kSections + kElevation + kGrass + kWalls + kWritten, true},
+      {"value beyond 32 bits", "elevdat.txt", replace("0000000003 ", "4294967596 "),
+       kHeader + kSections + kElevation + "elevdat.txt:4: 4294967596 does not fit in 32 bits.\n",
+       false},
+      {"negative value beyond 32 bits", "wallsdat.txt",
+       replace("0000000003 0000000004", "-30000000000 0000000004"),
+       kHeader + kSections + kElevation + kGrass + kWalls +
+           "wallsdat.txt:9: -30000000000 does not fit in 32 bits.\n",
+       false},
+      {"label beyond 32 bits", "grassdat.txt", replace("\n001 ", "\n4294967297 "),
+       kHeader + kSections + kElevation + kGrass +
+           "grassdat.txt:5: 4294967297 does not fit in 32 bits.\n",
+       false},
+      {"largest values as words", "elevdat.txt",
+       replace("0000000003 0000000004", "4294967295 -2147483648"),
+       kHeader + kSections + kElevation + kGrass + kWalls + kWritten, false},
+      {"headrdat.txt saved as UTF-16", "headrdat.txt", utf16_little_endian,
+       kHeader +
+           "headrdat.txt:4: a number is due but \"\\x00\" stands there, which looks like UTF-16 "
+           "text: save it as plain text.\n",
+       false},
+      {"headrdat.txt saved with a UTF-8 byte order mark", "headrdat.txt",
+       [](std::string text) { return "\xEF\xBB\xBF" + text; },
+       kHeader + kSections + kElevation + kGrass + kWalls + kWritten, true},
+      {"elevdat.txt of another track", "elevdat.txt",
+       replace("Data elevdat.txt for t.trk.", "Data elevdat.txt for other.trk."),
+       kHeader + kSections + kElevation +
+           "WARNING: the text files come from different tracks: headrdat.txt for t.trk, "
+           "elevdat.txt for other.trk.\n" +
+           kGrass + kWalls + kWritten,
+       true},
+      {"track named in another case", "wallsdat.txt",
+       replace("Data wallsdat.txt for t.trk.", "Data wallsdat.txt for T.TRK."),
+       kHeader + kSections + kElevation + kGrass + kWalls + kWritten, true},
+  };
+  const track::TrackImage image = edited_track();
+  const std::string track = testing_support::track_file_bytes(image);
+  const testing_support::DumpSet dumps = testing_support::format_dumps(image);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    for (std::size_t k = 0; k < dumps.files.size(); ++k) {
+      std::string text(dumps.files[k]->view());
+      if (track::kDumps[k].file_name == std::string(c.file)) text = c.edit(text);
+      dir.write(track::kDumps[k].file_name, text);
+    }
+    auto r = testing_support::run_program(DRAVOLT_PATH, {}, dir.path());
+    EXPECT_EQ(r.out, crlf(kBanner + c.console));
+    const bool written = c.console.ends_with(kWritten);
+    EXPECT_EQ(r.status, written ? 0 : 1);
+    ASSERT_EQ(dir.exists("newtrack.trk"), written);
+    if (written) {
+      EXPECT_EQ(dir.read("newtrack.trk") == track, c.same_track);
+    }
+  }
+}
+
+// Ten skipped lines holding numbers are named; the others are counted.
+TEST(DravoltEditChecks, AtMostTenSkippedLinesAreNamed) {
+  testing_support::TrackBuilder b;
+  for (int s = 0; s < 13; ++s) b.section(testing_support::wallsubset(s, 0));
+  const testing_support::DumpSet dumps = testing_support::format_dumps(b.image());
+  ScratchDir dir;
+  for (std::size_t k = 0; k < dumps.files.size(); ++k) {
+    std::string text(dumps.files[k]->view());
+    if (k == 4) {  // a number after the last one of every Wallsubset
+      for (std::size_t at = 0; (at = text.find(" \r\n\r\nWallsubset#", at)) != std::string::npos;
+           at += 4) {
+        text.insert(at + 1, "99 ");
+      }
+      text.insert(text.size() - 2, "99 ");
+    }
+    dir.write(track::kDumps[k].file_name, text);
+  }
+  auto r = testing_support::run_program(DRAVOLT_PATH, {}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  std::string skipped;
+  for (int s = 0; s < 10; ++s) {
+    skipped += "WARNING: wallsdat.txt:" + std::to_string(8 + 5 * s) +
+               ": this line is skipped, so the numbers on it are not read.\n";
+  }
+  EXPECT_NE(r.out.find(crlf("Writing NEWTRACK.trk File...\n" + skipped +
+                            "WARNING: wallsdat.txt: 3 more skipped lines hold numbers.\n"
+                            "Opening a NEW TRACK")),
+            std::string::npos)
+      << r.out;
+}
+
+}  // namespace
