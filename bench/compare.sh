@@ -55,7 +55,7 @@ run_dravolt() { "$bin/dravolt" >/dev/null; }
 run_xxd() { xxd -r -p track.hex out.bin; }
 
 base_mem=$(peak_kib "$bin/bench/print_one_line")
-row='%-9s %-8s %12s %12s %7s %6s %-5s %9s %9s %6s %8s\n'
+row='%-9s %-8s %12s %12s %8s %6s %-5s %9s %9s %6s %8s\n'
 # shellcheck disable=SC2059
 printf "$row" track program instructions beside ratio target holds "wall µs" beside ratio "peak KiB"
 short=0
@@ -79,9 +79,9 @@ for kind in largest largest-mixed; do
     BEGIN {
       qh = holds(20 * q <= od, qm)
       dh = holds(8 * d <= x, dm)
-      printf row, n, "quobrin", q, od, sprintf("1/%.1f", od / q), "1/20", qh, qt, odt,
+      printf row, n, "quobrin", q, od, sprintf("1/%.2f", od / q), "1/20", qh, qt, odt,
         sprintf("%.2f", qt / odt), qm
-      printf row, n, "dravolt", d, x, sprintf("1/%.1f", x / d), "1/8", dh, dt, xt,
+      printf row, n, "dravolt", d, x, sprintf("1/%.2f", x / d), "1/8", dh, dt, xt,
         sprintf("%.2f", dt / xt), dm
       exit (qh == "yes" && dh == "yes") ? 0 : 1
     }' || short=1
