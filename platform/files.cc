@@ -220,6 +220,9 @@ Update overwrite_file_start(const std::string& name_as_typed, std::string_view b
   const DosName found = find_dos_name(name_as_typed);
   if (!found.collision.empty()) return {UpdateResult::cannot_open, found.collision};
   const std::string& name = found.found;
+  // Held from before the file is created: an interruption never leaves a
+  // new file without its 28 bytes.
+  SignalsHeld held;
   bool created = false;
   int fd = open_existing(name, O_RDWR, true);
   if (fd < 0 && errno == ENOENT) {
@@ -227,8 +230,8 @@ Update overwrite_file_start(const std::string& name_as_typed, std::string_view b
     created = fd >= 0;
   }
   if (fd < 0) return {UpdateResult::cannot_open, {}};
+  reached(name.c_str());
 
-  SignalsHeld held;
   // What the write may spoil, kept to put back should it fail.
   struct stat st;
   const bool known = ::fstat(fd, &st) == 0;

@@ -256,6 +256,21 @@ std::vector<Hostile> hostile_cases(const std::string& track, const std::string& 
                    {},
                    nullptr,
                    kLinuxTestBuild});
+  // Interrupted once it has created the packed file: the signal waits for
+  // the 28 bytes, so no empty new file is left behind.
+  cases.push_back({"tavmerk SIGINT with the packed file just created",
+                   TAVMERK_AT_POINTS_PATH,
+                   [](const ScratchDir& dir) { ::unlink(dir.file("packed.3do").c_str()); },
+                   at_point("packed.3do", std::to_string(SIGINT)),
+                   -1,
+                   SIGINT,
+                   "",
+                   {"packed.3do"},
+                   [](const ScratchDir& dir) {
+                     EXPECT_EQ(dir.read("packed.3do"),
+                               std::string("\1\0\0\0\2\0\0\0\3\0\0\0\4\0\0\0\5\0\0\0ABCDEFGH", 28));
+                   },
+                   kLinuxTestBuild});
   // Renaming the five fails at the third: the two before it stay in place.
   cases.push_back({"quobrin rename over elevdat.txt fails",
                    QUOBRIN_AT_POINTS_PATH,

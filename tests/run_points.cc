@@ -1,6 +1,7 @@
-// Linked into test-only builds of quobrin and dravolt in place of the
+// Linked into test-only builds of the three programs in place of the
 // shipped programs' empty platform::reached: at the point named by
-// RUN_POINT (an output's name, once its temporary file is written) it sends
+// RUN_POINT (an output's name, once its temporary file is written, or
+// tavmerk's packed file, once it is open or created) it sends
 // the signal RUN_POINT_SIGNAL; with RUN_POINT_SIGNAL=memory it fails an
 // allocation there, and with folder:NAME it puts a folder in NAME's place,
 // so that renaming over NAME fails. The shipped programs read no
