@@ -122,16 +122,9 @@ TEST(FaultInjection, EveryOutputFailingLeavesNothingBroken) {
       EXPECT_EQ(dir.read(c.output), earlier);
     }
 
-    // Nothing new but the outputs finished before the failing one.
-    auto after = dir.entries();
-    std::vector<std::string> added;
-    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
-                        std::back_inserter(added));
-    for (const std::string& name : added) {
-      auto it = std::find_if(dumps.begin(), dumps.end(), [&](auto& d) { return d.first == name; });
-      ASSERT_NE(it, dumps.end()) << "left behind: " << name;
-      EXPECT_EQ(dir.read(name), it->second);
-    }
+    // Nothing new: the five dumps are one set, so those finished before the
+    // failing one are not put in place either.
+    EXPECT_EQ(dir.entries(), before);
   }
 }
 
