@@ -39,7 +39,7 @@ function quobrin(trackPath, name) {
   const folder = scratch();
   fs.copyFileSync(trackPath, path.join(folder, name));
   const result = run('quobrin', [name], folder);
-  result.dumps = kDumps.map((dump) => fs.readFileSync(path.join(folder, dump)));
+  if (result.status === 0) result.dumps = kDumps.map((dump) => fs.readFileSync(path.join(folder, dump)));
   return result;
 }
 
@@ -93,9 +93,22 @@ async function download(selector) {
   return {name: file.suggestedFilename(), bytes: fs.readFileSync(await file.path())};
 }
 
-async function decodeInPage(trackPath, name) {
+// Drops files on a section of the page, as a file manager would.
+function drop(section, files) {
+  return page.evaluate(([section, files]) => {
+    const data = new DataTransfer();
+    for (const {name, bytes} of files) data.items.add(new File([new Uint8Array(bytes)], name));
+    const target = document.getElementById(section);
+    for (const type of ['dragover', 'drop']) {
+      target.dispatchEvent(new DragEvent(type, {dataTransfer: data, bubbles: true, cancelable: true}));
+    }
+  }, [section, files.map(({name, buffer}) => ({name, bytes: [...buffer]}))]);
+}
+
+async function decodeInPage(trackPath, name, dropped = false) {
   const file = {name, mimeType: 'application/octet-stream', buffer: fs.readFileSync(trackPath)};
-  return waitForResult('decode-result', () => page.setInputFiles('#track-file', file));
+  return waitForResult('decode-result', () => dropped ? drop('decode', [file])
+                                                      : page.setInputFiles('#track-file', file));
 }
 
 const area = (dump) => `.dump[data-name="${dump}"] textarea`;
@@ -142,11 +155,11 @@ async function typeInto(dump, line, column, length, text) {
 }
 
 test('decodes tracks as quobrin does: console text and all five dumps', async () => {
-  for (const [trackPath, name] of [[path.join(root, 'examples/demo.trk'), 'demo.trk'],
-                                   [largest, 'LARGEST.TRK']]) {
+  for (const [trackPath, name, dropped] of [[path.join(root, 'examples/demo.trk'), 'demo.trk', true],
+                                            [largest, 'LARGEST.TRK', false]]) {
     const expected = quobrin(trackPath, name);
     assert.equal(expected.status, 0);
-    const ms = await decodeInPage(trackPath, name);
+    const ms = await decodeInPage(trackPath, name, dropped);
     assert.equal(await page.textContent('#decode-console'), shown(expected.console));
     const dumps = await pageDumps();
     for (let k = 0; k < kDumps.length; ++k) {
@@ -162,6 +175,14 @@ test('decodes tracks as quobrin does: console text and all five dumps', async ()
     }));
     console.log(`page time, showing its wallsdat.txt: ${shownIn} ms`);
   }
+  // A track cut short fails its length check: quobrin's failure, no dumps.
+  const cut = path.join(scratch(), 'cut.trk');
+  fs.writeFileSync(cut, fs.readFileSync(path.join(root, 'examples/demo.trk')).subarray(0, 100));
+  const expected = quobrin(cut, 'cut.trk');
+  assert.equal(expected.status, 1);
+  await decodeInPage(cut, 'cut.trk');
+  assert.equal(await page.textContent('#decode-console'), shown(expected.console));
+  assert.match(await page.textContent('#decode-result'), /quobrin stopped/);
 });
 
 test('the largest track\'s five dumps, dropped as files, rebuild as dravolt rebuilds them',
