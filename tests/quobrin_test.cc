@@ -131,7 +131,8 @@ TEST(Quobrin, FailuresBeforeTheDumps) {
     const char* name;
     std::string track;  // contents of t.trk, or "" for no file
     std::vector<std::string> args;
-    std::string console;  // expected whole console, "\n" line ends
+    std::string console;                   // expected whole console, "\n" line ends
+    const char* not_under_wine = nullptr;  // why the case has no Windows form
   } cases[] = {
       {"no argument", "", {}, "No file defined. Format is: quobrin [trackname].trk/n\n"},
       {"missing track file", "", {"none.trk"}, kBanner + "Can not open none.trk. \n"},
@@ -166,7 +167,6 @@ TEST(Quobrin, FailuresBeforeTheDumps) {
                  "Checksum for position of EOF is = 0x4E bytes  \n"
                  "   while the file pointer is at 0x4C bytes at the end of the file read.\n"
                  "Header word 5 or 6 is not a multiple of 4. No text file was written.\n"},
-      // Not under wine: a device that is no regular file.
       {"a device, whose length the file system does not give",
        "",
        {"/dev/null"},
@@ -179,10 +179,12 @@ TEST(Quobrin, FailuresBeforeTheDumps) {
                  "Checksum for position of EOF is = 0x44 bytes  \n"
                  "   while the file pointer is at 0x0 bytes at the end of the file read.\n"
                  "The file is shorter than its header describes (68 bytes). No text file was "
-                 "written.\n"},
+                 "written.\n",
+       "Windows has no /dev/null"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (testing_support::skip_under_wine(c.name, c.not_under_wine)) continue;
     ScratchDir dir;
     if (!c.track.empty()) dir.write("t.trk", c.track);
     dir.write("wallsdat.txt", "earlier dump");
