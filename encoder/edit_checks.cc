@@ -120,14 +120,10 @@ void CheckedLineSkips::finish() {
   }
 }
 
-const char* text_left(const DumpText& text) {
-  const char* p = text.position();
-  while (p != text.end() && is_space(*p)) ++p;
-  return p != text.end() ? p : nullptr;
-}
-
 void check_nothing_left(DumpText& text) {
-  if (const char* left = text_left(text)) {
+  const char* left = text.position();
+  while (left != text.end() && is_space(*left)) ++left;
+  if (left != text.end()) {
     text.warn("WARNING: " + where(text, left) +
               ": the numbers from this line on are not read; the header's counts need no "
               "more.\n");

@@ -114,12 +114,9 @@ class CheckedLineSkips {
   int holding_numbers_ = 0;
 };
 
-// The first text other than white space from where reading stands on, or
-// nullptr at the end of the text.
-const char* text_left(const DumpText& text);
-
-// Warns of that text, at its line, once a reader has read all that the
-// header's counts call for.
+// Warns of the first text other than white space from where reading stands
+// on, at its line, once a reader has read all that the header's counts call
+// for.
 void check_nothing_left(DumpText& text);
 
 // The track that line 2 of a dump names ("Data elevdat.txt for demo.trk.

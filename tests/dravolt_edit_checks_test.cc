@@ -64,6 +64,7 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
     std::function<std::string(std::string)> edit;
     std::string console;  // after the banner
     bool same_track;      // newtrack.trk is the unedited track
+    std::vector<std::string> args = {};
   } cases[] = {
       {"extra number in headrdat.txt", "headrdat.txt",
        replace(" 015 0000000000\n", " 015 0000000000 7\n"),
@@ -138,6 +139,15 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
            "it.\n"
            "grassdat.txt:7: a number is due but the file ends.\n",
        false},
+      {"extra number in grassdat.txt, with --recompute",
+       "grassdat.txt",
+       replace("0000000006 \n", "0000000006 5 \n"),
+       kHeader + kSections + kElevation + kGrass +
+           "WARNING: grassdat.txt:5: row 2 is labelled 5: a number may be missing or extra before "
+           "it.\n"
+           "grassdat.txt:6: a row label without values.\n",
+       false,
+       {"--recompute"}},
       {"grass row added without raising header word 5", "grassdat.txt",
        replace("0000000009 \n", "0000000009 \n003 0000000010 0000000011 0000000012 \n"),
        kHeader + kSections + kElevation + kGrass +
@@ -236,7 +246,7 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
       if (track::kDumps[k].file_name == std::string(c.file)) text = c.edit(text);
       dir.write(track::kDumps[k].file_name, text);
     }
-    auto r = testing_support::run_program(DRAVOLT_PATH, {}, dir.path());
+    auto r = testing_support::run_program(DRAVOLT_PATH, c.args, dir.path());
     EXPECT_EQ(r.out, crlf(kBanner + c.console));
     const bool written = c.console.ends_with(kWritten);
     EXPECT_EQ(r.status, written ? 0 : 1);
