@@ -109,7 +109,9 @@ std::optional<std::string> refuse_target(const std::string& name, int line) {
       is_device_name(name)) {
     return at + " is not a file name in this folder.\n";
   }
-  if (same_ignoring_case(name, "PFLAVOR.EXE") || same_ignoring_case(name, "HEADER.TXT")) {
+  // Windows drops the dots that end a name: there HEADER.TXT. is HEADER.TXT.
+  const std::string_view bare = std::string_view(name).substr(0, name.find_last_not_of('.') + 1);
+  if (same_ignoring_case(bare, "PFLAVOR.EXE") || same_ignoring_case(bare, "HEADER.TXT")) {
     return at + " is one of tavmerk's own inputs.\n";
   }
   return std::nullopt;

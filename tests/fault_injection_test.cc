@@ -359,7 +359,7 @@ std::vector<Hostile> hostile_cases(const std::string& track, const std::string& 
                      "header.txt:1: " + target + " is not a file name in this folder.\n",
                      {}});
   }
-  for (const std::string target : {"PFLAVOR.EXE", "header.txt"}) {
+  for (const std::string target : {"PFLAVOR.EXE", "header.txt", "HEADER.TXT."}) {
     cases.push_back({"tavmerk target " + target,
                      TAVMERK_PATH,
                      [target](const ScratchDir& dir) { header_naming(dir, target); },

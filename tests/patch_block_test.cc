@@ -126,8 +126,9 @@ TEST(HeaderText, TargetMustBeAPlainNameInThisFolderAndNotAnInput) {
       {"..", kNotHere},          {"con", kNotHere},          {"NUL.txt", kNotHere},
       {"Com1", kNotHere},        {"LPT9.3do", kNotHere},     {"aux.", kNotHere},
       {"PRN", kNotHere},         {"pflavor.exe", kOwnInput}, {"HEADER.TXT", kOwnInput},
-      {"Header.txt", kOwnInput}, {"COM0", nullptr},          {"COM10", nullptr},
-      {"console.3do", nullptr},  {"LPT.3do", nullptr},       {"..x", nullptr},
+      {"Header.txt", kOwnInput}, {"HEADER.TXT.", kOwnInput}, {"pflavor.exe..", kOwnInput},
+      {"COM0", nullptr},         {"COM10", nullptr},         {"console.3do", nullptr},
+      {"LPT.3do", nullptr},      {"..x", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
