@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/dos_names.h"
 #include "platform/text_mode.h"
 #include "platform/words.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 using platform::is_decimal_digit;
 using platform::is_text_space;
+using platform::same_ignoring_case;
 
 class HeaderText {
  public:
@@ -75,18 +77,6 @@ HeaderReading problem(const HeaderText& in, const std::string& what, bool utf16)
   r.report.failure = "header.txt:" + std::to_string(in.line()) + ": " + what +
                      (utf16 ? platform::kUtf16Advice : "") + ".\n";
   return r;
-}
-
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
 }
 
 // DOS opens a device, not a file, under these names, with any extension.
