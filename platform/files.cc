@@ -183,10 +183,6 @@ bool ReplacementFile::write(std::string_view bytes) {
   return true;
 }
 
-bool ReplacementFile::commit(std::string_view bytes) {
-  return write(bytes) && !put_in_place(std::span<ReplacementFile>(this, 1));
-}
-
 std::optional<std::size_t> put_in_place(std::span<ReplacementFile> files) {
   std::optional<std::size_t> failed;
   {

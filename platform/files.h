@@ -79,9 +79,6 @@ class ReplacementFile {
   // Writes, syncs and closes the temporary file: complete, not yet in place.
   bool write(std::string_view bytes);
 
-  // Writes and puts in place; false when any of it failed.
-  bool commit(std::string_view bytes);
-
   const std::string& target() const { return target_; }
 
  private:
