@@ -98,7 +98,7 @@ Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass, std::siz
   grass.clear();
   RowLabels labels(text, dump_layout(DumpKind::grass).label_width);
   while (!text.at_end()) {
-    const int label_line = text.line();
+    const char* const label = text.position();
     if (!labels.read()) return Report::failing(text.failure());
     std::size_t values = 0;
     int32_t value = 0;
@@ -108,8 +108,7 @@ Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass, std::siz
       grass.push_back(value);
     }
     if (values == 0) {
-      return Report::failing(std::string(text.file_name()) + ":" + std::to_string(label_line) +
-                             ": a row label without values.\n");
+      return Report::failing(text.where(label) + ": a row label without values.\n");
     }
     if (values < track::kGrassRecordWords) break;  // the short last row
   }
@@ -159,8 +158,8 @@ Report read_wallsubsets(DumpText& text, std::span<int32_t> walls, int sections,
   if (header_word_6) {
     check_nothing_left(text);
   } else if (!text.at_end()) {
-    return Report::failing(std::string(text.file_name()) + ":" + std::to_string(text.line()) +
-                           ": text after the last of the " + std::to_string(sections) +
+    return Report::failing(text.where(text.position()) + ": text after the last of the " +
+                           std::to_string(sections) +
                            " Wallsubsets that header word 4 calls for.\n");
   }
   return {};

@@ -29,23 +29,14 @@ template <typename Number>
 bool DumpText::read_any_number(Number& out) {
   const char* p = p_;
   while (detail::is_skipped(static_cast<unsigned char>(*p))) ++p;
-  const char* const start = p;
   const bool negative = *p == '-';
-  uint64_t value = 0;
-  const auto store = [&] {
-    if constexpr (std::is_same_v<Number, int32_t>) {
-      out = detail::word_of(negative, value);
-    } else {
-      out = negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
-    }
-  };
   if constexpr (std::is_same_v<Number, int32_t>) {
     if (const char* end = decoder_field(p, out)) {  // a field at a line's start
       p_ = end;
       return true;
     }
   }
-  p_ = start;
+  p_ = p;  // where a failure is reported
   if (negative) {
     ++p;
     while (*p == '\r') ++p;
@@ -64,8 +55,11 @@ bool DumpText::read_any_number(Number& out) {
     too_large_ = true;
     return false;
   }
-  value = magnitude;
-  store();
+  if constexpr (std::is_same_v<Number, int32_t>) {
+    out = detail::word_of(negative, magnitude);
+  } else {
+    out = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+  }
   p_ = p;
   return true;
 }
@@ -82,12 +76,15 @@ int DumpText::line_at(const char* at) const {
                                   static_cast<std::size_t>(at - begin_));
 }
 
+std::string DumpText::where(const char* at) const {
+  return std::string(name_) + ":" + std::to_string(line_at(at));
+}
+
 std::string DumpText::error(std::string_view what) const {
   // A NUL byte where a number is due is UTF-16's mark as much as its
   // byte order mark.
   const bool utf16 = utf16_ || (p_ != end_ && *p_ == '\0');
-  return std::string(name_) + ":" + std::to_string(line()) + ": " + std::string(what) +
-         (utf16 ? platform::kUtf16Advice : "") + ".\n";
+  return where(p_) + ": " + std::string(what) + (utf16 ? platform::kUtf16Advice : "") + ".\n";
 }
 
 // What stands where reading stopped: up to the next white space, at most

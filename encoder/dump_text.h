@@ -1,8 +1,7 @@
-// Reading a text dump: three heading lines are
-// skipped, then it goes by numbers, not by lines, so the numbers of a row
-// may be spread over lines in any way. Only the line skips move by lines,
-// each to the end of its line however long (a track name in line 2 may be a
-// long path).
+// Reading a text dump: three heading lines are skipped, then it goes by
+// numbers, not by lines, so the numbers of a row may be spread over lines in
+// any way. Only the line skips move by lines, each to the end of its line
+// however long (a track name in line 2 may be a long path).
 //
 // The text is read in text mode without a copy: it ends at the first byte
 // 26, and a carriage return is passed over wherever it stands, even between
@@ -65,9 +64,12 @@ class DumpText {
   // saved as UTF-16 for what it is.
   std::string error(std::string_view what) const;
 
-  // The line (from 1) where reading stands, or where `at` stands.
+  // "FILE:LINE" for the line where `at` stands, as every message that
+  // points into a dump starts.
+  std::string where(const char* at) const;
+
+  // The line (from 1) where reading stands.
   int line() const { return line_at(p_); }
-  int line_at(const char* at) const;
   std::string_view file_name() const { return name_; }
 
   // Where reading stands, and where the text begins and ends.
@@ -85,6 +87,7 @@ class DumpText {
   template <typename Number>
   bool read_any_number(Number& out);
   std::string word_there(bool mark_cut) const;
+  int line_at(const char* at) const;
 
   std::string_view name_;
   const char* p_;

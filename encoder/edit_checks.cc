@@ -40,10 +40,6 @@ const char* number_word_in(const DumpText& text, const char* from, const char* t
   return nullptr;
 }
 
-std::string where(const DumpText& text, const char* at) {
-  return std::string(text.file_name()) + ":" + std::to_string(text.line_at(at));
-}
-
 }  // namespace
 
 RowLabels::RowLabels(DumpText& text, int width) : text_(text) {
@@ -93,7 +89,7 @@ void RowLabels::carry() {
 
 void RowLabels::differs(int64_t label) {
   if (differing_++ > 0) return;
-  text_.warn("WARNING: " + where(text_, text_.position()) + ": row " + std::to_string(row_) +
+  text_.warn("WARNING: " + text_.where(text_.position()) + ": row " + std::to_string(row_) +
              " is labelled " + std::to_string(label) +
              ": a number may be missing or extra before it.\n");
 }
@@ -108,7 +104,7 @@ void RowLabels::finish() {
 void CheckedLineSkips::check(const char* from, const char* to) {
   const char* number = number_word_in(text_, from, to);
   if (number != nullptr && ++holding_numbers_ <= 10) {
-    text_.warn("WARNING: " + where(text_, number) +
+    text_.warn("WARNING: " + text_.where(number) +
                ": this line is skipped, so the numbers on it are not read.\n");
   }
 }
@@ -124,7 +120,7 @@ void check_nothing_left(DumpText& text) {
   const char* left = text.position();
   while (left != text.end() && is_space(*left)) ++left;
   if (left != text.end()) {
-    text.warn("WARNING: " + where(text, left) +
+    text.warn("WARNING: " + text.where(left) +
               ": the numbers from this line on are not read; the header's counts need no "
               "more.\n");
   }
