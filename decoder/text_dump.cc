@@ -57,17 +57,17 @@ void five_to_a_line(DosTextWriter& w, std::span<const int32_t> walls, std::size_
 // The walls as the encoder reads them back: each whole Wallsubset under its
 // heading, by its record count, whatever the table says; then the words that
 // fill no whole Wallsubset (and any after the last one) five to a line, so
-// every walls word appears exactly once. Gives the number of headings.
-std::size_t walls_by_structure(DosTextWriter& w, std::span<const int32_t> walls,
-                               const track::WallsStructure& structure) {
+// every walls word appears exactly once.
+void walls_by_structure(DosTextWriter& w, std::span<const int32_t> walls,
+                        const track::WallsStructure& structure) {
   for (std::size_t s = 0; s < structure.subsets.size(); ++s) {
     const track::WallsubsetSpan& subset = structure.subsets[s];
     wallsubset_heading(w, s);
     w.value_field(walls[subset.start]);
-    wallsubset_body(w, walls.data() + subset.start + 1, (subset.length - 13) / kWallRecordWords);
+    wallsubset_body(w, walls.data() + subset.start + 1,
+                    (subset.length - track::kWallsubsetFixedWords) / kWallRecordWords);
   }
   five_to_a_line(w, walls, structure.covered());
-  return structure.subsets.size();
 }
 
 }  // namespace
@@ -104,7 +104,8 @@ FormattedDump format_text_dump(track::DumpKind kind, uint16_t count,
   out.console_text = dump.console_text;
   if (kind == track::DumpKind::walls) {
     const track::WallsStructure structure = track::walls_structure(words, image.sections);
-    out.console_text.append(walls_by_structure(w, words, structure), '.');
+    walls_by_structure(w, words, structure);
+    out.console_text.append(structure.subsets.size(), '.');
     out.follows_sections = structure.follows_table;
   } else {
     rows(w, dump, words);

@@ -1,6 +1,6 @@
 // Reads a whole track file from memory into a TrackImage, block by block:
-// each block is its count of whole words, and once
-// the file has ended every later word repeats the last one read. The length
+// each block is its count of whole words, and once the file has ended every
+// later word repeats the last one read. The length
 // check then tells whether what was read is the track the header describes.
 #pragma once
 

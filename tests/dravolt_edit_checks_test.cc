@@ -2,7 +2,7 @@
 // hand: a number typed twice or deleted, a line added or removed, a
 // Wallsubset or grass row added without raising the header, a file saved in
 // another encoding, dumps of two tracks mixed. Each is pointed out at its
-// line; what the dumps' layout tolerates still reads as before.
+// line; what the dumps' layout tolerates still reads as it should.
 #include <gtest/gtest.h>
 
 #include <functional>
