@@ -136,29 +136,33 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
   r.report.console += "Track Widthtype= " + std::to_string(image.header.widthtype()) + ". \n";
 
   const track::TrackCounts c = r.counts = track::decoder_counts(image.header);
-  if (!read_array(source, budget, image.sections, c.sections)) {
-    r.report.failure = "Failed to allocate memory to trksectionptr data\n";
-    return r;
+  // Each array in file order: its words, its allocation failure, and the
+  // console line once it is read.
+  const struct {
+    track::Words& array;
+    uint16_t count;
+    const char* failure;
+    std::string read;
+  } blocks[] = {
+      {image.sections, c.sections, "Failed to allocate memory to trksectionptr data\n",
+       "Tracksection has " + std::to_string(c.sections) + " pointers.\n"},
+      {image.elevation, c.elevation, "Failed to allocate memory to elevation data.\n",
+       "ELEVATION data len is :" + std::to_string(c.elevation) + " long bytes or " +
+           std::to_string(c.elevation / 24) + " sections.\n"},
+      {image.grass, c.grass, "Failed to allocate memory to Grass data.\n",
+       "GRASS data len is 0x" + upper_hex(c.grass) + " or " + std::to_string(c.grass) +
+           " long bytes.\n"},
+      {image.walls, c.walls, "Failed to allocate memory to WALLS data.\n",
+       "WALLS Data len is 0x" + upper_hex(c.walls) + " or " + std::to_string(c.walls) +
+           " long bytes.\n"},
+  };
+  for (const auto& block : blocks) {
+    if (!read_array(source, budget, block.array, block.count)) {
+      r.report.failure = block.failure;
+      return r;
+    }
+    r.report.console += block.read;
   }
-  r.report.console += "Tracksection has " + std::to_string(c.sections) + " pointers.\n";
-  if (!read_array(source, budget, image.elevation, c.elevation)) {
-    r.report.failure = "Failed to allocate memory to elevation data.\n";
-    return r;
-  }
-  r.report.console += "ELEVATION data len is :" + std::to_string(c.elevation) + " long bytes or " +
-                      std::to_string(c.elevation / 24) + " sections.\n";
-  if (!read_array(source, budget, image.grass, c.grass)) {
-    r.report.failure = "Failed to allocate memory to Grass data.\n";
-    return r;
-  }
-  r.report.console += "GRASS data len is 0x" + upper_hex(c.grass) + " or " +
-                      std::to_string(c.grass) + " long bytes.\n";
-  if (!read_array(source, budget, image.walls, c.walls)) {
-    r.report.failure = "Failed to allocate memory to WALLS data.\n";
-    return r;
-  }
-  r.report.console += "WALLS Data len is 0x" + upper_hex(c.walls) + " or " +
-                      std::to_string(c.walls) + " long bytes.\n";
   // A read that met the end of the file part way also fails: the checksum is
   // 16 bits, and a file short by 65,536 bytes would otherwise pass.
   const uint16_t checksum = track::length_checksum(r.image.header);
