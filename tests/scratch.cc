@@ -65,6 +65,7 @@ namespace {
 // wait status. The program's exit ends the reading as well as the pipes'
 // end: under wine, a helper process it starts may hold them open after it.
 int collect(pid_t pid, int out_fd, int err_fd, RunResult& r) {
+  constexpr int kSilenceLimitMs = 10000;  // a program silent this long is taken to hang
   pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
   std::string* sinks[2] = {&r.out, &r.err};
   int wstatus = 0;
@@ -74,7 +75,7 @@ int collect(pid_t pid, int out_fd, int err_fd, RunResult& r) {
     if (::poll(fds, 2, exited ? 0 : 50) <= 0) {
       if (exited) break;  // all that it wrote has been read
       idle_ms += 50;
-      if (idle_ms >= 10000) break;  // a program that hangs ends the test
+      if (idle_ms >= kSilenceLimitMs) break;
       exited = ::waitpid(pid, &wstatus, WNOHANG) == pid;
       continue;
     }
@@ -94,6 +95,7 @@ int collect(pid_t pid, int out_fd, int err_fd, RunResult& r) {
   for (auto& p : fds) {
     if (p.fd >= 0) ::close(p.fd);
   }
+  if (!exited && idle_ms >= kSilenceLimitMs) ::kill(pid, SIGKILL);  // it fails its test
   if (!exited) ::waitpid(pid, &wstatus, 0);
   return wstatus;
 }
