@@ -31,11 +31,11 @@ bool write_all(int fd, std::string_view bytes, long long offset, bool positioned
 }
 
 // Opens without waiting for a FIFO's other end, then reads and writes as
-// usual. A folder is refused, and with `regular_only` anything but a file.
-int open_existing(const std::string& name, int flags, bool regular_only = false) {
+// usual; `st` receives what the open file is. A folder is refused, and with
+// `regular_only` anything but a file.
+int open_existing(const std::string& name, int flags, struct stat& st, bool regular_only = false) {
   int fd = ::open(name.c_str(), flags | kOpenFlags | kNonBlocking);
   if (fd < 0) return -1;
-  struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (regular_only && !S_ISREG(st.st_mode))) {
     close_file(fd);
     errno = EISDIR;
@@ -61,14 +61,14 @@ FileRead read_file(const std::string& name, std::size_t limit, Beyond beyond,
                    std::optional<int64_t>* regular_size) {
   const DosName found = find_dos_name(name);
   if (!found.collision.empty()) return refused<Bytes>(found.collision);
-  int fd = open_existing(found.found, O_RDONLY);
+  struct stat st;
+  int fd = open_existing(found.found, O_RDONLY, st);
   if (fd < 0) return std::nullopt;
   // One byte past the limit tells a file that is larger.
   const std::size_t most = beyond == Beyond::refused && limit < SIZE_MAX ? limit + 1 : limit;
   Bytes bytes;
-  struct stat st;
   std::size_t chunk = 1 << 16;
-  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const bool regular = S_ISREG(st.st_mode);
   if (regular_size != nullptr && regular) *regular_size = static_cast<int64_t>(st.st_size);
   if (regular && st.st_size > 0) {
     chunk = static_cast<std::size_t>(st.st_size) + 1;  // +1 meets the end in the same call
@@ -106,7 +106,8 @@ FileRead file_bytes(const std::string& name, std::string_view bytes, std::size_t
 Outcome<std::string> find_readable(const std::string& name) {
   const DosName found = find_dos_name(name);
   if (!found.collision.empty()) return refused<std::string>(found.collision);
-  int fd = open_existing(found.found, O_RDONLY);
+  struct stat st;
+  int fd = open_existing(found.found, O_RDONLY, st);
   if (fd < 0) return std::nullopt;
   close_file(fd);
   return found.found;
@@ -120,7 +121,8 @@ Outcome<ReplacementFile> ReplacementFile::begin(const std::string& target_as_typ
   const bool exists = entry_status(target, st) == 0;
   if (exists && !is_link(st)) {
     // A folder or a file we may not write keeps its name: refuse as DOS would.
-    int probe = open_existing(target, O_WRONLY);
+    struct stat opened;
+    int probe = open_existing(target, O_WRONLY, opened);
     if (probe < 0) return std::nullopt;
     close_file(probe);
   }
@@ -220,7 +222,8 @@ Update overwrite_file_start(const std::string& name_as_typed, std::string_view b
   // new file without its 28 bytes.
   SignalsHeld held;
   bool created = false;
-  int fd = open_existing(name, O_RDWR, true);
+  struct stat st = {};  // an existing file's: what a failed write restores
+  int fd = open_existing(name, O_RDWR, st, true);
   if (fd < 0 && errno == ENOENT) {
     fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
     created = fd >= 0;
@@ -229,10 +232,8 @@ Update overwrite_file_start(const std::string& name_as_typed, std::string_view b
   reached(name.c_str());
 
   // What the write may spoil, kept to put back should it fail.
-  struct stat st;
-  const bool known = ::fstat(fd, &st) == 0;
   std::string old(bytes.size(), '\0');
-  long long old_size = known ? read_some_at(fd, old.data(), old.size(), 0) : -1;
+  const long long old_size = read_some_at(fd, old.data(), old.size(), 0);
 
   bool ok = write_all(fd, bytes, 0, true) && sync_file(fd);
   if (!ok && !created && old_size >= 0) {
