@@ -7,8 +7,10 @@
 // 26, and a carriage return is passed over wherever it stands, even between
 // the digits of a number, as if it had been dropped.
 //
-// A number that is due but not there ends the run with the file, the line
-// and what stands there, so that a damaged dump never becomes a track.
+// A number that is due but not there, or one below -2147483648 or above
+// 4294967295, ends the run with the file, the line and what stands there,
+// so that a damaged dump never becomes a track. The warnings of the edit
+// checks (edit_checks.h) are gathered here, in the order they are met.
 //
 // Speed: a dump holds tens of thousands of numbers, nearly all of them the
 // decoder's own ten-digit fields after one space, with a minus sign or

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 #include "encoder/track_encoder.h"
 #include "tests/dump_set.h"
@@ -53,7 +54,8 @@ std::string utf16_little_endian(const std::string& text) {
   return out;
 }
 
-const std::string kPlainWalls =
+// The two record lines of Wallsubset 0.
+const std::string kWallsubset0Records =
     "0000000001 0000000002 0000000003 0000000004 0000000005 \n"
     "0000000006 0000000007 0000000008 0000000009 0000000010 \n";
 
@@ -176,7 +178,7 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
            "wallsdat.txt:12: a number is due but \"Wallsubset#1\" stands there.\n",
        false},
       {"deleted empty line before a Wallsubset", "wallsdat.txt",
-       replace(kPlainWalls + "\nWallsubset#1\n", kPlainWalls + "Wallsubset#1\n"),
+       replace(kWallsubset0Records + "\nWallsubset#1\n", kWallsubset0Records + "Wallsubset#1\n"),
        kHeader + kSections + kElevation + kGrass + kWalls +
            "WARNING: wallsdat.txt:12: this line is skipped, so the numbers on it are not read.\n"
            "wallsdat.txt:16: a number is due but the file ends.\n",
