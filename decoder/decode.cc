@@ -18,9 +18,7 @@ std::string banner() {
 platform::OutputFile dump_file(const track::DumpLayout& dump, const TrackReading& reading,
                                const std::string& track_file_name) {
   const std::string name = dump.file_name;
-  FormattedDump formatted =
-      format_text_dump(dump.kind, track::decoder_dump_count(dump, reading.counts), name,
-                       track_file_name, reading.image);
+  FormattedDump formatted = format_text_dump(dump.kind, name, track_file_name, reading.image);
   platform::OutputFile file;
   file.name = name;
   file.bytes = std::move(formatted.text);

@@ -72,12 +72,10 @@ void walls_by_structure(DosTextWriter& w, std::span<const int32_t> walls,
 
 }  // namespace
 
-FormattedDump format_text_dump(track::DumpKind kind, uint16_t count,
-                               std::string_view text_file_name, std::string_view track_file_name,
-                               const track::TrackImage& image) {
+FormattedDump format_text_dump(track::DumpKind kind, std::string_view text_file_name,
+                               std::string_view track_file_name, const track::TrackImage& image) {
   const track::DumpLayout& dump = track::dump_layout(kind);
-  std::span<const int32_t> words = track::dump_words(dump, image);
-  words = words.first(std::min<std::size_t>(count, words.size()));
+  const std::span<const int32_t> words = track::dump_words(dump, image);
 
   DosTextWriter w;
   // At most 12 bytes a value field, and labels and line ends below 4 a word:

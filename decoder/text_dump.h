@@ -22,9 +22,9 @@ struct FormattedDump {
   bool follows_sections = true;
 };
 
-// Formats one dump of `count` words of the kind's array (17 for the header).
-FormattedDump format_text_dump(track::DumpKind kind, uint16_t count,
-                               std::string_view text_file_name, std::string_view track_file_name,
-                               const track::TrackImage& image);
+// Formats one dump of the words of the kind's array (the 17 header words
+// for the header), all that the decoder read.
+FormattedDump format_text_dump(track::DumpKind kind, std::string_view text_file_name,
+                               std::string_view track_file_name, const track::TrackImage& image);
 
 }  // namespace decoder

@@ -135,7 +135,7 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
   std::copy(header.begin(), header.end(), image.header.word.begin());
   r.report.console += "Track Widthtype= " + std::to_string(image.header.widthtype()) + ". \n";
 
-  const track::TrackCounts c = r.counts = track::decoder_counts(image.header);
+  const track::TrackCounts c = track::decoder_counts(image.header);
   // Each array in file order: its words, its allocation failure, and the
   // console line once it is read.
   const struct {
@@ -178,7 +178,7 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
         length_line(r.image.header, file_length);
     return r;
   }
-  r.report.console += wrapped_count_warnings(r.image.header, r.counts);
+  r.report.console += wrapped_count_warnings(r.image.header, c);
   const auto end_of_walls = static_cast<int64_t>(source.position());
   if (file_length && *file_length > end_of_walls) {
     r.report.console += "WARNING: " + std::to_string(*file_length - end_of_walls) +

@@ -16,8 +16,7 @@
 namespace decoder {
 
 struct TrackReading {
-  track::TrackImage image;
-  track::TrackCounts counts{};
+  track::TrackImage image;  // each array holds the decoder's count of words
   platform::Report report;  // the reading's console text and failure
 };
 

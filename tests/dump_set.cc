@@ -7,11 +7,9 @@ namespace testing_support {
 DumpSet format_dumps(const track::TrackImage& image, std::string_view track_file_name) {
   DumpSet set;
   std::size_t k = 0;
-  const track::TrackCounts counts = track::decoder_counts(image.header);
   for (const track::DumpLayout& layout : track::kDumps) {
     decoder::FormattedDump dump =
-        decoder::format_text_dump(layout.kind, track::decoder_dump_count(layout, counts),
-                                  layout.file_name, track_file_name, image);
+        decoder::format_text_dump(layout.kind, layout.file_name, track_file_name, image);
     set.follows_sections = set.follows_sections && dump.follows_sections;
     set.files[k++] = std::move(dump.text);
   }

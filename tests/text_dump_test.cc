@@ -13,8 +13,8 @@ using track::DumpKind;
 
 const std::string kHead = "Quobrin version 1.0F Release\nData x.txt for t.trk. Release copy.\n";
 
-std::string body(DumpKind kind, const track::TrackImage& image, uint16_t count) {
-  std::string text(format_text_dump(kind, count, "x.txt", "t.trk", image).text.view());
+std::string body(DumpKind kind, const track::TrackImage& image) {
+  std::string text(format_text_dump(kind, "x.txt", "t.trk", image).text.view());
   const std::string lead = crlf(kHead);
   EXPECT_EQ(text.substr(0, lead.size()), lead);
   std::size_t third = text.find("\r\n", lead.size());
@@ -30,26 +30,26 @@ TEST(ValueFields, ZeroFilledWithSignAndTrailingSpace) {
   for (const Case& c : cases) {
     track::TrackImage im;
     im.grass = {c.word, 0, 0};
-    EXPECT_EQ(body(DumpKind::grass, im, 3),
+    EXPECT_EQ(body(DumpKind::grass, im),
               std::string("000 ") + c.field + "0000000000 0000000000 \r\n");
   }
 }
 
 TEST(Rows, LabelsAndShortLastRows) {
   track::TrackImage im;
+  EXPECT_EQ(body(DumpKind::elevation, im), "");
+  EXPECT_EQ(body(DumpKind::sections, im), "");
   for (int32_t k = 0; k < 11; ++k) im.elevation.push_back(k);
-  EXPECT_EQ(body(DumpKind::elevation, im, 0), "");
-  EXPECT_EQ(body(DumpKind::elevation, im, 11),
+  EXPECT_EQ(body(DumpKind::elevation, im),
             crlf("0000000000 0000000000 0000000001 0000000002 0000000003 0000000004 0000000005 "
                  "0000000006 0000000007 \n"
                  "0000000001 0000000008 0000000009 0000000010 \n"));
   im.grass = {1, 2, 3, 4};
-  EXPECT_EQ(body(DumpKind::grass, im, 4),
+  EXPECT_EQ(body(DumpKind::grass, im),
             crlf("000 0000000001 0000000002 0000000003 \n001 0000000004 \n"));
   im.sections.assign(1001, 5);
-  std::string sections = body(DumpKind::sections, im, 1001);
+  std::string sections = body(DumpKind::sections, im);
   EXPECT_NE(sections.find("\r\n999 0000000005\r\n1000 0000000005\r\n"), std::string::npos);
-  EXPECT_EQ(body(DumpKind::sections, im, 0), "");
 }
 
 // The walls dump for a table and walls words, with the console text and
@@ -143,8 +143,7 @@ TEST(WallsDump, PassesAndTheirLimits) {
     track::TrackImage im;
     im.sections.assign(c.table.begin(), c.table.end());
     im.walls.assign(c.walls.begin(), c.walls.end());
-    auto count = static_cast<uint16_t>(c.walls.size());
-    decoder::FormattedDump dump = format_text_dump(DumpKind::walls, count, "x.txt", "t.trk", im);
+    decoder::FormattedDump dump = format_text_dump(DumpKind::walls, "x.txt", "t.trk", im);
     std::size_t third = dump.text.view().find("values.\r\n");
     ASSERT_NE(third, std::string::npos);
     EXPECT_EQ(dump.text.view().substr(third + 9), crlf(c.expected));
@@ -163,9 +162,7 @@ TEST(WallsDump, EveryWordOnceWhateverTheTable) {
     for (auto& p : im.sections) p = (next() % 40) * 4 * ((seed & 8) ? 1 : -1);
     im.walls.resize(seed % 61);
     for (auto& w : im.walls) w = next() % 7 - 1;
-    const std::string text(
-        format_text_dump(DumpKind::walls, static_cast<uint16_t>(im.walls.size()), "x", "t", im)
-            .text.view());
+    const std::string text(format_text_dump(DumpKind::walls, "x", "t", im).text.view());
     track::Words seen;
     std::size_t pos = text.find("values.\r\n") + 9;
     while (pos < text.size()) {
@@ -187,7 +184,7 @@ TEST(WallsDump, EveryWordOnceWhateverTheTable) {
 TEST(DumpHeadings, LineTwoNamesTheTrackAsTyped) {
   track::TrackImage im;
   const std::string text(
-      format_text_dump(DumpKind::elevation, 0, "elevdat.txt", "TRACKS\\DEMO.TRK", im).text.view());
+      format_text_dump(DumpKind::elevation, "elevdat.txt", "TRACKS\\DEMO.TRK", im).text.view());
   EXPECT_EQ(text, crlf("Quobrin version 1.0F Release\n"
                        "Data elevdat.txt for TRACKS\\DEMO.TRK. Release copy.\n"
                        "Refer to txt file for meaning of values.\n"));

@@ -38,27 +38,25 @@ inline constexpr const char* kDataLineEnd = ". Release copy.";
 struct DumpLayout {
   DumpKind kind;
   const char* file_name;
-  const char* heading;           // line 3
-  const char* console_text;      // the decoder's console line between "...." and "done"
-  bool label_space;              // a space before each row label
-  int label_width;               // digits of a row label
-  int per_row;                   // values per row; the walls have a layout of their own
-  Words TrackImage::*array;      // the words dumped; none for the header
-  uint16_t TrackCounts::*count;  // the decoder's count of them; none for the header
+  const char* heading;       // line 3
+  const char* console_text;  // the decoder's console line between "...." and "done"
+  bool label_space;          // a space before each row label
+  int label_width;           // digits of a row label
+  int per_row;               // values per row; the walls have a layout of their own
+  Words TrackImage::*array;  // the words dumped; none for the header
 };
 
 inline constexpr std::array<DumpLayout, 5> kDumps{{
     {DumpKind::header, "headrdat.txt", "Refer to txt file for meaning of values.",
-     "Writing header data...", true, 3, 1, nullptr, nullptr},
+     "Writing header data...", true, 3, 1, nullptr},
     {DumpKind::sections, "sctndat.txt", "Byteoffset position of walldatsubsets .",
-     "Writing sctn pointer data...", false, 3, 1, &TrackImage::sections, &TrackCounts::sections},
+     "Writing sctn pointer data...", false, 3, 1, &TrackImage::sections},
     {DumpKind::elevation, "elevdat.txt", "Refer to txt file for meaning of values.",
-     "Writing elevation data..", false, 10, kElevationRowWords, &TrackImage::elevation,
-     &TrackCounts::elevation},
+     "Writing elevation data..", false, 10, kElevationRowWords, &TrackImage::elevation},
     {DumpKind::grass, "grassdat.txt", "Ref#, At Start, At End, Surface type.",
-     "Writing grass data...", false, 3, kGrassRecordWords, &TrackImage::grass, &TrackCounts::grass},
+     "Writing grass data...", false, 3, kGrassRecordWords, &TrackImage::grass},
     {DumpKind::walls, "wallsdat.txt", "Refer to txt file for meaning of values.",
-     "Writing Wall data...", false, 0, kWallRecordWords, &TrackImage::walls, &TrackCounts::walls},
+     "Writing Wall data...", false, 0, kWallRecordWords, &TrackImage::walls},
 }};
 
 inline constexpr const DumpLayout& dump_layout(DumpKind kind) {
@@ -69,12 +67,6 @@ inline constexpr const DumpLayout& dump_layout(DumpKind kind) {
 inline std::span<const int32_t> dump_words(const DumpLayout& dump, const TrackImage& image) {
   if (dump.array == nullptr) return image.header.word;
   return image.*dump.array;
-}
-
-// How many of them the decoder writes: 17 for the header, the decoder's
-// count for the others.
-inline uint16_t decoder_dump_count(const DumpLayout& dump, const TrackCounts& counts) {
-  return dump.count == nullptr ? static_cast<uint16_t>(kHeaderWords) : counts.*dump.count;
 }
 
 }  // namespace track
