@@ -96,6 +96,8 @@ class ReplacementFile {
 // Renames written files into place together, with signals held, then syncs
 // their folder: the index of the first that could not be put in place, or
 // nothing. Those before it stay in place; it and those after are removed.
+// When a folder cannot be synced, the index is that of its first file: the
+// renames stand, but are not known to be on stable storage.
 std::optional<std::size_t> put_in_place(std::span<ReplacementFile> files);
 
 // `created`: written, to a file the call had to create.
