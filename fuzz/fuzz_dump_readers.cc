@@ -32,10 +32,13 @@ bool edit_check_warns(const std::string& console) {
   return false;
 }
 
-// The decoder's own dumps of a track it read without a warning.
-void expect_unedited_round_trip(const decoder::TrackReading& reading,
-                                const encoder::Encoding& second) {
-  if (!warns(reading.report.console) && edit_check_warns(second.report.console)) std::abort();
+// The decoder's dumps of `track`, which it has read, encode back to it, and
+// without a warning of the edit checks when the decoder gave no warning.
+void expect_dumps_rebuild(const decoder::TrackReading& reading,
+                          const testing_support::DumpSet& dumps, std::string_view track) {
+  encoder::Encoding again = encoder::encode_track(dumps.files);
+  if (again.report.failure || again.track.view() != track) std::abort();
+  if (!warns(reading.report.console) && edit_check_warns(again.report.console)) std::abort();
 }
 
 }  // namespace
@@ -57,11 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!reading.report.failure) {
       const testing_support::DumpSet again =
           testing_support::format_dumps(reading.image, "fuzz.trk");
-      if (again.follows_sections) {
-        encoder::Encoding second = encoder::encode_track(again.files);
-        if (second.report.failure || second.track.view() != first.track.view()) std::abort();
-        expect_unedited_round_trip(reading, second);
-      }
+      if (again.follows_sections) expect_dumps_rebuild(reading, again, first.track.view());
     }
   }
 
@@ -82,8 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const testing_support::DumpSet again = testing_support::format_dumps(reading.image, "fuzz.trk");
   if (!again.follows_sections) std::abort();
-  encoder::Encoding second = encoder::encode_track(again.files);
-  if (second.report.failure || second.track.view() != rebuilt.track.view()) std::abort();
-  expect_unedited_round_trip(reading, second);
+  expect_dumps_rebuild(reading, again, rebuilt.track.view());
   return 0;
 }
