@@ -264,16 +264,20 @@ function rebuild() {
   link.hidden = run.status !== 0;
   if (run.status === 0) link.href = byteUrl(run.files[0], link.href);
   timePaint('rebuild-result', start);
+  // A failure names its line last; a warning names the first mistake's line,
+  // and fixing that one usually mends the later ones.
+  const places = [...run.console.matchAll(/^(WARNING: )?([a-z]+\.txt):(\d+):/gim)];
+  const warned = places.find((place) => place[1]);
   if (run.status === 0) {
-    showResult('rebuild-result', 'newtrack.trk is ready.', false);
-    return;
+    showResult('rebuild-result', warned ? 'newtrack.trk is ready, with warnings: read them, fix ' +
+                                          'the line and rebuild.' : 'newtrack.trk is ready.', false);
+  } else {
+    showResult('rebuild-result',
+               'dravolt stopped: see its last message. No newtrack.trk was written.', true);
   }
-  showResult('rebuild-result', 'dravolt stopped: see its last message. No newtrack.trk was written.',
-             true);
-  const places = [...run.console.matchAll(/^([a-z]+\.txt):(\d+):/gim)];
-  const place = places[places.length - 1];
-  const dump = place && dumps[kDumpNames.indexOf(place[1].toLowerCase())];
-  if (dump) dump.showLine(Number(place[2]));
+  const place = run.status === 0 ? warned : places[places.length - 1];
+  const dump = place && dumps[kDumpNames.indexOf(place[2].toLowerCase())];
+  if (dump) dump.showLine(Number(place[3]));
 }
 
 async function patchFiles(files) {

@@ -221,26 +221,37 @@ test('a wall record edited by keyboard rebuilds as dravolt does, with and withou
   await page.setChecked('#recompute', false);
 });
 
-test('a letter typed into a number: dravolt\'s file:line message, the text area at that line',
-     async () => {
-  await decodeInPage(largest, 'largest.trk');
-  const line = 5000;
-  const dumps = await pageDumps();
-  dumps[3] = await typeInto('grassdat.txt', line, 0, 1, 'x');
-  const expected = dravolt(dumps);
-  assert.equal(expected.status, 1);
-  assert.match(expected.console, new RegExp(`grassdat\\.txt:${line}: a number is due`));
-  const rebuilt = await rebuildInPage();
-  assert.equal(rebuilt.console, shown(expected.console));
-  assert.equal(rebuilt.track, null);
-  const view = await page.$eval(area('grassdat.txt'), (ta) => ({
-    top: ta.scrollTop, height: ta.clientHeight, line: parseFloat(getComputedStyle(ta).lineHeight),
-    focused: document.activeElement === ta,
-    selected: ta.value.slice(0, ta.selectionStart).split('\n').length,
-  }));
-  assert.ok(view.top > 0 && view.top <= (line - 1) * view.line &&
-            line * view.line <= view.top + view.height, JSON.stringify(view));
-  assert.deepEqual([view.focused, view.selected], [true, line]);
+test('a file:line message, a failure or a warning, takes the text area to that line', async () => {
+  const cases = [
+    // A letter typed into a number: dravolt stops there.
+    {dump: 'grassdat.txt', line: 5000, length: 1, text: 'x', status: 1,
+     message: /^grassdat\.txt:5000: a number is due/m, result: /dravolt stopped/},
+    // A number typed before a row label: warned of there, the track written.
+    {dump: 'elevdat.txt', line: 300, length: 0, text: '7 ', status: 0,
+     message: /^WARNING: elevdat\.txt:300: row 296 is labelled 7/m, result: /with warnings/},
+  ];
+  for (const c of cases) {
+    await decodeInPage(largest, 'largest.trk');
+    const dumps = await pageDumps();
+    dumps[kDumps.indexOf(c.dump)] = await typeInto(c.dump, c.line, 0, c.length, c.text);
+    const expected = dravolt(dumps);
+    assert.equal(expected.status, c.status);
+    assert.match(expected.console, c.message);
+    await waitForResult('rebuild-result', () => page.click('#rebuild-button'));
+    const view = await page.$eval(area(c.dump), (ta) => ({
+      top: ta.scrollTop, height: ta.clientHeight, line: parseFloat(getComputedStyle(ta).lineHeight),
+      focused: document.activeElement === ta,
+      selected: ta.value.slice(0, ta.selectionStart).split('\n').length,
+    }));
+    assert.ok(view.top > 0 && view.top <= (c.line - 1) * view.line &&
+              c.line * view.line <= view.top + view.height, JSON.stringify(view));
+    assert.deepEqual([view.focused, view.selected], [true, c.line]);
+    assert.match(await page.textContent('#rebuild-result'), c.result);
+    const rebuilt = await rebuildInPage();
+    assert.equal(rebuilt.console, shown(expected.console));
+    if (c.status === 0) assert.ok(rebuilt.track.equals(expected.track));
+    else assert.equal(rebuilt.track, null);
+  }
 });
 
 test('patches the packed file given with HEADER.TXT as tavmerk does', async () => {
