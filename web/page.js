@@ -231,8 +231,6 @@ async function decodeFile(file) {
   if (run.status === 0) {
     dumps[0].show();  // the header, which sizes all the rest (and lays out fast)
     run.files.forEach((bytes, k) => dumps[k].set(bytes));
-  }
-  if (run.status === 0) {
     showResult('decode-result', `The five dumps of ${file.name} are under step 2.`, false);
   } else {
     showResult('decode-result', 'quobrin stopped: see its last message. No dump was written.',
