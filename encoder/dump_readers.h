@@ -1,6 +1,8 @@
 // The five readers, one per text dump, each filling one piece of the track.
 // Each reads the numbers that the header says are due and stores them in an
-// array already allocated to hold them; none ever stores past its array.
+// array already allocated to hold them; the two --recompute readers take
+// what the file holds instead, up to the array's limit. None ever stores
+// past its array.
 #pragma once
 
 #include <cstdint>

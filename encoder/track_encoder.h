@@ -1,6 +1,7 @@
 // Builds newtrack.trk in memory from the five text dumps: headrdat.txt first,
 // whose header sizes every array, then the other four in turn, each array
-// allocated just before the file that fills it. The track is written as read,
+// allocated just before the file that fills it (with --recompute the grass
+// and walls arrays once their words are read). The track is written as read,
 // with warnings where header word 6 or the trksectionptr table no longer
 // match the Wallsubsets, unless the options ask to recompute them.
 #pragma once
