@@ -231,7 +231,8 @@ async function decodeFile(file) {
   if (run.status === 0) {
     dumps[0].show();  // the header, which sizes all the rest (and lays out fast)
     run.files.forEach((bytes, k) => dumps[k].set(bytes));
-    showResult('decode-result', `The five dumps of ${file.name} are under step 2.`, false);
+    const warned = /^WARNING: /m.test(run.console) ? ', with warnings: read them above' : '';
+    showResult('decode-result', `The five dumps of ${file.name} are under step 2${warned}.`, false);
   } else {
     showResult('decode-result', 'quobrin stopped: see its last message. No dump was written.',
                true);
@@ -267,8 +268,9 @@ function rebuild() {
   const places = [...run.console.matchAll(/^(WARNING: )?([a-z]+\.txt):(\d+):/gim)];
   const warned = places.find((place) => place[1]);
   if (run.status === 0) {
-    showResult('rebuild-result', warned ? 'newtrack.trk is ready, with warnings: read them, fix ' +
-                                          'the line and rebuild.' : 'newtrack.trk is ready.', false);
+    showResult('rebuild-result', /^WARNING: /m.test(run.console)
+                                     ? 'newtrack.trk is ready, with warnings: read them above.'
+                                     : 'newtrack.trk is ready.', false);
   } else {
     showResult('rebuild-result',
                'dravolt stopped: see its last message. No newtrack.trk was written.', true);

@@ -176,13 +176,21 @@ test('decodes tracks as quobrin does: console text and all five dumps', async ()
     console.log(`page time, showing its wallsdat.txt: ${shownIn} ms`);
   }
   // A track cut short fails its length check: quobrin's failure, no dumps.
-  const cut = path.join(scratch(), 'cut.trk');
-  fs.writeFileSync(cut, fs.readFileSync(path.join(root, 'examples/demo.trk')).subarray(0, 100));
-  const expected = quobrin(cut, 'cut.trk');
-  assert.equal(expected.status, 1);
-  await decodeInPage(cut, 'cut.trk');
-  assert.equal(await page.textContent('#decode-console'), shown(expected.console));
-  assert.match(await page.textContent('#decode-result'), /quobrin stopped/);
+  // Bytes after the walls data are warned of, and the dumps are written.
+  const demo = fs.readFileSync(path.join(root, 'examples/demo.trk'));
+  for (const [bytes, status, result] of [
+    [demo.subarray(0, 100), 1, 'quobrin stopped: see its last message. No dump was written.'],
+    [Buffer.concat([demo, Buffer.from('xyz')]), 0,
+     'The five dumps of t.trk are under step 2, with warnings: read them above.'],
+  ]) {
+    const track = path.join(scratch(), 't.trk');
+    fs.writeFileSync(track, bytes);
+    const expected = quobrin(track, 't.trk');
+    assert.equal(expected.status, status);
+    await decodeInPage(track, 't.trk');
+    assert.equal(await page.textContent('#decode-console'), shown(expected.console));
+    assert.equal(await page.textContent('#decode-result'), result);
+  }
 });
 
 test('the largest track\'s five dumps, dropped as files, rebuild as dravolt rebuilds them',
@@ -215,6 +223,8 @@ test('a wall record edited by keyboard rebuilds as dravolt does, with and withou
     const rebuilt = await rebuildInPage();
     assert.equal(rebuilt.console, shown(expected.console));
     assert.ok(rebuilt.track.equals(expected.track));
+    assert.equal(await page.textContent('#rebuild-result'), recompute
+        ? 'newtrack.trk is ready.' : 'newtrack.trk is ready, with warnings: read them above.');
     tracks.push(rebuilt.track);
   }
   assert.ok(!tracks[0].equals(tracks[1]));  // the box did reach dravolt
