@@ -83,11 +83,18 @@ done
 
 cd "$work/run"
 cp "$source/examples/demo.trk" .
-# All three standard files of a program under wine are files of its own: a
-# wine helper it starts may hold them open long after it has gone.
-$wine "$work/unpacked/$root/$bin/quobrin$exe" demo.trk <demo.trk >quobrin.out 2>&1 ||
-  fail "quobrin: $(cat quobrin.out)"
-$wine "$work/unpacked/$root/$bin/dravolt$exe" <demo.trk >dravolt.out 2>&1 ||
-  fail "dravolt: $(cat dravolt.out)"
+# run OUT PROGRAM [ARG]: runs a program from the package, its standard files
+# its own (a wine helper it starts may hold them open long after it has
+# gone). Wine now and then fails to start a program while its services start
+# up, and the run ends with status 1 having printed nothing: such a run is
+# made once more.
+run() {
+  out=$1
+  shift
+  $wine "$@" <demo.trk >"$out" 2>&1 && return 0
+  [ -n "$wine" ] && [ ! -s "$out" ] && $wine "$@" <demo.trk >"$out" 2>&1
+}
+run quobrin.out "$work/unpacked/$root/$bin/quobrin$exe" demo.trk || fail "quobrin: $(cat quobrin.out)"
+run dravolt.out "$work/unpacked/$root/$bin/dravolt$exe" || fail "dravolt: $(cat dravolt.out)"
 cmp -s demo.trk newtrack.trk || fail "newtrack.trk differs from demo.trk"
 echo "$package: $(echo "$expected" | wc -l) files, programs stripped, round trip passed"

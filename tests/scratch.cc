@@ -132,11 +132,10 @@ bool skip_under_wine(const std::string& name, const char* why) {
   return true;
 }
 
-RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& folder, const RunLimits& limits) {
-  std::vector<std::string> command = command_for(program);
-  command.insert(command.end(), args.begin(), args.end());
-  const bool wine = under_wine();
+namespace {
+
+RunResult run_once(const std::vector<std::string>& command, const std::string& folder,
+                   const RunLimits& limits, bool wine) {
   int out_pipe[2], err_pipe[2];
   if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = ::fork();
@@ -180,6 +179,23 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   const int wstatus = collect(pid, out_pipe[0], err_pipe[0], r);
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
   r.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+  return r;
+}
+
+}  // namespace
+
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& folder, const RunLimits& limits) {
+  std::vector<std::string> command = command_for(program);
+  command.insert(command.end(), args.begin(), args.end());
+  const bool wine = under_wine();
+  RunResult r = run_once(command, folder, limits, wine);
+  // Wine now and then fails to start a program while its services start up:
+  // the run ends with status 1 having printed nothing. Such a run is made
+  // once more; a program that itself ends so does it again.
+  if (wine && r.status == 1 && r.out.empty() && r.err.empty()) {
+    r = run_once(command, folder, limits, wine);
+  }
   return r;
 }
 
