@@ -1,6 +1,7 @@
 #include "encoder/track_encoder.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "encoder/dump_readers.h"
 #include "encoder/edit_checks.h"
@@ -16,6 +17,24 @@ int at_least_zero(int n) {
   return n > 0 ? n : 0;
 }
 
+// A trksectionptr entry that is not the byte offset of its Wallsubset as
+// read.
+struct TableDifference {
+  std::size_t entry;
+  int32_t stands;
+  int32_t offset;
+};
+
+std::vector<TableDifference> table_differences(const track::TrackImage& image) {
+  std::vector<TableDifference> out;
+  const track::WallsStructure walls = track::walls_structure(image.walls, image.sections);
+  for (std::size_t s = 0; s < walls.subsets.size(); ++s) {
+    const auto offset = static_cast<int32_t>(4 * walls.subsets[s].start);
+    if (image.sections[s] != offset) out.push_back({s, image.sections[s], offset});
+  }
+  return out;
+}
+
 // Header word 6 and the table against the Wallsubsets as read.
 std::string mismatch_warnings(const track::TrackImage& image) {
   std::string out;
@@ -25,19 +44,16 @@ std::string mismatch_warnings(const track::TrackImage& image) {
     out += "WARNING: header word 6 is " + std::to_string(word6) + " but the Wallsubsets hold " +
            std::to_string(held) + " bytes.\n";
   }
-  const track::WallsStructure walls = track::walls_structure(image.walls, image.sections);
-  int differing = 0;
-  for (std::size_t s = 0; s < walls.subsets.size(); ++s) {
-    const int64_t offset = 4 * static_cast<int64_t>(walls.subsets[s].start);
-    if (image.sections[s] == offset) continue;
-    if (++differing <= 10) {
-      out += "WARNING: trksectionptr entry " + std::to_string(s) + " is " +
-             std::to_string(image.sections[s]) + " but Wallsubset " + std::to_string(s) +
-             " starts at byte " + std::to_string(offset) + ".\n";
-    }
+  const std::vector<TableDifference> differing = table_differences(image);
+  for (std::size_t k = 0; k < differing.size() && k < 10; ++k) {
+    const TableDifference& d = differing[k];
+    out += "WARNING: trksectionptr entry " + std::to_string(d.entry) + " is " +
+           std::to_string(d.stands) + " but Wallsubset " + std::to_string(d.entry) +
+           " starts at byte " + std::to_string(d.offset) + ".\n";
   }
-  if (differing > 10) {
-    out += "WARNING: " + std::to_string(differing - 10) + " more trksectionptr entries differ.\n";
+  if (differing.size() > 10) {
+    out += "WARNING: " + std::to_string(differing.size() - 10) +
+           " more trksectionptr entries differ.\n";
   }
   if (!out.empty()) {
     out +=
@@ -60,20 +76,13 @@ std::string recompute(track::TrackImage& image) {
            " -> " + std::to_string(lengths[k]) + ".\n";
     word = lengths[k];
   }
-  const track::WallsStructure walls = track::walls_structure(image.walls, image.sections);
-  int changed = 0;
-  std::string first;
-  for (std::size_t s = 0; s < walls.subsets.size(); ++s) {
-    const auto offset = static_cast<int32_t>(4 * walls.subsets[s].start);
-    if (image.sections[s] == offset) continue;
-    if (changed++ == 0) {
-      first = "the first entry " + std::to_string(s) + ": " + std::to_string(image.sections[s]) +
-              " -> " + std::to_string(offset) + ".\n";
-    }
-    image.sections[s] = offset;
-  }
-  if (changed > 0) {
-    out += "Recomputed " + std::to_string(changed) + " trksectionptr entries, " + first;
+  const std::vector<TableDifference> differing = table_differences(image);
+  for (const TableDifference& d : differing) image.sections[d.entry] = d.offset;
+  if (!differing.empty()) {
+    const TableDifference& first = differing.front();
+    out += "Recomputed " + std::to_string(differing.size()) +
+           " trksectionptr entries, the first entry " + std::to_string(first.entry) + ": " +
+           std::to_string(first.stands) + " -> " + std::to_string(first.offset) + ".\n";
   }
   return out;
 }
