@@ -1,95 +1,122 @@
 #!/usr/bin/env bash
 # bench/compare.sh [RUNS]
 #
-# Makes the two largest tracks the decoder can hold, one with all values
-# positive and one with values over the whole 32-bit range, half negative,
-# and runs quobrin and dravolt on each as whole processes beside the
-# general-purpose tools a user would reach for: od to see a track's words,
-# xxd to turn hex text back into bytes.
-#
-# Instructions are counted by valgrind's callgrind (they do not drift on a
-# busy machine) and are the pass marks; peak memory comes from GNU time;
-# the wall time is the median of RUNS runs of each program (default 201),
-# taken in turn so that a slow spell of the machine hits all of them alike.
-# Needs bash 5, valgrind, GNU time and xxd (Debian: valgrind, time, xxd).
-# Ends with status 1 when a target is not met.
-
-# The run_ functions below are called by name.
-# shellcheck disable=SC2317
+# Times quobrin and dravolt as whole processes on the two largest tracks
+# the decoder can hold (values all positive; values over the whole 32-bit
+# range, half negative), on a tmpfs folder and on a disk folder, side by
+# side with:
+#   - the floor (bench/floor.c): the same input read and the same bytes
+#     written to the same files with the same durability, and nothing else;
+#   - the general-purpose tools a user would reach for: od to see a track's
+#     words, xxd to turn hex text back into bytes, each writing to a file;
+#   - an empty program, the cost of starting any process.
+# Every command runs RUNS times (default 101), all of them in turn
+# (bench/paired_runs.c), and the medians are compared. The targets are
+# wall-time ratios; the instruction counts (valgrind's callgrind) only
+# explain them; the peak memory stays within 2 MiB of a one-line C++
+# program's. Ends with status 1 when a target is not met.
+# Needs bash, a C compiler, valgrind, GNU time and xxd
+# (Debian: gcc, valgrind, time, xxd).
 set -euo pipefail
-runs="${1:-201}"
+runs="${1:-101}"
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cmake --preset default >/dev/null
 cmake --build --preset default --target quobrin dravolt trackgen print_one_line >/dev/null
 bin="$top/build/default"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+tools="$top/build/bench-tools"
+mkdir -p "$tools"
+cc -O2 -o "$tools/paired_runs" "$top/bench/paired_runs.c"
+printf 'int main(void) { return 0; }\n' >"$tools/empty.c"
+cc -O2 -static -o "$tools/empty" "$tools/empty.c"
+
+# The targets: quobrin and dravolt beside the floor, by file system, and
+# beside od and xxd on tmpfs.
+floor_target() { [ "$1" = tmpfs ] && echo 1.30 || echo 1.50; }
+beside_target() { [ "$1" = quobrin ] && echo 0.25 || echo 0.45; }
 
 instructions() {  # instructions of one whole run of "$@"
   valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
     sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
-declare -A dumps
-now_us() { local t="$EPOCHREALTIME"; echo "${t/[.,]/}"; }
-
-# Median wall time in microseconds of each command, run in turn RUNS times.
-# Commands are the functions below; each prints nothing.
-wall_medians() {
-  local k c t0 t1
-  for c in "$@"; do : >"times.$c"; done
-  for ((k = 0; k < runs; ++k)); do
-    for c in "$@"; do
-      t0=$(now_us)
-      "$c"
-      t1=$(now_us)
-      echo $((t1 - t0)) >>"times.$c"
-    done
-  done
-  for c in "$@"; do sort -n "times.$c" | sed -n "$((runs / 2 + 1))p"; done
-}
-run_quobrin() { "$bin/quobrin" track.trk >/dev/null; }
-run_od() { od -An -v -t d4 -w32 track.trk >/dev/null; }
-run_dravolt() { "$bin/dravolt" >/dev/null; }
-run_xxd() { xxd -r -p track.hex out.bin; }
+file_system() { stat -f -c %T "$1"; }
 
 base_mem=$(peak_kib "$bin/bench/print_one_line")
-row='%-9s %-8s %12s %12s %8s %6s %-5s %9s %9s %6s %8s\n'
+shm=/dev/shm
+[ -d "$shm" ] && [ "$(file_system "$shm")" = tmpfs ] || { echo "no tmpfs at $shm"; exit 1; }
+disk_root="$top/build/bench-disk"
+mkdir -p "$disk_root"
+work_tmpfs="$(mktemp -d "$shm/bench.XXXXXX")"
+work_disk="$(mktemp -d "$disk_root/bench.XXXXXX")"
+trap 'rm -rf "$work_tmpfs" "$work_disk"' EXIT
+
+row='%-6s %-8s %-8s %9s %9s %6s %6s %9s %6s %6s %12s %8s %s\n'
 # shellcheck disable=SC2059
-printf "$row" track program instructions beside ratio target holds "wall µs" beside ratio "peak KiB"
+printf "$row" fs track program "wall µs" floor ratio target beside ratio target instructions \
+  "peak KiB" holds
 short=0
 for kind in largest largest-mixed; do
-  "$bin/trackgen" "$kind" track.trk
-  xxd -p track.trk >track.hex
-  q=$(instructions "$bin/quobrin" track.trk)
-  od=$(instructions od -An -v -t d4 -w32 track.trk)
-  d=$(instructions "$bin/dravolt")
-  cmp -s newtrack.trk track.trk || { echo "$kind: newtrack.trk differs from the track"; exit 1; }
-  x=$(instructions xxd -r -p track.hex out.bin)
-  cmp -s out.bin track.trk || { echo "$kind: xxd -r gives another track"; exit 1; }
-  q_mem=$(peak_kib "$bin/quobrin" track.trk)
-  d_mem=$(peak_kib "$bin/dravolt")
-  read -r q_us od_us d_us x_us < <(wall_medians run_quobrin run_od run_dravolt run_xxd | xargs)
   name=$([ "$kind" = largest ] && echo positive || echo mixed)
-  dumps[$kind]=$(cat ./*dat.txt | wc -c)
-  awk -v row="$row" -v n="$name" -v q="$q" -v od="$od" -v d="$d" -v x="$x" -v qm="$q_mem" \
-    -v dm="$d_mem" -v qt="$q_us" -v odt="$od_us" -v dt="$d_us" -v xt="$x_us" -v base="$base_mem" '
-    function holds(ratio_ok, mem) { return ratio_ok && mem <= base + 2048 ? "yes" : "NO" }
-    BEGIN {
-      qh = holds(20 * q <= od, qm)
-      dh = holds(8 * d <= x, dm)
-      printf row, n, "quobrin", q, od, sprintf("1/%.2f", od / q), "1/20", qh, qt, odt,
-        sprintf("%.2f", qt / odt), qm
-      printf row, n, "dravolt", d, x, sprintf("1/%.2f", x / d), "1/8", dh, dt, xt,
-        sprintf("%.2f", dt / xt), dm
-      exit (qh == "yes" && dh == "yes") ? 0 : 1
-    }' || short=1
+  outputs="$work_tmpfs/outputs-$kind"
+  mkdir -p "$outputs"
+  (cd "$outputs" && "$bin/trackgen" "$kind" track.trk && "$bin/quobrin" track.trk >/dev/null &&
+    "$bin/dravolt" >/dev/null && cmp -s newtrack.trk track.trk) ||
+    { echo "$kind: the track does not rebuild byte for byte"; exit 1; }
+  cc -O2 -static -DOUTPUTS="\"$outputs\"" -o "$tools/floor-$kind" "$top/bench/floor.c"
+  q_ins=$(cd "$outputs" && instructions "$bin/quobrin" track.trk)
+  d_ins=$(cd "$outputs" && instructions "$bin/dravolt")
+  q_mem=$(cd "$outputs" && peak_kib "$bin/quobrin" track.trk)
+  d_mem=$(cd "$outputs" && peak_kib "$bin/dravolt")
+  for work in "$work_tmpfs" "$work_disk"; do
+    fs=$([ "$work" = "$work_tmpfs" ] && echo tmpfs || echo disk)
+    # quobrin and its floor each work in a folder of their own, which holds
+    # the track and, after the first run, the dumps that each run replaces.
+    here="$work/$kind"
+    rm -rf "$here"
+    mkdir -p "$here/program" "$here/floor" "$here/beside"
+    for d in program floor beside; do cp "$outputs/track.trk" "$here/$d/"; done
+    xxd -p "$outputs/track.trk" >"$here/beside/track.hex"
+    (cd "$here/program" && "$bin/quobrin" track.trk >/dev/null)
+    (cd "$here/floor" && "$tools/floor-$kind" decode track.trk)
+    read -r q_us qf_us od_us d_us df_us x_us empty_us < <(
+      cd "$here" && "$tools/paired_runs" "$runs" \
+        @program "$bin/quobrin" track.trk :: \
+        @floor "$tools/floor-$kind" decode track.trk :: \
+        @beside ">od.txt" od -An -v -t d4 -w32 track.trk :: \
+        @program "$bin/dravolt" :: \
+        @floor "$tools/floor-$kind" encode :: \
+        @beside ">out.bin" xxd -r -p track.hex :: \
+        @program "$tools/empty" | xargs)
+    cmp -s "$here/beside/out.bin" "$outputs/track.trk" ||
+      { echo "$kind: xxd -r gives another track"; exit 1; }
+    for program in quobrin dravolt; do
+      if [ "$program" = quobrin ]; then
+        us=$q_us floor=$qf_us beside=$od_us ins=$q_ins mem=$q_mem
+      else
+        us=$d_us floor=$df_us beside=$x_us ins=$d_ins mem=$d_mem
+      fi
+      ft=$(floor_target "$fs")
+      bt=$(beside_target "$program")
+      [ "$fs" = tmpfs ] || bt=-
+      # shellcheck disable=SC2059
+      awk -v row="$row" -v fs="$fs" -v n="$name" -v p="$program" -v us="$us" -v fl="$floor" \
+        -v ft="$ft" -v bs="$beside" -v bt="$bt" -v ins="$ins" -v mem="$mem" -v base="$base_mem" '
+        BEGIN {
+          fr = us / fl; br = us / bs
+          ok = fr <= ft && (bt == "-" || br <= bt) && mem <= base + 2048
+          printf row, fs, n, p, us, fl, sprintf("%.2f", fr), ft, bs, sprintf("%.2f", br), bt,
+            ins, mem, ok ? "yes" : "NO"
+          exit ok ? 0 : 1
+        }' || short=1
+    done
+  done
 done
-echo "beside: quobrin beside od -An -v -t d4 -w32, dravolt beside xxd -r -p (instructions,"
-echo "  then the median wall time of $runs runs and the ratio of the medians)"
-echo "tracks: $(wc -c <track.trk) bytes each; dumps: ${dumps[largest]} bytes (positive)," \
-  "${dumps[largest-mixed]} bytes (mixed)"
-echo "holds: the instruction ratio meets its target and the peak memory is within 2048 KiB"
-echo "  of a one-line C++ program's, ${base_mem} KiB"
+echo "wall µs: the median of $runs runs, every command in turn; an empty program: ${empty_us} µs"
+echo "floor: bench/floor.c, the same reads, writes, syncs and renames; ratio: program / floor"
+echo "beside: quobrin beside od -An -v -t d4 -w32 TRACK > FILE, dravolt beside xxd -r -p HEX > FILE"
+echo "  (a target on tmpfs only); instructions and peak KiB: one run, which explain the times"
+echo "holds: both ratios meet their targets and the peak memory is within 2048 KiB of a"
+echo "  one-line C++ program's, ${base_mem} KiB"
+echo "tracks: $(wc -c <"$work_tmpfs/outputs-largest/track.trk") bytes each;" \
+  "tmpfs: $shm, disk: $(file_system "$disk_root") at $disk_root"
 exit "$short"
