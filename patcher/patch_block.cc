@@ -79,24 +79,13 @@ HeaderReading problem(const HeaderText& in, const std::string& what, bool utf16)
   return r;
 }
 
-// DOS opens a device, not a file, under these names, with any extension.
-bool is_device_name(std::string_view name) {
-  const std::string_view stem = name.substr(0, name.find('.'));
-  for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
-    if (same_ignoring_case(stem, device)) return true;
-  }
-  if (stem.size() != 4 || !is_decimal_digit(stem[3]) || stem[3] == '0') return false;
-  return same_ignoring_case(stem.substr(0, 3), "COM") ||
-         same_ignoring_case(stem.substr(0, 3), "LPT");
-}
-
 // The packed file lies beside tavmerk, as PFLAVOR.EXE leaves it: a path, a
 // drive, a device or one of tavmerk's own inputs would be written where it
 // does not belong.
 std::optional<std::string> refuse_target(const std::string& name, int line) {
   const std::string at = "header.txt:" + std::to_string(line) + ": " + name;
   if (name.find_first_of("/\\:") != std::string::npos || name == "." || name == ".." ||
-      is_device_name(name)) {
+      platform::is_dos_device(name)) {
     return at + " is not a file name in this folder.\n";
   }
   // Windows drops the dots that end a name: there HEADER.TXT. is HEADER.TXT.

@@ -20,6 +20,12 @@ struct DosName {
 // both %s and %s; rename one of them.\n", naming the first two in order.
 DosName find_dos_name(const std::string& name);
 
+// Whether Windows opens a device, not a file, under this name, with or
+// without an extension: CON, PRN, AUX, NUL, CONIN$, CONOUT$, CLOCK$, and COM
+// or LPT followed by a digit 0 to 9 or by a superscript 1, 2 or 3 (as code
+// page 1252 writes it, or in UTF-8), under any case.
+bool is_dos_device(std::string_view name);
+
 // Whether two names are the same to DOS: ASCII letters compared without
 // regard to case.
 bool same_ignoring_case(std::string_view a, std::string_view b);

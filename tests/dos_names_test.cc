@@ -32,4 +32,21 @@ TEST(DosNames, FoundUnderAnyCaseWhenExactlyOneEntryMatches) {
       t + "SPA.TRK matches both " + t + "Spa.trk and " + t + "spa.TRK; rename one of them.\n");
 }
 
+TEST(DosNames, DevicesUnderAnyCaseWithOrWithoutAnExtension) {
+  const struct {
+    std::string name;
+    bool device;
+  } cases[] = {
+      {"CON", true},         {"con.3do", true},       {"Prn", true},          {"aux.", true},
+      {"NUL.txt", true},     {"COM1", true},          {"com9.x", true},       {"COM0", true},
+      {"lpt0.3do", true},    {"LPT9", true},          {"CONIN$", true},       {"conout$.txt", true},
+      {"Clock$", true},      {"COM\xB9", true},       {"lpt\xB2.3do", true},  {"LPT\xB3", true},
+      {"COM\xC2\xB9", true}, {"Lpt\xC2\xB2.x", true}, {"COM\xC2\xB3", true},  {"COM10", false},
+      {"COM", false},        {"LPT.3do", false},      {"console.3do", false}, {"CONIN", false},
+      {"CLOCK", false},      {"COM\xB4", false},      {"COM\xC2\xB4", false}, {"COM\xC2", false},
+      {"COMA", false},       {"x.con", false},        {"NULL", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::is_dos_device(c.name), c.device) << c.name;
+}
+
 }  // namespace

@@ -127,7 +127,7 @@ TEST(HeaderText, TargetMustBeAPlainNameInThisFolderAndNotAnInput) {
       {"Com1", kNotHere},        {"LPT9.3do", kNotHere},     {"aux.", kNotHere},
       {"PRN", kNotHere},         {"pflavor.exe", kOwnInput}, {"HEADER.TXT", kOwnInput},
       {"Header.txt", kOwnInput}, {"HEADER.TXT.", kOwnInput}, {"pflavor.exe..", kOwnInput},
-      {"COM0", nullptr},         {"COM10", nullptr},         {"console.3do", nullptr},
+      {"COM0", kNotHere},        {"COM10", nullptr},         {"console.3do", nullptr},
       {"LPT.3do", nullptr},      {"..x", nullptr},
   };
   for (const Case& c : cases) {
