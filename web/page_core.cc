@@ -4,6 +4,8 @@
 //
 // Every call returns a Run that the page reads output by output and then frees.
 
+#include "web/page_core.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,13 +20,13 @@
 #include "platform/run.h"
 #include "track/dump_kinds.h"
 
-namespace {
-
 struct Run {
   int status = 0;                  // the program's exit status
   std::string console;             // what it prints ("\n" line ends)
   std::vector<std::string> files;  // what it writes, in the order it writes them
 };
+
+namespace {
 
 Run* finished(const platform::RunOutcome& outcome, bool created = false) {
   Run* run = new Run;

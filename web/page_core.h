@@ -1,0 +1,20 @@
+// The page's calls into the cores (web/page_core.cc), exported to the
+// page's script and linked into the C++ tests as well.
+#pragma once
+
+#include <cstddef>
+
+struct Run;
+
+extern "C" {
+
+Run* page_decode(const char* track, std::size_t size, const char* track_name);
+Run* page_encode(const char* const* dumps, const std::size_t* sizes, int recompute);
+Run* page_patch(const char* header, std::size_t header_size, const char* packed,
+                std::size_t packed_size);
+int page_status(const Run* run);
+const char* page_output(const Run* run, int output);
+std::size_t page_output_size(const Run* run, int output);
+void page_free(Run* run);
+
+}  // extern "C"
