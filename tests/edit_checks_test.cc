@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "encoder/dump_readers.h"
@@ -37,6 +39,51 @@ TEST(RowLabels, EachLabelIsComparedWithItsRowInFull) {
         c.rows[0] == '5' ? std::vector<int32_t>{1, 2, 3} : std::vector<int32_t>{5, 6, 7};
     EXPECT_EQ(sections, values);  // labels are never stored
     EXPECT_EQ(text.warnings(), c.warnings);
+  }
+}
+
+// The labels the decoder writes are matched as they grow a digit (9 to 10,
+// 99 to 100, 999 to 1000): at such a row, any other label of as many digits,
+// or a digit fewer, is still named, and the row's value stays.
+TEST(RowLabels, LabelsThatGrowADigitAreComparedInFull) {
+  std::string rows;  // sctndat.txt's rows from 0, the value of row r being r % 7
+  std::vector<std::size_t> row_start;
+  const auto label = [](int row, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*d", digits, row);
+    return std::string(text);
+  };
+  for (int row = 0; row <= 1001; ++row) {
+    row_start.push_back(rows.size());
+    rows += label(row, 3) + " " + std::to_string(row % 7) + "\r\n";
+  }
+  // The warning for ROW labelled LABEL, followed by the right label of the next row.
+  const auto warnings_for = [&](int row, const std::string& wrong) {
+    const std::string text = kThreeLines +
+                             rows.substr(0, row_start[static_cast<std::size_t>(row)]) + wrong +
+                             " " + std::to_string(row % 7) + "\r\n" + label(row + 1, 3) + " 1\r\n";
+    std::vector<int32_t> sections(static_cast<std::size_t>(row) + 2);
+    const platform::Bytes input(text);
+    DumpText dump("sctndat.txt", input);
+    EXPECT_FALSE(encoder::read_section_dump(dump, sections).failed());
+    EXPECT_EQ(sections[static_cast<std::size_t>(row)], row % 7);
+    EXPECT_EQ(sections.back(), 1);
+    return dump.warnings();
+  };
+  for (int row : {10, 100, 1000}) {
+    const int digits = static_cast<int>(std::to_string(row).size());
+    for (int other = 0; other < row * 10; ++other) {
+      if (other == row) continue;
+      for (int width : {digits - 1, digits}) {
+        if (other >= row && width < digits) continue;
+        const std::string wrong = label(other, width);
+        const std::string expected = "WARNING: sctndat.txt:" + std::to_string(row + 4) + ": row " +
+                                     std::to_string(row) + " is labelled " + std::to_string(other) +
+                                     ": a number may be missing or extra before it.\n";
+        ASSERT_EQ(warnings_for(row, wrong), expected) << wrong;
+      }
+    }
+    ASSERT_EQ(warnings_for(row, label(row, 3)), "");
   }
 }
 
