@@ -1,5 +1,7 @@
 #include "decoder/decode.h"
 
+#include <memory>
+
 #include "decoder/text_dump.h"
 #include "decoder/track_reader.h"
 #include "track/dump_kinds.h"
@@ -15,13 +17,17 @@ std::string banner() {
 
 // "Opening <file>....<kind's text>done", and the warning of walls that the
 // encoder cannot read back as they are.
-platform::OutputFile dump_file(const track::DumpLayout& dump, const TrackReading& reading,
+// The text itself is made as the file is written, through one small buffer.
+platform::OutputFile dump_file(const track::DumpLayout& dump,
+                               const std::shared_ptr<const TrackReading>& reading,
                                const std::string& track_file_name) {
   const std::string name = dump.file_name;
-  FormattedDump formatted = format_text_dump(dump.kind, name, track_file_name, reading.image);
+  const FormattedDump formatted = describe_text_dump(dump.kind, reading->image);
   platform::OutputFile file;
   file.name = name;
-  file.bytes = std::move(formatted.text);
+  file.stream = [kind = dump.kind, name, track_file_name, reading](platform::ByteSink& sink) {
+    return stream_text_dump(kind, name, track_file_name, reading->image, sink);
+  };
   file.cannot_open = "Can not open " + name + ". \n";
   file.opened = "Opening " + name + "...." + formatted.console_text;
   file.cannot_write = "\nCan not write " + name + ". \n";
@@ -42,9 +48,9 @@ platform::RunOutcome decode_run(const DecodeInput& input, std::size_t memory_lim
     out.report.failure = input.file.message_or("Can not open " + input.track_file_name + ". \n");
     return out;
   }
-  TrackReading reading =
-      read_track(input.file->view(), input.track_file_name, memory_limit, input.file_length);
-  out.report.add(std::move(reading.report));
+  auto reading = std::make_shared<TrackReading>(
+      read_track(input.file->view(), input.track_file_name, memory_limit, input.file_length));
+  out.report.add(std::move(reading->report));
   if (out.report.failed()) return out;
   for (const track::DumpLayout& dump : track::kDumps) {
     out.files.push_back(dump_file(dump, reading, input.track_file_name));

@@ -70,14 +70,14 @@ void walls_by_structure(DosTextWriter& w, std::span<const int32_t> walls,
   five_to_a_line(w, walls, structure.covered());
 }
 
-}  // namespace
-
-FormattedDump format_text_dump(track::DumpKind kind, std::string_view text_file_name,
-                               std::string_view track_file_name, const track::TrackImage& image) {
+// Writes the dump's text to `w`; what the console shows of it and whether
+// the walls follow the table go into `out`.
+void write_dump(DosTextWriter& w, track::DumpKind kind, std::string_view text_file_name,
+                std::string_view track_file_name, const track::TrackImage& image,
+                FormattedDump& out) {
   const track::DumpLayout& dump = track::dump_layout(kind);
   const std::span<const int32_t> words = track::dump_words(dump, image);
 
-  DosTextWriter w;
   // At most 12 bytes a value field, and labels and line ends below 4 a word:
   // the buffer never grows.
   w.reserve(256 + track_file_name.size() + words.size() * 16);
@@ -98,7 +98,6 @@ FormattedDump format_text_dump(track::DumpKind kind, std::string_view text_file_
   w.text(dump.heading);
   w.line_end();
 
-  FormattedDump out;
   out.console_text = dump.console_text;
   if (kind == track::DumpKind::walls) {
     const track::WallsStructure structure = track::walls_structure(words, image.sections);
@@ -108,8 +107,38 @@ FormattedDump format_text_dump(track::DumpKind kind, std::string_view text_file_
   } else {
     rows(w, dump, words);
   }
+}
+
+}  // namespace
+
+FormattedDump format_text_dump(track::DumpKind kind, std::string_view text_file_name,
+                               std::string_view track_file_name, const track::TrackImage& image) {
+  DosTextWriter w;
+  FormattedDump out;
+  write_dump(w, kind, text_file_name, track_file_name, image, out);
   out.text = w.release();
   return out;
+}
+
+FormattedDump describe_text_dump(track::DumpKind kind, const track::TrackImage& image) {
+  FormattedDump out;
+  out.console_text = track::dump_layout(kind).console_text;
+  if (kind == track::DumpKind::walls) {
+    const track::WallsStructure structure =
+        track::walls_structure(track::dump_words(track::dump_layout(kind), image), image.sections);
+    out.console_text.append(structure.subsets.size(), '.');
+    out.follows_sections = structure.follows_table;
+  }
+  return out;
+}
+
+bool stream_text_dump(track::DumpKind kind, std::string_view text_file_name,
+                      std::string_view track_file_name, const track::TrackImage& image,
+                      platform::ByteSink& sink) {
+  DosTextWriter w(sink);
+  FormattedDump unused;
+  write_dump(w, kind, text_file_name, track_file_name, image, unused);
+  return w.finish();
 }
 
 }  // namespace decoder

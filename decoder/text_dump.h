@@ -27,4 +27,15 @@ struct FormattedDump {
 FormattedDump format_text_dump(track::DumpKind kind, std::string_view text_file_name,
                                std::string_view track_file_name, const track::TrackImage& image);
 
+// What format_text_dump gives but the text: its console text and, for the
+// walls, whether they follow the table.
+FormattedDump describe_text_dump(track::DumpKind kind, const track::TrackImage& image);
+
+// The same text, handed to `sink` a piece at a time as it is made, so that
+// a file is written without holding the dump whole; false when the sink
+// failed.
+bool stream_text_dump(track::DumpKind kind, std::string_view text_file_name,
+                      std::string_view track_file_name, const track::TrackImage& image,
+                      platform::ByteSink& sink);
+
 }  // namespace decoder

@@ -20,4 +20,9 @@ void Bytes::append(std::string_view s) {
   commit(s.size());
 }
 
+bool MemorySink::put(std::string_view piece) {
+  bytes.append(piece);
+  return true;
+}
+
 }  // namespace platform

@@ -12,6 +12,17 @@
 
 namespace platform {
 
+// Where text goes as it is made, a piece at a time: a file being written,
+// or memory. `put` is false once the bytes could not be kept (a failed
+// write); later pieces are then passed over.
+class ByteSink {
+ public:
+  virtual bool put(std::string_view piece) = 0;
+
+ protected:
+  ~ByteSink() = default;
+};
+
 class Bytes {
  public:
   static constexpr std::size_t kReadAhead = 16;
@@ -47,6 +58,11 @@ class Bytes {
     end_read_ahead();
   }
   void append(std::string_view s);
+  // Empty again, keeping its room.
+  void clear() {
+    size_ = 0;
+    if (data_) end_read_ahead();
+  }
   void reserve(std::size_t n) { room(n); }
   std::size_t spare() const { return capacity_ - size_; }  // room without growing
 
@@ -59,6 +75,13 @@ class Bytes {
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;  // bytes available, not counting the read-ahead after them
+};
+
+// A sink that keeps every piece in memory.
+class MemorySink final : public ByteSink {
+ public:
+  bool put(std::string_view piece) override;
+  Bytes bytes;
 };
 
 }  // namespace platform

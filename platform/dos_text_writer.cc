@@ -7,9 +7,22 @@ void DosTextWriter::sync() {
 }
 
 void DosTextWriter::grow(std::size_t n) {
+  if (sink_ != nullptr && n <= kPiece) {
+    hand_over();
+    cur_ = out_.room(kPiece);
+    limit_ = cur_ + out_.spare();
+    return;
+  }
   sync();
   cur_ = out_.room(n);
   limit_ = cur_ + out_.spare();
+}
+
+void DosTextWriter::hand_over() {
+  sync();
+  if (sink_ok_ && !out_.empty()) sink_ok_ = sink_->put(out_.view());
+  out_.clear();
+  cur_ = limit_ = nullptr;
 }
 
 void DosTextWriter::zero_filled(int64_t value, int width) {

@@ -1,7 +1,10 @@
-// Builds a DOS text file in memory: every line end is CR LF and nothing
-// follows the last one (no end-of-file mark). Numbers are formatted by hand
-// straight into one buffer: the dumps run to half a megabyte, and printf's
-// format parsing and locale would cost more than the rest of the program.
+// Builds a DOS text file: every line end is CR LF and nothing follows the
+// last one (no end-of-file mark). Numbers are formatted by hand straight
+// into one buffer: the dumps run to half a megabyte, and printf's format
+// parsing and locale would cost more than the rest of the program. The text
+// is held whole in memory, or handed to a sink a piece at a time through one
+// buffer of kPiece bytes used again and again, so that a dump never needs
+// memory of its own size.
 #pragma once
 
 #include <cstdint>
@@ -46,12 +49,19 @@ inline void ten_digits(char* p, uint32_t u) {
 
 class DosTextWriter {
  public:
+  static constexpr std::size_t kPiece = 1 << 16;
+
   DosTextWriter() = default;
+  // The text goes to `sink` as it is made; `finish` hands over the rest.
+  explicit DosTextWriter(ByteSink& sink) : sink_(&sink) { out_.reserve(kPiece); }
   DosTextWriter(const DosTextWriter&) = delete;
   DosTextWriter& operator=(const DosTextWriter&) = delete;
 
-  // Makes room for `n` more bytes at once, so the text never has to move.
-  void reserve(std::size_t n) { ensure(n); }
+  // Makes room for `n` more bytes at once, so the text never has to move
+  // (held whole only: a sink's buffer keeps its size).
+  void reserve(std::size_t n) {
+    if (sink_ == nullptr) ensure(n);
+  }
 
   void text(std::string_view s) {
     ensure(s.size());
@@ -98,10 +108,16 @@ class DosTextWriter {
   // printf "%d".
   void decimal(int64_t value) { zero_filled(value, 1); }
 
+  // The text held whole.
   Bytes release() {
     sync();
     cur_ = limit_ = nullptr;
     return std::move(out_);
+  }
+  // With a sink: hands over what is left; false when the sink failed.
+  bool finish() {
+    hand_over();
+    return sink_ok_;
   }
 
  private:
@@ -110,6 +126,7 @@ class DosTextWriter {
   }
   void grow(std::size_t n);
   void sync();
+  void hand_over();
   void put_word(int32_t value) {
     auto u = static_cast<uint32_t>(value);
     if (value < 0) {
@@ -123,6 +140,8 @@ class DosTextWriter {
   Bytes out_;
   char* cur_ = nullptr;    // where the next byte goes
   char* limit_ = nullptr;  // end of the room the buffer has
+  ByteSink* sink_ = nullptr;
+  bool sink_ok_ = true;
 };
 
 // printf "%X", for messages.

@@ -172,12 +172,19 @@ void ReplacementFile::discard() {
   listed_.unlist();
 }
 
-bool ReplacementFile::write(std::string_view bytes) {
+bool ReplacementFile::append(std::string_view piece) {
   if (fd_ < 0) return false;
-  const bool written = write_all(fd_, bytes, 0, false) && sync_file(fd_);
+  if (write_all(fd_, piece, 0, false)) return true;
+  discard();
+  return false;
+}
+
+bool ReplacementFile::finish() {
+  if (fd_ < 0) return false;
+  const bool synced = sync_file(fd_);
   const bool closed = close_file(fd_) == 0;
   fd_ = -1;
-  if (!written || !closed) {
+  if (!synced || !closed) {
     discard();
     return false;
   }

@@ -1,6 +1,7 @@
 // Whole-file reads and safe writes. Every program reads its inputs whole and
-// builds each output whole in memory, so these few calls are all the file
-// system they need; every write, sync and close is checked here.
+// writes each output to a temporary file, whole or a piece at a time, so
+// these few calls are all the file system they need; every write, sync and
+// close is checked here.
 //
 // Every name is found as DOS would find it (see dos_names.h). An output is
 // on stable storage before its call reports success: the file is synced
@@ -77,7 +78,11 @@ class ReplacementFile {
   ~ReplacementFile();
 
   // Writes, syncs and closes the temporary file: complete, not yet in place.
-  bool write(std::string_view bytes);
+  bool write(std::string_view bytes) { return append(bytes) && finish(); }
+  // The same a piece at a time: `append` each piece, then `finish`. After a
+  // failed call the temporary file is gone and every later call fails.
+  bool append(std::string_view piece);
+  bool finish();
 
   const std::string& target() const { return target_; }
 

@@ -5,6 +5,7 @@
 // so a program and anything else built on the cores show the same text.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,6 +41,9 @@ struct OutputFile {
   };
   std::string name;
   Bytes bytes;
+  // When set, the bytes are made as the file is written, a piece at a time,
+  // instead of held in `bytes`; false when the sink failed.
+  std::function<bool(ByteSink&)> stream;
   Mode mode = Mode::replace;
   std::string before;        // printed before the file is opened
   std::string cannot_open;   // the failure when it cannot be opened, unless the reason is known
@@ -49,6 +53,9 @@ struct OutputFile {
   std::string written;       // once written
   std::string cannot_place;  // replace only: the failure when it cannot be put in place
 };
+
+// The file's bytes, made whole in memory when they are streamed.
+Bytes whole_bytes(const OutputFile& file);
 
 // A whole run: its report, then, when it did not fail, its files in order,
 // and the text once they are all in place.

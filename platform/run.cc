@@ -7,6 +7,22 @@
 namespace platform {
 namespace {
 
+// Hands each piece of a streamed file to its temporary file.
+class ReplacementSink final : public ByteSink {
+ public:
+  explicit ReplacementSink(ReplacementFile& file) : file_(file) {}
+  bool put(std::string_view piece) override { return file_.append(piece); }
+
+ private:
+  ReplacementFile& file_;
+};
+
+bool write_whole(ReplacementFile& out, const OutputFile& file) {
+  if (!file.stream) return out.write(file.bytes.view());
+  ReplacementSink sink(out);
+  return file.stream(sink) && out.finish();
+}
+
 // Writes a file that replaces its target into its temporary file, which
 // joins `written`.
 bool write_replacement(Console& console, const OutputFile& file,
@@ -17,7 +33,7 @@ bool write_replacement(Console& console, const OutputFile& file,
     return false;
   }
   console.print(file.opened);
-  if (!out->write(file.bytes.view())) {
+  if (!write_whole(*out, file)) {
     console.print(file.cannot_write);
     return false;
   }
@@ -64,6 +80,13 @@ int carry_out(Console& console, const RunOutcome& outcome) {
   }
   console.print(outcome.done);
   return console.status();
+}
+
+Bytes whole_bytes(const OutputFile& file) {
+  if (!file.stream) return Bytes(file.bytes.view());
+  MemorySink sink;
+  (void)file.stream(sink);
+  return std::move(sink.bytes);
 }
 
 std::string console_text(const RunOutcome& outcome, bool created) {

@@ -32,7 +32,9 @@ Run* finished(const platform::RunOutcome& outcome, bool created = false) {
   Run* run = new Run;
   run->status = outcome.report.failed() ? 1 : 0;
   run->console = platform::console_text(outcome, created);
-  for (const platform::OutputFile& file : outcome.files) run->files.emplace_back(file.bytes.view());
+  for (const platform::OutputFile& file : outcome.files) {
+    run->files.emplace_back(platform::whole_bytes(file).view());
+  }
   return run;
 }
 
