@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
-#include <utility>
 #include <vector>
 
 #include "platform/bytes.h"
@@ -14,30 +12,7 @@
 
 namespace track {
 
-// Leaves the words that resize() adds unset: every array is filled by its
-// reader right after it is allocated, and filling it with zeros first would
-// cost as much as the reading.
-template <class T>
-struct UnfilledAllocator : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = UnfilledAllocator<U>;
-  };
-  UnfilledAllocator() = default;
-  template <class U>
-  UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
-
-  template <class U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
-
-using Words = std::vector<int32_t, UnfilledAllocator<int32_t>>;
+using Words = std::vector<int32_t>;
 
 struct TrackImage {
   TrackHeader header;
