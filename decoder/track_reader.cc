@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/dos_text_writer.h"
+#include "track/dump_kinds.h"
 #include "track/word.h"
 
 namespace decoder {
@@ -139,26 +140,32 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
   // Each array in file order: its words, its allocation failure, and the
   // console line once it is read.
   const struct {
+    track::DumpKind kind;
     track::Words& array;
     uint16_t count;
     const char* failure;
     std::string read;
   } blocks[] = {
-      {image.sections, c.sections, "Failed to allocate memory to trksectionptr data\n",
+      {track::DumpKind::sections, image.sections, c.sections,
+       "Failed to allocate memory to trksectionptr data\n",
        "Tracksection has " + std::to_string(c.sections) + " pointers.\n"},
-      {image.elevation, c.elevation, "Failed to allocate memory to elevation data.\n",
+      {track::DumpKind::elevation, image.elevation, c.elevation,
+       "Failed to allocate memory to elevation data.\n",
        "ELEVATION data len is :" + std::to_string(c.elevation) + " long bytes or " +
            std::to_string(c.elevation / 24) + " sections.\n"},
-      {image.grass, c.grass, "Failed to allocate memory to Grass data.\n",
+      {track::DumpKind::grass, image.grass, c.grass, "Failed to allocate memory to Grass data.\n",
        "GRASS data len is 0x" + upper_hex(c.grass) + " or " + std::to_string(c.grass) +
            " long bytes.\n"},
-      {image.walls, c.walls, "Failed to allocate memory to WALLS data.\n",
+      {track::DumpKind::walls, image.walls, c.walls, "Failed to allocate memory to WALLS data.\n",
        "WALLS Data len is 0x" + upper_hex(c.walls) + " or " + std::to_string(c.walls) +
            " long bytes.\n"},
   };
   for (const auto& block : blocks) {
     if (!read_array(source, budget, block.array, block.count)) {
       r.report.failure = block.failure;
+      if (block.count > track::kDecoderArrayLimit) {
+        *r.report.failure += track::block_limit_line(track::dump_layout(block.kind), block.count);
+      }
       return r;
     }
     r.report.console += block.read;

@@ -76,19 +76,20 @@ Report read_elevation_dump(DumpText& text, std::span<int32_t> elevation, int row
   return read_rows(text, DumpKind::elevation, elevation, rows);
 }
 
-Report read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows) {
+Report read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows, std::size_t& filled) {
   Rows dump(text, DumpKind::grass);
-  std::size_t k = 0;
+  std::size_t& k = filled;
+  k = 0;
   for (int r = 0; r < rows; ++r, k += track::kGrassRecordWords) {
     if (!dump.read(&grass[k], track::kGrassRecordWords)) return dump.failing();
   }
   if (k >= grass.size() || text.at_end()) return dump.end();
   // Rows of at most 3 words to the end of the array: one short row, unless
   // header word 5 wraps in 16 bits.
-  for (; k < grass.size(); k += track::kGrassRecordWords) {
-    if (!dump.read(&grass[k], std::min<std::size_t>(track::kGrassRecordWords, grass.size() - k))) {
-      return dump.failing();
-    }
+  while (k < grass.size()) {
+    const std::size_t n = std::min<std::size_t>(track::kGrassRecordWords, grass.size() - k);
+    if (!dump.read(&grass[k], n)) return dump.failing();
+    k += n;
   }
   return dump.end();
 }

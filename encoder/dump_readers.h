@@ -27,8 +27,9 @@ platform::Report read_elevation_dump(DumpText& text, std::span<int32_t> elevatio
 // grassdat.txt: `rows` rows of a label and 3 values, then the words of
 // `grass` beyond them (header word 5 not a multiple of 12) as a short last
 // row, which the decoder writes. A dump that ends before that row's label
-// leaves those words as they are.
-platform::Report read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows);
+// leaves those words as they are; `filled` is how many words were read.
+platform::Report read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows,
+                                 std::size_t& filled);
 
 // The allocation failures of the grass and walls arrays, which with
 // --recompute the readers meet when the dumps hold more than the arrays can.

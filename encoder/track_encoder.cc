@@ -5,6 +5,7 @@
 
 #include "encoder/dump_readers.h"
 #include "encoder/edit_checks.h"
+#include "platform/formatted.h"
 #include "track/dump_kinds.h"
 #include "track/walls.h"
 
@@ -87,10 +88,6 @@ std::string recompute(track::TrackImage& image) {
   return out;
 }
 
-// With --recompute the grass and walls arrays hold at most what the decoder
-// can read back.
-constexpr int kRecomputedArrayLimit = track::kDecoderArrayLimit;
-
 class Run {
  public:
   Run(const DumpFiles& files, const EncodeOptions& options, std::size_t memory_limit)
@@ -101,14 +98,16 @@ class Run {
     track::TrackImage& im = image_;
     if (!open(DumpKind::header) || !read(read_header_dump(*text_, im.header))) return finish();
     const track::EncoderCounts c = track::encoder_counts(im.header);
+    if (!options_.recompute && !lengths_are_whole_words()) return finish();
 
-    if (!allocate(im.sections, c.sections, "Failed to allocate memory to trksectionptr array\n",
-                  c.sections) ||
+    if (!allocate(DumpKind::sections, c.sections,
+                  "Failed to allocate memory to trksectionptr array\n", c.sections) ||
         !open(DumpKind::sections) || !read(read_section_dump(*text_, im.sections))) {
       return finish();
     }
     if (!elevation_rows_fill(c) ||
-        !allocate(im.elevation, c.elevation, "Failed to allocate memory to elevation array\n",
+        !allocate(DumpKind::elevation, c.elevation,
+                  "Failed to allocate memory to elevation array\n",
                   8 * at_least_zero(c.elevation_rows)) ||
         !open(DumpKind::elevation) ||
         !read(read_elevation_dump(*text_, im.elevation, c.elevation_rows))) {
@@ -116,6 +115,7 @@ class Run {
     }
     if (options_.recompute ? !read_grass_to_end() : !read_grass(c)) return finish();
     if (options_.recompute ? !read_walls_to_end(c) : !read_walls(c)) return finish();
+    if (!options_.recompute && !blocks_fill_header(c)) return finish();
     out_.report.console += options_.recompute ? recompute(im) : mismatch_warnings(im);
     out_.track = track::track_bytes(im);
     return finish();
@@ -138,14 +138,17 @@ class Run {
   }
 
   bool read_grass(const track::EncoderCounts& c) {
-    return allocate(image_.grass, c.grass, kGrassArrayFailure, 3 * at_least_zero(c.grass_rows)) &&
-           open(DumpKind::grass) && read(read_grass_dump(*text_, image_.grass, c.grass_rows));
+    return allocate(DumpKind::grass, c.grass, kGrassArrayFailure,
+                    3 * at_least_zero(c.grass_rows)) &&
+           open(DumpKind::grass) &&
+           read(read_grass_dump(*text_, image_.grass, c.grass_rows, grass_filled_));
   }
 
   // Only the walls words the reader stores are written out.
   bool read_walls(const track::EncoderCounts& c) {
     track::Words& walls = image_.walls;
-    if (!allocate(walls, c.walls, kWallsArrayFailure, c.walls) || !open(DumpKind::walls)) {
+    if (!allocate(DumpKind::walls, c.walls, kWallsArrayFailure, c.walls) ||
+        !open(DumpKind::walls)) {
       return false;
     }
     out_.report.console += "Writing NEWTRACK.trk File...\n";
@@ -161,26 +164,26 @@ class Run {
   bool read_grass_to_end() {
     std::vector<int32_t> grass;
     if (!open(DumpKind::grass) ||
-        !read(read_all_grass_rows(*text_, grass, kRecomputedArrayLimit))) {
+        !read(read_all_grass_rows(*text_, grass, track::kDecoderArrayLimit))) {
       return false;
     }
-    return take(image_.grass, grass, kGrassArrayFailure);
+    return take(DumpKind::grass, grass, kGrassArrayFailure);
   }
 
   bool read_walls_to_end(const track::EncoderCounts& c) {
     if (!open(DumpKind::walls)) return false;
     out_.report.console += "Writing NEWTRACK.trk File...\n";
-    std::vector<int32_t> walls(kRecomputedArrayLimit);
+    std::vector<int32_t> walls(track::kDecoderArrayLimit);
     WallsRead read_back;
     if (!read(encoder::read_walls_to_end(*text_, walls, c.sections, read_back))) return false;
     walls.resize(static_cast<std::size_t>(read_back.walls_word_count));
-    return take(image_.walls, walls, kWallsArrayFailure);
+    return take(DumpKind::walls, walls, kWallsArrayFailure);
   }
 
-  bool take(track::Words& array, const std::vector<int32_t>& words, const char* failure) {
+  bool take(DumpKind kind, const std::vector<int32_t>& words, const char* failure) {
     const int count = static_cast<int>(words.size());
-    if (!allocate(array, count, failure, count)) return false;
-    std::copy(words.begin(), words.end(), array.begin());
+    if (!allocate(kind, count, failure, count)) return false;
+    std::copy(words.begin(), words.end(), (image_.*track::dump_layout(kind).array).begin());
     return true;
   }
 
@@ -192,6 +195,43 @@ class Run {
   }
 
   Encoding finish() { return std::move(out_); }
+
+  // Plain mode: quobrin refuses a track whose grass or walls length is not
+  // whole words.
+  bool lengths_are_whole_words() {
+    for (int word : {5, 6}) {
+      const int32_t length = image_.header.word[static_cast<std::size_t>(word)];
+      if (length % 4 == 0) continue;
+      out_.report.failure = platform::formatted(
+          "headrdat.txt: header word %d is %d, not a multiple of 4, and quobrin would refuse "
+          "the track; make it a multiple of 4, or run dravolt --recompute to write the track "
+          "with the lengths it holds.\n",
+          word, length);
+      return false;
+    }
+    return true;
+  }
+
+  // Plain mode: the grass rows and the Wallsubsets read must fill the blocks
+  // that header words 5 and 6 describe, or quobrin would refuse the track.
+  bool blocks_fill_header(const track::EncoderCounts& c) {
+    const struct {
+      int word;
+      const char* what;
+      std::size_t held;
+      int due;
+    } blocks[] = {{5, "grass rows", grass_filled_, c.grass},
+                  {6, "Wallsubsets", image_.walls.size(), c.walls}};
+    for (const auto& b : blocks) {
+      if (b.held == static_cast<std::size_t>(b.due)) continue;
+      out_.report.failure = platform::formatted(
+          "header word %d is %d but the %s hold %zu bytes; run dravolt --recompute to write the "
+          "track with the lengths it holds.\n",
+          b.word, image_.header.word[static_cast<std::size_t>(b.word)], b.what, 4 * b.held);
+      return false;
+    }
+    return true;
+  }
 
   // The rows the elevation reader reads and the elevation count are both
   // reduced to 16 bits, and may disagree: words no row fills would be zeros.
@@ -207,13 +247,19 @@ class Run {
   // `count` words, of which those from `filled` on are zeroed: `filled` is
   // how many words the array's reader will fill. A count reduced to 16 bits
   // may come out smaller, and then the array cannot serve.
-  bool allocate(track::Words& array, int count, const char* failure, int filled) {
-    if (filled <= count && budget_.reserve(array, count, track::kEncoderArrayLimit)) {
+  // A block beyond what the decoder reads into one array is refused, so that
+  // no track is written that quobrin would refuse.
+  bool allocate(DumpKind kind, int count, const char* failure, int filled) {
+    track::Words& array = image_.*track::dump_layout(kind).array;
+    if (filled <= count && budget_.reserve(array, count, track::kDecoderArrayLimit)) {
       array.resize(static_cast<std::size_t>(count));
       std::fill(array.begin() + filled, array.end(), 0);
       return true;
     }
     out_.report.failure = failure;
+    if (count > track::kDecoderArrayLimit) {
+      *out_.report.failure += track::block_limit_line(track::dump_layout(kind), count);
+    }
     return false;
   }
 
@@ -224,6 +270,7 @@ class Run {
   std::optional<DumpText> text_;
   TrackNames track_names_;
   track::TrackImage image_;
+  std::size_t grass_filled_ = 0;  // grass words read in plain mode
 };
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Any five texts (split at NUL bytes) as the text dumps: through the readers
 // and their checks of row labels, skipped lines, leftovers, track names and
 // the range of numbers, to track bytes, with and without --recompute. A set
-// of dumps that encodes without error must decode back to dumps that encode
-// to the same bytes, and when the decoder reads that track without a
-// warning, its own dumps encode without a warning of the edit checks.
+// of dumps that encodes without error gives a track that the decoder reads,
+// whose dumps encode to the same bytes, and when the decoder reads that
+// track without a warning, its own dumps encode without a warning of the
+// edit checks.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -53,32 +54,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input.remove_prefix(cut + 1);
   }
 
+  // dravolt never writes a track that quobrin refuses.
   encoder::Encoding first = encoder::encode_track(dumps);
   if (!first.report.failure) {
     decoder::TrackReading reading = decoder::read_track(first.track.view(), "fuzz.trk");
-    // Header word 6 or 5 may not describe the walls or grass read.
-    if (!reading.report.failure) {
-      const testing_support::DumpSet again =
-          testing_support::format_dumps(reading.image, "fuzz.trk");
-      if (again.follows_sections) expect_dumps_rebuild(reading, again, first.track.view());
-    }
+    if (reading.report.failure) std::abort();
+    const testing_support::DumpSet again = testing_support::format_dumps(reading.image, "fuzz.trk");
+    if (again.follows_sections) expect_dumps_rebuild(reading, again, first.track.view());
   }
 
-  // With --recompute the track always decodes, with walls that follow the
-  // table, unless its section or elevation count is beyond what the decoder
-  // holds; its dumps encode back to it.
+  // With --recompute the track decodes too, with walls that follow the
+  // table; its dumps encode back to it.
   encoder::EncodeOptions options;
   options.recompute = true;
   encoder::Encoding rebuilt = encoder::encode_track(dumps, options);
   if (rebuilt.report.failure) return 0;
   decoder::TrackReading reading = decoder::read_track(rebuilt.track.view(), "fuzz.trk");
-  if (reading.report.failure) {
-    const track::TrackCounts c = track::decoder_counts(reading.image.header);
-    if (c.sections <= track::kDecoderArrayLimit && c.elevation <= track::kDecoderArrayLimit) {
-      std::abort();
-    }
-    return 0;
-  }
+  if (reading.report.failure) std::abort();
   const testing_support::DumpSet again = testing_support::format_dumps(reading.image, "fuzz.trk");
   if (!again.follows_sections) std::abort();
   expect_dumps_rebuild(reading, again, rebuilt.track.view());

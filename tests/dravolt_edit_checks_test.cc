@@ -84,8 +84,10 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
            "it.\n"
            "WARNING: headrdat.txt: 13 more row labels differ.\n"
            "WARNING: headrdat.txt:20: the numbers from this line on are not read; the header's "
-           "counts need no more.\n" +
-           kSections + "sctndat.txt:6: a number is due but the file ends.\n",
+           "counts need no more.\n"
+           "headrdat.txt: header word 5 is 5, not a multiple of 4, and quobrin would refuse the "
+           "track; make it a multiple of 4, or run dravolt --recompute to write the track with "
+           "the lengths it holds.\n",
        false},
       {"missing number in headrdat.txt", "headrdat.txt", replace(" 002 0000000333\n", " 002\n"),
        kHeader +

@@ -98,8 +98,10 @@ TEST(Dravolt, FailuresLeaveNewtrackUntouched) {
   } cases[] = {
       {"missing sctndat.txt", "sctndat.txt", "-",
        "Opening headrdat.txt....OK.\nCan not open sctndat.txt.\n"},
-      {"16,384 sections", "headrdat.txt", header_with(4, 16384),
-       "Opening headrdat.txt....OK.\nFailed to allocate memory to trksectionptr array\n"},
+      // The most quobrin reads back in a block is the most dravolt writes.
+      {"16,380 sections", "headrdat.txt", header_with(4, 16380),
+       "Opening headrdat.txt....OK.\nFailed to allocate memory to trksectionptr array\n"
+       "The trksectionptr table holds 16380 words; a block holds at most 16379.\n"},
       {"negative Widthtype", "headrdat.txt", header_with(3, -1),
        "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\n"
        "Failed to allocate memory to elevation array\n"},
@@ -115,9 +117,26 @@ TEST(Dravolt, FailuresLeaveNewtrackUntouched) {
       {"negative grass length", "headrdat.txt", header_with(5, -12),
        "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\nOpening elevdat.txt....OK.\n"
        "Failed to allocate memory to grass array\n"},
-      {"walls length over the limit", "headrdat.txt", header_with(6, 65536),
+      {"walls length over the limit", "headrdat.txt", header_with(6, 4 * 16380),
        "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\nOpening elevdat.txt....OK.\n"
-       "Opening grassdat.txt....OK.\nFailed to allocate memory to walls array\n"},
+       "Opening grassdat.txt....OK.\nFailed to allocate memory to walls array\n"
+       "The walls data holds 16380 words; a block holds at most 16379.\n"},
+      // quobrin refuses a grass or walls length that is not whole words.
+      {"grass length not a multiple of 4", "headrdat.txt", header_with(5, 26),
+       "Opening headrdat.txt....OK.\n"
+       "headrdat.txt: header word 5 is 26, not a multiple of 4, and quobrin would refuse the "
+       "track; make it a multiple of 4, or run dravolt --recompute to write the track with the "
+       "lengths it holds.\n"},
+      {"walls length not a multiple of 4", "headrdat.txt", header_with(6, -1),
+       "Opening headrdat.txt....OK.\n"
+       "headrdat.txt: header word 6 is -1, not a multiple of 4, and quobrin would refuse the "
+       "track; make it a multiple of 4, or run dravolt --recompute to write the track with the "
+       "lengths it holds.\n"},
+      {"Wallsubsets short of header word 6", "headrdat.txt",
+       header_with(6, demo.header.walls_bytes() + 20),
+       kOpened + "header word 6 is " + std::to_string(demo.header.walls_bytes() + 20) +
+           " but the Wallsubsets hold " + std::to_string(demo.header.walls_bytes()) +
+           " bytes; run dravolt --recompute to write the track with the lengths it holds.\n"},
       {"plus sign in elevdat.txt", "elevdat.txt",
        "v\nd\nh\n0 1 2 3 4 5 6 7 8\n1 9 10 +11 12 13 14 15 16\n",
        "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\nOpening elevdat.txt....OK.\n"
@@ -174,7 +193,9 @@ TEST(Dravolt, NewtrackThatCannotBeOpenedOrWritten) {
   }
 }
 
-TEST(Dravolt, RemovedRecordIsWrittenWithWarnings) {
+// The walls no longer fill header word 6: plain dravolt would write a track
+// that quobrin refuses, so it stops and names the remedy, which writes it.
+TEST(Dravolt, RemovedRecordStopsUntilRecomputed) {
   ScratchDir dir;
   TrackBuilder b;
   b.section(wallsubset(1, 2)).section(wallsubset(2, 0)).section(wallsubset(3, 1));
@@ -187,18 +208,20 @@ TEST(Dravolt, RemovedRecordIsWrittenWithWarnings) {
   walls.erase(walls.find(record2), record2.size());
   walls.replace(walls.find("0000000002 \r\n0000000001"), 10, "0000000001");
   dir.write("wallsdat.txt", walls);
+  const auto before = dir.entries();
 
   auto r = dravolt(dir);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, crlf(kBanner + kOpened +
-                        "WARNING: header word 6 is 216 but the Wallsubsets hold 196 bytes.\n"
-                        "WARNING: trksectionptr entry 1 is 92 but Wallsubset 1 starts at byte "
-                        "72.\n"
-                        "WARNING: trksectionptr entry 2 is 144 but Wallsubset 2 starts at byte "
-                        "124.\n" +
-                        kRunRecompute + kWritten));
+                        "header word 6 is 216 but the Wallsubsets hold 196 bytes; run dravolt "
+                        "--recompute to write the track with the lengths it holds.\n"));
+  EXPECT_EQ(dir.entries(), before);
+
+  r = run_program(DRAVOLT_PATH, {"--recompute"}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.out;
   const std::string track = dir.read("newtrack.trk");
   EXPECT_EQ(static_cast<int64_t>(track.size()), track::described_length(edited.header) - 20);
+  EXPECT_EQ(run_program(QUOBRIN_PATH, {"newtrack.trk"}, dir.path()).status, 0);
 }
 
 // The dumps a user leaves after editing `original` into `edited` by hand:
@@ -348,7 +371,8 @@ TEST(Dravolt, AtMostTenPointerWarnings) {
 }
 
 // Header word 5 = 16: the decoder writes the fourth grass word as a short
-// last row, and it comes back; a dump without that row keeps it 0.
+// last row, and it comes back; without that row the grass rows no longer
+// fill header word 5.
 TEST(Dravolt, GrassLengthNotAMultipleOf12) {
   const track::TrackImage im = TrackBuilder().grass({111, 222, 333, 444}).image();
   const std::string track = testing_support::track_file_bytes(im);
@@ -359,7 +383,9 @@ TEST(Dravolt, GrassLengthNotAMultipleOf12) {
     std::string failure;
   } cases[] = {
       {"decoded track", nullptr, 444, ""},
-      {"short row removed", "", 0, ""},
+      {"short row removed", "", 0,
+       "header word 5 is 16 but the grass rows hold 12 bytes; run dravolt --recompute to write "
+       "the track with the lengths it holds.\n"},
       {"label without its value", "001", 0, "grassdat.txt:6: a number is due but the file ends.\n"},
   };
   for (const Case& c : cases) {

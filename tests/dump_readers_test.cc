@@ -33,7 +33,8 @@ TEST(ReadRows, MissingNumbersAndLabelsAreRefused) {
   std::vector<int32_t> grass(6);
   const platform::Bytes input(kThreeLines + "000 1 2 3\n001 4 +5 6\n");
   DumpText text("grassdat.txt", input);
-  EXPECT_EQ(*encoder::read_grass_dump(text, grass, 2).failure,
+  std::size_t filled = 0;
+  EXPECT_EQ(*encoder::read_grass_dump(text, grass, 2, filled).failure,
             "grassdat.txt:5: a number is due but \"+5\" stands there.\n");
 
   std::vector<int32_t> elevation(8);
@@ -56,10 +57,11 @@ TEST(ReadGrassDump, ShortLastRow) {
     std::string body;
     std::size_t words;
     std::vector<int32_t> grass;  // empty: refused
+    std::size_t filled = 0;      // the words read
   } cases[] = {
-      {"one word", "000 7 8 9\n001 10\n", 4, {7, 8, 9, 10}},
-      {"two words", "000 7 8 9\n001 10 11 \n\n", 5, {7, 8, 9, 10, 11}},
-      {"dump ends before the label", "000 7 8 9\n  \n", 5, {7, 8, 9, 0, 0}},
+      {"one word", "000 7 8 9\n001 10\n", 4, {7, 8, 9, 10}, 4},
+      {"two words", "000 7 8 9\n001 10 11 \n\n", 5, {7, 8, 9, 10, 11}, 5},
+      {"dump ends before the label", "000 7 8 9\n  \n", 5, {7, 8, 9, 0, 0}, 3},
       {"label without its values", "000 7 8 9\n001 10\n", 5, {}},
       {"text where the label is due", "000 7 8 9\nten\n", 4, {}},
   };
@@ -68,12 +70,14 @@ TEST(ReadGrassDump, ShortLastRow) {
     std::vector<int32_t> grass(c.words, 0);
     const platform::Bytes input(kThreeLines + c.body);
     DumpText text("grassdat.txt", input);
-    const std::optional<std::string> f = encoder::read_grass_dump(text, grass, 1).failure;
+    std::size_t filled = 0;
+    const std::optional<std::string> f = encoder::read_grass_dump(text, grass, 1, filled).failure;
     if (c.grass.empty()) {
       EXPECT_TRUE(f);
     } else {
       ASSERT_FALSE(f) << *f;
       EXPECT_EQ(grass, c.grass);
+      EXPECT_EQ(filled, c.filled);
     }
   }
 }

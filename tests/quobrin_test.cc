@@ -141,7 +141,8 @@ TEST(Quobrin, FailuresBeforeTheDumps) {
        TrackBuilder().header_word(4, 16380).bytes(),
        {"t.trk"},
        kBanner + "Reading Header data for: t.trk. \nTrack Widthtype= 1. \n"
-                 "Failed to allocate memory to trksectionptr data\n"},
+                 "Failed to allocate memory to trksectionptr data\n"
+                 "The trksectionptr table holds 16380 words; a block holds at most 16379.\n"},
       {"cut short",
        TrackBuilder().section(wallsubset(1, 0)).bytes().substr(0, 100),
        {"t.trk"},

@@ -21,7 +21,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
+#include "platform/formatted.h"
 #include "track/track_image.h"
 
 namespace track {
@@ -44,23 +46,32 @@ struct DumpLayout {
   int label_width;           // digits of a row label
   int per_row;               // values per row; the walls have a layout of their own
   Words TrackImage::*array;  // the words dumped; none for the header
+  const char* block;         // the track file's block of those words, in messages
 };
 
 inline constexpr std::array<DumpLayout, 5> kDumps{{
     {DumpKind::header, "headrdat.txt", "Refer to txt file for meaning of values.",
-     "Writing header data...", true, 3, 1, nullptr},
+     "Writing header data...", true, 3, 1, nullptr, "header"},
     {DumpKind::sections, "sctndat.txt", "Byteoffset position of walldatsubsets .",
-     "Writing sctn pointer data...", false, 3, 1, &TrackImage::sections},
+     "Writing sctn pointer data...", false, 3, 1, &TrackImage::sections, "trksectionptr table"},
     {DumpKind::elevation, "elevdat.txt", "Refer to txt file for meaning of values.",
-     "Writing elevation data..", false, 10, kElevationRowWords, &TrackImage::elevation},
+     "Writing elevation data..", false, 10, kElevationRowWords, &TrackImage::elevation,
+     "elevation data"},
     {DumpKind::grass, "grassdat.txt", "Ref#, At Start, At End, Surface type.",
-     "Writing grass data...", false, 3, kGrassRecordWords, &TrackImage::grass},
+     "Writing grass data...", false, 3, kGrassRecordWords, &TrackImage::grass, "grass data"},
     {DumpKind::walls, "wallsdat.txt", "Refer to txt file for meaning of values.",
-     "Writing Wall data...", false, 0, kWallRecordWords, &TrackImage::walls},
+     "Writing Wall data...", false, 0, kWallRecordWords, &TrackImage::walls, "walls data"},
 }};
 
 inline constexpr const DumpLayout& dump_layout(DumpKind kind) {
   return kDumps[static_cast<std::size_t>(kind)];
+}
+
+// The line after a block's allocation failure when the block holds more
+// words than the decoder reads into one array.
+inline std::string block_limit_line(const DumpLayout& dump, int64_t words) {
+  return platform::formatted("The %s holds %lld words; a block holds at most %d.\n", dump.block,
+                             static_cast<long long>(words), kDecoderArrayLimit);
 }
 
 // The words of the image that a dump of this kind shows.

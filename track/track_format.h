@@ -77,10 +77,9 @@ struct EncoderCounts {
 };
 EncoderCounts encoder_counts(const TrackHeader& header);
 
-// The most words one array can hold: the decoder's arrays, and the
-// encoder's, which refuse a request of 65,536 bytes or more.
+// The most words one array can hold, in the decoder and so in the encoder,
+// which writes no track that the decoder would refuse.
 inline constexpr int kDecoderArrayLimit = 16379;
-inline constexpr int kEncoderArrayLimit = 16383;
 
 // 68 + 4 S + 32 S W + word 5 + word 6, modulo 65,536: the length a track file
 // of this header has, as the length check compares it.
