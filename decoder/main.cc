@@ -1,39 +1,48 @@
-// quobrin [--help | --version] TRACK.trk
+// quobrin [-d DIR] TRACK.trk...
 //
 // Reads a track file, checks its length against its header and writes its
-// contents as five text dumps in the current folder: headrdat.txt,
-// sctndat.txt, elevdat.txt, grassdat.txt and wallsdat.txt. Edit the numbers
-// and rebuild the track with dravolt. Exit status 0 once all five are
-// written, 1 on any failure.
+// contents as five text dumps in the current folder, or in DIR:
+// headrdat.txt, sctndat.txt, elevdat.txt, grassdat.txt and wallsdat.txt.
+// Several tracks each get a folder of their own. Edit the numbers and
+// rebuild the track with dravolt. Exit status 0 once every track's five
+// dumps are written, 1 on any failure.
 
 #include <string>
 
-#include "decoder/decode.h"
+#include "decoder/decode_tracks.h"
 #include "decoder/text_dump.h"
-#include "decoder/track_reader.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
-#include "platform/files.h"
 #include "platform/run.h"
+#include "platform/run_guard.h"
 
 namespace {
 
 constexpr const char* kUsage = "No file defined. Format is: quobrin [trackname].trk/n\n";
 
 constexpr const char* kHelp =
-    "Usage: quobrin [OPTION]... TRACK.trk\n"
+    "Usage: quobrin [OPTION]... TRACK.trk...\n"
     "Reads the track file TRACK.trk and writes it as five text files in the\n"
     "current folder: headrdat.txt, sctndat.txt, elevdat.txt, grassdat.txt and\n"
-    "wallsdat.txt. Edit them and rebuild the track with dravolt.\n"
+    "wallsdat.txt. Edit them and rebuild the track with dravolt. Several tracks\n"
+    "each go into a folder of their own, named after the track (a.trk -> a).\n"
     "\n"
-    "  -h, --help, /?  show this help and end\n"
-    "  --version       show the version and end\n"
-    "  --              end the options; what follows is the track file's name\n"
+    "  -d, --directory DIR  write into DIR (made if missing) instead of the\n"
+    "                       current folder\n"
+    "  -h, --help, /?       show this help and end\n"
+    "  --version            show the version and end\n"
+    "  --                   end the options; what follows are track files\n"
+    "\n"
+    "Examples:\n"
+    "  quobrin demo.trk              five text files in this folder\n"
+    "  quobrin -d demo demo.trk      five text files in the folder demo\n"
+    "  quobrin *.trk                 a folder for each track\n"
     "\n"
     "More in: man quobrin\n";
 
+constexpr platform::ProgramOption kOptions[] = {{"--directory", "-d", "DIR"}};
 const std::string kVersionText = std::string("quobrin ") + decoder::kVersion;
-const platform::ProgramInfo kProgram{"quobrin", kVersionText, kHelp, {}};
+const platform::ProgramInfo kProgram{"quobrin", kVersionText, kHelp, kOptions};
 
 }  // namespace
 
@@ -43,10 +52,5 @@ int main(int argc, char** argv) {
   const platform::CommandLine line = platform::read_command_line(argc, argv, kProgram);
   if (line.reply) return platform::reply(console, line);
   if (line.arguments.empty()) return console.fail(kUsage);
-
-  decoder::DecodeInput input;
-  input.track_file_name = line.arguments.front();
-  input.file = platform::read_file(input.track_file_name, decoder::kMostBytesRead,
-                                   platform::Beyond::unread, &input.file_length);
-  return platform::carry_out(console, decoder::decode_run(input));
+  return decoder::decode_tracks(console, line.arguments, line.value("--directory"));
 }

@@ -8,6 +8,40 @@ bool CommandLine::has(std::string_view long_name) const {
   return std::find(options.begin(), options.end(), long_name) != options.end();
 }
 
+std::optional<std::string> CommandLine::value(std::string_view long_name) const {
+  for (auto v = values.rbegin(); v != values.rend(); ++v) {
+    if (v->first == long_name) return v->second;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// The option `arg` names, and the value written into it ("--directory=x").
+const ProgramOption* find_option(const ProgramInfo& program, std::string_view arg,
+                                 std::optional<std::string_view>& inline_value) {
+  for (const ProgramOption& o : program.options) {
+    if (arg == o.long_name || (!o.short_name.empty() && arg == o.short_name)) return &o;
+    if (!o.value_name.empty() && arg.size() > o.long_name.size() && arg.starts_with(o.long_name) &&
+        arg[o.long_name.size()] == '=') {
+      inline_value = arg.substr(o.long_name.size() + 1);
+      return &o;
+    }
+  }
+  return nullptr;
+}
+
+std::string refusal(const ProgramInfo& program, std::string_view arg, const ProgramOption* option) {
+  const std::string name(program.name);
+  if (option == nullptr) {
+    return name + ": unknown option " + std::string(arg) + "; see " + name + " --help.\n";
+  }
+  return name + ": " + std::string(arg) + " needs " + std::string(option->value_name) +
+         " after it; see " + name + " --help.\n";
+}
+
+}  // namespace
+
 CommandLine read_command_line(int argc, const char* const* argv, const ProgramInfo& program) {
   CommandLine line;
   bool options_end = false;
@@ -18,6 +52,8 @@ CommandLine read_command_line(int argc, const char* const* argv, const ProgramIn
       line.arguments.emplace_back(arg);
       continue;
     }
+    std::optional<std::string_view> inline_value;
+    const ProgramOption* known = nullptr;
     if (arg == "--") {
       options_end = true;
     } else if (arg == "--help" || arg == "-h" || arg == "/?") {
@@ -26,16 +62,16 @@ CommandLine read_command_line(int argc, const char* const* argv, const ProgramIn
     } else if (arg == "--version") {
       line.reply = std::string(program.version) + "\n";
       return line;
-    } else if (auto known = std::find_if(program.options.begin(), program.options.end(),
-                                         [&](const ProgramOption& o) {
-                                           return arg == o.long_name ||
-                                                  (!o.short_name.empty() && arg == o.short_name);
-                                         });
-               known != program.options.end()) {
+    } else if ((known = find_option(program, arg, inline_value)) == nullptr) {
+      line.reply = refusal(program, arg, nullptr);
+      line.reply_status = 1;
+      return line;
+    } else if (known->value_name.empty()) {
       if (!line.has(known->long_name)) line.options.push_back(known->long_name);
+    } else if (inline_value || k + 1 < argc) {
+      line.values.emplace_back(known->long_name, inline_value ? *inline_value : argv[++k]);
     } else {
-      const std::string name(program.name);
-      line.reply = name + ": unknown option " + std::string(arg) + "; see " + name + " --help.\n";
+      line.reply = refusal(program, arg, known);
       line.reply_status = 1;
       return line;
     }

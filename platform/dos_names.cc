@@ -45,6 +45,11 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string_view last_component(std::string_view name) {
+  const std::size_t sep = name.find_last_of(kPathSeparators);
+  return sep == std::string_view::npos ? name : name.substr(sep + 1);
+}
+
 DosName find_dos_name(const std::string& name) {
   struct stat st;
   if (name.empty() || entry_status(name, st) == 0) return {name, {}};

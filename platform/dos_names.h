@@ -26,6 +26,10 @@ DosName find_dos_name(const std::string& name);
 // page 1252 writes it, or in UTF-8), under any case.
 bool is_dos_device(std::string_view name);
 
+// The last component of a path: "a.trk" of "x/a.trk" (and of "x\\a.trk"
+// on Windows).
+std::string_view last_component(std::string_view name);
+
 // Whether two names are the same to DOS: ASCII letters compared without
 // regard to case.
 bool same_ignoring_case(std::string_view a, std::string_view b);

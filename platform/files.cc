@@ -221,6 +221,25 @@ std::optional<std::size_t> put_in_place(std::span<ReplacementFile> files) {
   return failed;
 }
 
+Folder make_folder(const std::string& name_as_typed) {
+  const DosName found = find_dos_name(name_as_typed);
+  const std::string& name = found.collision.empty() ? found.found : name_as_typed;
+  struct stat st;
+  if (::stat(name.c_str(), &st) == 0) {
+    return {S_ISDIR(st.st_mode) ? FolderResult::existed : FolderResult::not_a_folder, name};
+  }
+  if (!make_folder_entry(name)) return {FolderResult::cannot_make, name};
+  // Without its parent synced, a power cut could lose the new folder and
+  // the files put in place inside it.
+  (void)sync_folder(folder_of(name));
+  return {FolderResult::made, name};
+}
+
+void remove_made_folder(const std::string& name) {
+  (void)remove_empty_folder_entry(name);
+  (void)sync_folder(folder_of(name));
+}
+
 Update overwrite_file_start(const std::string& name_as_typed, std::string_view bytes) {
   const DosName found = find_dos_name(name_as_typed);
   if (!found.collision.empty()) return {UpdateResult::cannot_open, found.collision};

@@ -105,6 +105,18 @@ class ReplacementFile {
 // renames stand, but are not known to be on stable storage.
 std::optional<std::size_t> put_in_place(std::span<ReplacementFile> files);
 
+// A folder to write into, found under any case as a file is: made when
+// missing (one level only, 0777 less the umask), synced into its parent.
+enum class FolderResult { existed, made, not_a_folder, cannot_make };
+struct Folder {
+  FolderResult result;
+  std::string name;  // the name to write into
+};
+Folder make_folder(const std::string& name);
+
+// Removes a folder that make_folder made, once nothing is left in it.
+void remove_made_folder(const std::string& name);
+
 // `created`: written, to a file the call had to create.
 enum class UpdateResult { ok, created, cannot_open, cannot_write };
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #ifdef _WIN32
+#include <direct.h>
 #include <io.h>
 #include <windows.h>
 #else
@@ -162,6 +163,24 @@ inline bool remove_file(const char* name) {
   return DeleteFileA(name) != 0;
 #else
   return ::unlink(name) == 0;
+#endif
+}
+
+// A new folder, 0777 less the umask where modes apply.
+inline bool make_folder_entry(const std::string& name) {
+#ifdef _WIN32
+  return ::_mkdir(name.c_str()) == 0;
+#else
+  return ::mkdir(name.c_str(), 0777) == 0;
+#endif
+}
+
+// Removes a folder only when it is empty.
+inline bool remove_empty_folder_entry(const std::string& name) {
+#ifdef _WIN32
+  return ::_rmdir(name.c_str()) == 0;
+#else
+  return ::rmdir(name.c_str()) == 0;
 #endif
 }
 

@@ -101,8 +101,8 @@ TEST(CommandLine, HelpVersionAndUnknownOptionsOpenNoFile) {
   }
 }
 
-// After "--", and for a lone "-", an argument is an ordinary one: quobrin's
-// first is the track file, dravolt and tavmerk ignore theirs and run.
+// After "--", and for a lone "-", an argument is an ordinary one: quobrin
+// takes each as a track file, dravolt and tavmerk ignore theirs and run.
 TEST(CommandLine, DoubleDashEndsTheOptions) {
   struct Case {
     const char* program;
@@ -113,7 +113,7 @@ TEST(CommandLine, DoubleDashEndsTheOptions) {
       {QUOBRIN_PATH, {"--", "-h"}, "Can not open -h. \n", 1},
       {QUOBRIN_PATH, {"--", "/?"}, "Can not open /?. \n", 1},
       {QUOBRIN_PATH, {"-"}, "Can not open -. \n", 1},
-      {QUOBRIN_PATH, {"--", "demo.trk", "--help"}, "Writing Wall data.....done\n", 0},
+      {QUOBRIN_PATH, {"--", "demo.trk", "--help"}, "1 track decoded, 1 failed.\n", 1},
       {DRAVOLT_PATH, {"--", "--help", "-x"}, " End of program.\n", 0},
       {TAVMERK_PATH, {"-", "--", "--version"}, "Patch done.\n", 0},
   };

@@ -100,7 +100,7 @@ TEST(Quobrin, WorkedExampleGivesItsFiveDumps) {
   EXPECT_EQ(dir.entries().size(), 6u);  // the track and its five dumps, no temporary files
 
   // A second run replaces the five files with the same content.
-  EXPECT_EQ(quobrin(dir, {"demo.trk", "ignored"}).out, r.out);
+  EXPECT_EQ(quobrin(dir, {"demo.trk"}).out, r.out);
   for (auto [name, text] : kDemoDumps) EXPECT_EQ(dir.read(name), crlf(text)) << name;
 }
 

@@ -1,0 +1,85 @@
+#include "decoder/decode_tracks.h"
+
+#include "decoder/track_folders.h"
+#include "decoder/track_reader.h"
+#include "platform/files.h"
+#include "platform/run.h"
+
+namespace decoder {
+namespace {
+
+std::string plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The folder to write into, made when missing; the refusal otherwise.
+platform::Outcome<platform::Folder> folder_to_write(const std::string& name) {
+  platform::Outcome<platform::Folder> out;
+  const platform::Folder folder = platform::make_folder(name);
+  if (folder.result == platform::FolderResult::not_a_folder) {
+    out.refusal = "quobrin: " + name + " is not a folder.\n";
+  } else if (folder.result == platform::FolderResult::cannot_make) {
+    out.refusal = "quobrin: Can not make the folder " + name + ".\n";
+  } else {
+    out.emplace(folder);
+  }
+  return out;
+}
+
+// One track's run, its dumps in `folder` (the current folder when empty).
+bool decode_into(platform::Console& console, const TrackJob& job) {
+  platform::RunOutcome outcome = decode_run(read_decode_input(job.track));
+  if (outcome.report.failed() || job.folder.empty()) {
+    return platform::carry_out(console, outcome) == 0;
+  }
+  const platform::Outcome<platform::Folder> folder = folder_to_write(job.folder);
+  if (!folder) {
+    console.print(outcome.report.console);
+    console.print(folder.refusal);
+    return false;
+  }
+  for (platform::OutputFile& file : outcome.files) file.name = folder->name + "/" + file.name;
+  const bool written = platform::carry_out(console, outcome) == 0;
+  if (!written && folder->result == platform::FolderResult::made) {
+    platform::remove_made_folder(folder->name);
+  }
+  return written;
+}
+
+}  // namespace
+
+DecodeInput read_decode_input(const std::string& track_file_name) {
+  DecodeInput input;
+  input.track_file_name = track_file_name;
+  input.file = platform::read_file(track_file_name, kMostBytesRead, platform::Beyond::unread,
+                                   &input.file_length);
+  return input;
+}
+
+int decode_tracks(platform::Console& console, const std::vector<std::string>& tracks,
+                  const std::optional<std::string>& directory) {
+  TrackFolders folders = track_folders(tracks, directory);
+  if (folders.refusal) return console.fail(*folders.refusal);
+  std::optional<platform::Folder> inside;
+  if (directory) {
+    const platform::Outcome<platform::Folder> made = folder_to_write(*directory);
+    if (!made) return console.fail(made.refusal);
+    inside = *made;
+    folders = track_folders(tracks, inside->name);  // under the name found
+  }
+  std::size_t failed = 0;
+  for (const TrackJob& job : folders.jobs) {
+    if (!decode_into(console, job)) ++failed;
+    if (!console.ok()) return 1;
+  }
+  if (inside && inside->result == platform::FolderResult::made && failed == tracks.size()) {
+    platform::remove_made_folder(inside->name);
+  }
+  if (tracks.size() > 1) {
+    console.print(plural(tracks.size() - failed, "track", "tracks") + " decoded, " +
+                  std::to_string(failed) + " failed.\n");
+  }
+  return console.status(failed == 0 ? 0 : 1);
+}
+
+}  // namespace decoder

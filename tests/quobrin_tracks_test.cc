@@ -1,0 +1,185 @@
+// quobrin's command line beyond one track in the current folder, end to
+// end: -d DIR and several tracks, each into a folder of its own. What a
+// track's run prints and writes is judged against plain `quobrin TRACK` in
+// a folder of its own, which the other tests fix.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "tests/scratch.h"
+#include "tests/track_builder.h"
+
+namespace {
+
+using testing_support::crlf;
+using testing_support::run_program;
+using testing_support::RunResult;
+using testing_support::ScratchDir;
+
+using Files = std::map<std::string, std::string>;  // relative path -> bytes
+
+// Every file under the folder, by its path from there ("a/headrdat.txt").
+Files tree(const ScratchDir& dir) {
+  Files files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
+    const std::string path = std::filesystem::relative(e.path(), dir.path()).generic_string();
+    files[path] = e.is_regular_file() ? dir.read(path) : "<folder>";
+  }
+  return files;
+}
+
+// Names only, where the trees differ: the bytes of tracks are long.
+void expect_same_tree(const Files& actual, const Files& expected) {
+  for (const auto& [path, bytes] : actual) {
+    EXPECT_TRUE(expected.contains(path)) << "unexpected " << path;
+    if (expected.contains(path)) {
+      EXPECT_TRUE(expected.at(path) == bytes) << path << " differs";
+    }
+  }
+  for (const auto& [path, bytes] : expected) EXPECT_TRUE(actual.contains(path)) << "no " << path;
+}
+
+// The tracks the runs read: two well-formed ones and a file that is none.
+void write_inputs(const ScratchDir& dir) {
+  dir.make_folder("x");
+  dir.write("a.trk", testing_support::demo_track().bytes());
+  dir.write("b", testing_support::random_track(7).bytes());
+  dir.write("x/c.TRK", testing_support::random_track(8).bytes());
+  dir.write("bad.trk", "not a track");
+}
+
+// What plain `quobrin TRACK` prints and writes, with the same inputs.
+struct PlainRun {
+  RunResult run;
+  Files dumps;  // the files it made
+};
+PlainRun plain_run(const std::string& track) {
+  ScratchDir dir;
+  write_inputs(dir);
+  const Files before = tree(dir);
+  PlainRun plain{run_program(QUOBRIN_PATH, {track}, dir.path()), {}};
+  for (const auto& [path, bytes] : tree(dir)) {
+    if (!before.contains(path)) plain.dumps[path] = bytes;
+  }
+  return plain;
+}
+
+TEST(QuobrinTracks, EachTrackGoesIntoItsFolderWithItsOwnConsole) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> tracks;  // track as typed, its folder
+    std::string closing;
+    int status;
+  } cases[] = {
+      {{"a.trk"}, {{"a.trk", ""}}, "", 0},
+      {{"-d", "out", "a.trk"}, {{"a.trk", "out/"}}, "", 0},
+      {{"--directory", "x", "x/c.TRK"}, {{"x/c.TRK", "x/"}}, "", 0},
+      {{"--directory=x", "a.trk"}, {{"a.trk", "x/"}}, "", 0},
+      {{"a.trk", "b", "x/c.TRK"},
+       {{"a.trk", "a/"}, {"b", "b.d/"}, {"x/c.TRK", "c/"}},
+       "3 tracks decoded, 0 failed.\n",
+       0},
+      {{"b", "-d", "out", "bad.trk", "a.trk", "none.trk"},
+       {{"b", "out/b.d/"}, {"bad.trk", ""}, {"a.trk", "out/a/"}, {"none.trk", ""}},
+       "2 tracks decoded, 2 failed.\n",
+       1},
+      {{"-d", "out", "bad.trk"}, {{"bad.trk", ""}}, "", 1},  // out, made for it, is removed
+      {{"-d", "out", "bad.trk", "none.trk"},
+       {{"bad.trk", ""}, {"none.trk", ""}},
+       "0 tracks decoded, 2 failed.\n",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    ScratchDir dir;
+    write_inputs(dir);
+    Files expected = tree(dir);
+    std::string console;
+    for (const auto& [track, folder] : c.tracks) {
+      const PlainRun plain = plain_run(track);
+      console += plain.run.out;
+      for (const auto& [path, bytes] : plain.dumps) expected[folder + path] = bytes;
+      // The folders that hold dumps.
+      for (std::string f = folder; !f.empty() && plain.run.status == 0;) {
+        f.pop_back();
+        expected[f] = "<folder>";
+        f = f.substr(0, f.find_last_of('/') + 1);
+      }
+    }
+    const RunResult r = run_program(QUOBRIN_PATH, c.args, dir.path());
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, console + crlf(c.closing));
+    expect_same_tree(tree(dir), expected);
+  }
+}
+
+// Refused before anything is read or written: nothing changes.
+TEST(QuobrinTracks, RefusedCommandLinesWriteNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string console;
+  } cases[] = {
+      {{"a.trk", "A.TRK"},
+       "quobrin: a.trk and A.TRK would both go into the folder a.\n"
+       "Decode them in two runs, or rename one; nothing was written.\n"},
+      {{"-d", "new", "b", "a.trk", "x/a.trk"},
+       "quobrin: a.trk and x/a.trk would both go into the folder new/a.\n"
+       "Decode them in two runs, or rename one; nothing was written.\n"},
+      {{"b", "b.d.trk"},
+       "quobrin: b and b.d.trk would both go into the folder b.d.\n"
+       "Decode them in two runs, or rename one; nothing was written.\n"},
+      {{"-d", "a.trk", "b"}, "quobrin: a.trk is not a folder.\n"},
+      {{"-d", "none/new", "b"}, "quobrin: Can not make the folder none/new.\n"},
+      {{"b", "-d"}, "quobrin: -d needs DIR after it; see quobrin --help.\n"},
+      {{"b", "--directory"}, "quobrin: --directory needs DIR after it; see quobrin --help.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    ScratchDir dir;
+    write_inputs(dir);
+    const Files before = tree(dir);
+    const RunResult r = run_program(QUOBRIN_PATH, c.args, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, crlf(c.console));
+    expect_same_tree(tree(dir), before);
+  }
+}
+
+// A track's folder that is a file fails that track only; a write that
+// fails removes the folder made for it, and DIR when it was made for them.
+TEST(QuobrinTracks, FailedTrackLeavesNoFolderOfItsOwn) {
+  {
+    ScratchDir dir;
+    write_inputs(dir);
+    dir.write("a", "a file");
+    Files expected = tree(dir);
+    const PlainRun b = plain_run("b");
+    for (const auto& [path, bytes] : b.dumps) expected["b.d/" + path] = bytes;
+    expected["b.d"] = "<folder>";
+    const RunResult r = run_program(QUOBRIN_PATH, {"a.trk", "b"}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    const std::string a_reading = plain_run("a.trk").run.out;
+    EXPECT_EQ(r.out, a_reading.substr(0, a_reading.find("Opening headrdat")) +
+                         crlf("quobrin: a is not a folder.\n") + b.run.out +
+                         crlf("1 track decoded, 1 failed.\n"));
+    expect_same_tree(tree(dir), expected);
+  }
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"a.trk", "d_copy"},
+                                               {"-d", "new", "a.trk"},
+                                               {"-d", "new", "d_copy", "a.trk"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    ScratchDir dir;
+    write_inputs(dir);
+    dir.write("d_copy", testing_support::demo_track().bytes());
+    const Files before = tree(dir);
+    testing_support::RunLimits limits;
+    limits.file_size_limit = 500;  // below the walls dump of each track
+    const RunResult r = run_program(QUOBRIN_PATH, args, dir.path(), limits);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(crlf("Can not write wallsdat.txt. \n")), std::string::npos) << r.out;
+    expect_same_tree(tree(dir), before);
+  }
+}
+
+}  // namespace
