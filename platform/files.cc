@@ -155,6 +155,7 @@ ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : target_(std::move(other.target_)),
       temp_(std::move(other.temp_)),
       fd_(other.fd_),
+      complete_(other.complete_),
       listed_(std::move(other.listed_)) {
   other.fd_ = -1;
   other.temp_.clear();
@@ -180,25 +181,35 @@ bool ReplacementFile::append(std::string_view piece) {
 }
 
 bool ReplacementFile::finish() {
-  if (fd_ < 0) return false;
-  const bool synced = sync_file(fd_);
-  const bool closed = close_file(fd_) == 0;
-  fd_ = -1;
-  if (!synced || !closed) {
-    discard();
-    return false;
-  }
+  if (fd_ < 0 || complete_) return false;
+  start_write_back(fd_);
+  complete_ = true;
   reached(target_.c_str());
   return true;
 }
 
+bool ReplacementFile::make_durable() {
+  const bool synced = complete_ && sync_file(fd_);
+  const bool closed = close_file(fd_) == 0;
+  fd_ = -1;
+  return synced && closed;
+}
+
 std::optional<std::size_t> put_in_place(std::span<ReplacementFile> files) {
+  // Every file on stable storage before any is renamed: their write-back
+  // began as each was written, so the syncs wait for them together.
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    if (!files[k].make_durable()) {
+      for (ReplacementFile& f : files) f.discard();
+      return k;
+    }
+  }
   std::optional<std::size_t> failed;
   {
     SignalsHeld held;
     for (std::size_t k = 0; k < files.size() && !failed; ++k) {
       ReplacementFile& f = files[k];
-      if (f.temp_.empty() || f.fd_ >= 0 || !replace_by_rename(f.temp_, f.target_)) {
+      if (f.temp_.empty() || !replace_by_rename(f.temp_, f.target_)) {
         failed = k;
         break;
       }

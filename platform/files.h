@@ -77,7 +77,8 @@ class ReplacementFile {
   ReplacementFile& operator=(ReplacementFile&&) = delete;
   ~ReplacementFile();
 
-  // Writes, syncs and closes the temporary file: complete, not yet in place.
+  // Writes the temporary file and starts its write-back: complete, not yet
+  // synced or in place (put_in_place does both).
   bool write(std::string_view bytes) { return append(bytes) && finish(); }
   // The same a piece at a time: `append` each piece, then `finish`. After a
   // failed call the temporary file is gone and every later call fails.
@@ -91,18 +92,23 @@ class ReplacementFile {
   ReplacementFile(std::string target, std::string temp, int fd, ListedTemporary listed)
       : target_(std::move(target)), temp_(std::move(temp)), fd_(fd), listed_(std::move(listed)) {}
   void discard();
+  // Syncs and closes the complete temporary file.
+  bool make_durable();
 
   std::string target_;
   std::string temp_;  // empty once renamed or removed
   int fd_ = -1;
+  bool complete_ = false;  // written whole, still open until it is synced
   ListedTemporary listed_;
 };
 
-// Renames written files into place together, with signals held, then syncs
-// their folder: the index of the first that could not be put in place, or
-// nothing. Those before it stay in place; it and those after are removed.
-// When a folder cannot be synced, the index is that of its first file: the
-// renames stand, but are not known to be on stable storage.
+// Syncs written files, renames them into place together, with signals
+// held, then syncs their folder: the index of the first that could not be
+// put in place, or nothing. When a sync fails, every file is removed and
+// none replaced; when a rename fails, those before it stay in place, it and
+// those after are removed. When a folder cannot be synced, the index is
+// that of its first file: the renames stand, but are not known to be on
+// stable storage.
 std::optional<std::size_t> put_in_place(std::span<ReplacementFile> files);
 
 // A folder to write into, found under any case as a file is: made when

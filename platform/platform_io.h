@@ -133,6 +133,17 @@ inline void clear_non_blocking(int fd) {
 #endif
 }
 
+// Starts writing the file's bytes to storage without waiting, so that the
+// sync of several files that follows waits for them together. Only Linux
+// can be asked; elsewhere the sync does it all.
+inline void start_write_back(int fd) {
+#ifdef __linux__
+  (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+#endif
+}
+
 // The file's bytes on stable storage.
 inline bool sync_file(int fd) {
 #ifdef _WIN32
