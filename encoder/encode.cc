@@ -6,11 +6,19 @@ namespace encoder {
 
 platform::RunOutcome encode_run(const DumpFiles& files, const EncodeOptions& options,
                                 std::size_t memory_limit) {
+  const DumpLoader held = [&files](track::DumpKind kind) -> const platform::FileRead& {
+    return files[static_cast<std::size_t>(kind)];
+  };
+  return encode_run(held, options, memory_limit);
+}
+
+platform::RunOutcome encode_run(const DumpLoader& load, const EncodeOptions& options,
+                                std::size_t memory_limit) {
   platform::RunOutcome out;
   out.report.console =
       "Dravolt - reads Quobrin text files to produce Output:NEWTRACK.trk file.  version "
       "Final Release version\n\n";
-  Encoding encoding = encode_track(files, options, memory_limit);
+  Encoding encoding = encode_track(load, options, memory_limit);
   out.report.add(std::move(encoding.report));
   if (out.report.failed()) return out;
 

@@ -12,6 +12,8 @@ namespace encoder {
 
 inline constexpr const char* kTrackFileName = "newtrack.trk";
 
+platform::RunOutcome encode_run(const DumpLoader& load, const EncodeOptions& options = {},
+                                std::size_t memory_limit = track::kNoMemoryLimit);
 platform::RunOutcome encode_run(const DumpFiles& files, const EncodeOptions& options = {},
                                 std::size_t memory_limit = track::kNoMemoryLimit);
 

@@ -6,6 +6,7 @@
 // options are ignored.
 // Exit status 0 once newtrack.trk is written, 1 on any failure.
 
+#include <functional>
 #include <string>
 
 #include "encoder/encode.h"
@@ -33,14 +34,23 @@ constexpr const char* kHelp =
 constexpr platform::ProgramOption kOptions[] = {{"--recompute", "-r"}};
 const platform::ProgramInfo kProgram{"dravolt", "dravolt Final Release version", kHelp, kOptions};
 
-encoder::DumpFiles read_dump_files() {
-  encoder::DumpFiles files;
-  for (std::size_t k = 0; k < files.size(); ++k) {
-    files[k] = platform::read_file(track::kDumps[k].file_name, encoder::kLongestDump,
-                                   platform::Beyond::refused);
+// Reads each dump when the run comes to it into the buffer of the one
+// before, so that the five are never held together. The room is enough for
+// the largest dump of the largest track; a larger file makes it grow.
+class DumpsInTurn {
+ public:
+  const platform::FileRead& operator()(track::DumpKind kind) {
+    platform::Bytes buffer = last_ ? std::move(*last_) : platform::Bytes();
+    buffer.reserve(kRoom);
+    last_ = platform::read_file(track::dump_layout(kind).file_name, encoder::kLongestDump,
+                                platform::Beyond::refused, nullptr, std::move(buffer));
+    return last_;
   }
-  return files;
-}
+
+ private:
+  static constexpr std::size_t kRoom = std::size_t{256} << 10;
+  platform::FileRead last_;
+};
 
 }  // namespace
 
@@ -52,5 +62,6 @@ int main(int argc, char** argv) {
 
   encoder::EncodeOptions options;
   options.recompute = line.has("--recompute");
-  return platform::carry_out(console, encoder::encode_run(read_dump_files(), options));
+  DumpsInTurn dumps;
+  return platform::carry_out(console, encoder::encode_run(std::ref(dumps), options));
 }

@@ -90,8 +90,8 @@ std::string recompute(track::TrackImage& image) {
 
 class Run {
  public:
-  Run(const DumpFiles& files, const EncodeOptions& options, std::size_t memory_limit)
-      : files_(files), options_(options), budget_(memory_limit) {}
+  Run(const DumpLoader& load, const EncodeOptions& options, std::size_t memory_limit)
+      : load_(load), options_(options), budget_(memory_limit) {}
 
   // The run's steps in order; the first that fails leaves its message.
   Encoding encode() {
@@ -125,15 +125,17 @@ class Run {
   bool open(DumpKind kind) {
     const auto k = static_cast<std::size_t>(kind);
     const char* name = track::kDumps[k].file_name;
-    if (!files_[k]) {
-      out_.report.failure = files_[k].message_or(std::string("Can not open ") + name + ".\n");
+    text_.reset();  // the loader may reuse the last dump's bytes
+    const platform::FileRead& file = load_(kind);
+    if (!file) {
+      out_.report.failure = file.message_or(std::string("Can not open ") + name + ".\n");
       return false;
     }
     out_.report.console += std::string("Opening ") + name + "....OK.\n";
-    if (auto warning = track_names_.check(name, files_[k]->view())) {
+    if (auto warning = track_names_.check(name, file->view())) {
       out_.report.console += *warning;
     }
-    text_.emplace(name, *files_[k]);
+    text_.emplace(name, *file);
     return true;
   }
 
@@ -263,7 +265,7 @@ class Run {
     return false;
   }
 
-  const DumpFiles& files_;
+  const DumpLoader& load_;
   const EncodeOptions& options_;
   track::ArrayBudget budget_;
   Encoding out_;
@@ -275,9 +277,17 @@ class Run {
 
 }  // namespace
 
+Encoding encode_track(const DumpLoader& load, const EncodeOptions& options,
+                      std::size_t memory_limit) {
+  return Run(load, options, memory_limit).encode();
+}
+
 Encoding encode_track(const DumpFiles& files, const EncodeOptions& options,
                       std::size_t memory_limit) {
-  return Run(files, options, memory_limit).encode();
+  const DumpLoader held = [&files](track::DumpKind kind) -> const platform::FileRead& {
+    return files[static_cast<std::size_t>(kind)];
+  };
+  return encode_track(held, options, memory_limit);
 }
 
 }  // namespace encoder

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/report.h"
+#include "track/dump_kinds.h"
 #include "track/track_image.h"
 
 namespace encoder {
@@ -23,6 +25,11 @@ namespace encoder {
 // The raw bytes of each dump, in the order of track::kDumps; nothing for one
 // that could not be read, with the reason when it is not "Can not open".
 using DumpFiles = std::array<platform::FileRead, 5>;
+
+// Gives the dump of a kind when the run comes to it. What it gives need stay
+// valid only until it is asked for the next, so that a program can read the
+// five in turn into one buffer.
+using DumpLoader = std::function<const platform::FileRead&(track::DumpKind)>;
 
 struct Encoding {
   platform::Report report;  // console text up to "Opening a NEW TRACK", and the failure
@@ -44,6 +51,8 @@ struct EncodeOptions {
 // `memory_limit` bounds the four arrays together; tests lower it to reach
 // the allocation failures without exhausting memory.
 Encoding encode_track(const DumpFiles& files, const EncodeOptions& options = {},
+                      std::size_t memory_limit = track::kNoMemoryLimit);
+Encoding encode_track(const DumpLoader& load, const EncodeOptions& options = {},
                       std::size_t memory_limit = track::kNoMemoryLimit);
 
 }  // namespace encoder

@@ -58,7 +58,7 @@ std::string too_large(const std::string& name, std::size_t limit) {
 }  // namespace
 
 FileRead read_file(const std::string& name, std::size_t limit, Beyond beyond,
-                   std::optional<int64_t>* regular_size) {
+                   std::optional<int64_t>* regular_size, Bytes reuse) {
   const DosName found = find_dos_name(name);
   if (!found.collision.empty()) return refused<Bytes>(found.collision);
   struct stat st;
@@ -66,7 +66,8 @@ FileRead read_file(const std::string& name, std::size_t limit, Beyond beyond,
   if (fd < 0) return std::nullopt;
   // One byte past the limit tells a file that is larger.
   const std::size_t most = beyond == Beyond::refused && limit < SIZE_MAX ? limit + 1 : limit;
-  Bytes bytes;
+  Bytes bytes = std::move(reuse);
+  bytes.clear();
   std::size_t chunk = 1 << 16;
   const bool regular = S_ISREG(st.st_mode);
   if (regular_size != nullptr && regular) *regular_size = static_cast<int64_t>(st.st_size);

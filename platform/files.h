@@ -48,8 +48,11 @@ enum class Beyond { unread, refused };
 // pipe that never ends (/dev/zero as a track file) from filling memory.
 // `regular_size`, when given, receives the file's length as the file system
 // gives it, or nothing when it is not a regular file (a pipe, a device).
+// The bytes go into `reuse`'s room when it has enough: a program that
+// reads several files in turn touches no fresh memory for each.
 FileRead read_file(const std::string& name, std::size_t limit = SIZE_MAX,
-                   Beyond beyond = Beyond::unread, std::optional<int64_t>* regular_size = nullptr);
+                   Beyond beyond = Beyond::unread, std::optional<int64_t>* regular_size = nullptr,
+                   Bytes reuse = {});
 
 // What read_file gives for a file that holds `bytes`, for callers that get
 // files as bytes (the web page): the same limit, the same refusal.
