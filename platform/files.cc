@@ -190,7 +190,7 @@ bool ReplacementFile::finish() {
 }
 
 bool ReplacementFile::make_durable() {
-  const bool synced = complete_ && sync_file(fd_);
+  const bool synced = complete_ && sync_file(fd_, target_);
   const bool closed = close_file(fd_) == 0;
   fd_ = -1;
   return synced && closed;
@@ -273,12 +273,12 @@ Update overwrite_file_start(const std::string& name_as_typed, std::string_view b
   std::string old(bytes.size(), '\0');
   const long long old_size = read_some_at(fd, old.data(), old.size(), 0);
 
-  bool ok = write_all(fd, bytes, 0, true) && sync_file(fd);
+  bool ok = write_all(fd, bytes, 0, true) && sync_file(fd, name);
   if (!ok && !created && old_size >= 0) {
     old.resize(static_cast<std::size_t>(old_size));
     (void)write_all(fd, old, 0, true);
     (void)truncate_file(fd, st.st_size);
-    (void)sync_file(fd);
+    (void)sync_file(fd, name);
   }
   ok = (close_file(fd) == 0) && ok;
   // A file the call created is only there after a power cut once its folder is synced.

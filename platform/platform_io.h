@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/run_guard.h"
+
 #ifdef _WIN32
 #include <direct.h>
 #include <io.h>
@@ -144,8 +146,9 @@ inline void start_write_back(int fd) {
 #endif
 }
 
-// The file's bytes on stable storage.
-inline bool sync_file(int fd) {
+// The file's bytes on stable storage; `name` is the file's name in the run.
+inline bool sync_file(int fd, const std::string& name) {
+  if (sync_refused(name.c_str())) return false;
 #ifdef _WIN32
   return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != 0;
 #else
@@ -157,6 +160,7 @@ inline bool sync_file(int fd) {
 // survives a power cut. Windows has no such call: the rename writes through.
 // A file system that cannot sync a folder (EINVAL) has nothing to do here.
 inline bool sync_folder(const std::string& folder) {
+  if (sync_refused(folder.c_str())) return false;
 #ifdef _WIN32
   (void)folder;
   return true;

@@ -141,12 +141,19 @@ SignalsHeld::~SignalsHeld() {
   ::sigprocmask(SIG_SETMASK, &saved_, nullptr);
 }
 
-// Test builds define their own, which raises a signal at a named point.
+// Test builds define their own, which raise a signal or fail a sync at a
+// named point.
 [[gnu::weak]] void reached(const char*) {}
+[[gnu::weak]] bool sync_refused(const char*) {
+  return false;
+}
 #endif
 
 #ifdef _WIN32
 void reached(const char*) {}
+bool sync_refused(const char*) {
+  return false;
+}
 #endif
 
 }  // namespace platform

@@ -53,4 +53,9 @@ class SignalsHeld {
 // A point in a run where test builds send a signal; does nothing here.
 void reached(const char* where);
 
+// Asked before each sync of a file or folder (`name` as the run names it:
+// the target, not its temporary; a folder as "." or "dir/"): test builds
+// answer true where the sync is to fail. False here.
+bool sync_refused(const char* name);
+
 }  // namespace platform

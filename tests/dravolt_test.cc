@@ -433,34 +433,52 @@ namespace {
 
 // Line 2 of every dump holds the track's name as typed: a long path, or
 // control characters (which stand there as '?'), must still rebuild.
-TEST(Dravolt, RebuildsDumpsOfLongAndControlCharacterTrackNames) {
-  const std::string track = testing_support::demo_track().bytes();
+struct TrackName {
+  std::string description;
+  std::string typed;   // the name quobrin is given
+  std::string line_2;  // as line 2 of headrdat.txt shows it
+  const char* not_under_wine = nullptr;
+};
+
+std::vector<TrackName> track_names() {
   std::string long_path;
   for (char c : std::string("abcdef")) long_path += std::string(49, c) + "/";
-  const struct Case {
-    std::string typed;   // the name quobrin is given
-    std::string line_2;  // as line 2 of headrdat.txt shows it
-    const char* not_under_wine;
-  } cases[] = {
-      {long_path + "t.trk", long_path + "t.trk", nullptr},  // 305 characters
-      {"t\r\n\x1a\x01\x7f.trk", "t?????.trk", "a Windows file name cannot hold control characters"},
+  return {
+      {"a long path", long_path + "t.trk", long_path + "t.trk"},  // 305 characters
+      {"control characters", "t\r\n\x1a\x01\x7f.trk", "t?????.trk",
+       "a Windows file name cannot hold control characters"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line_2);
-    if (testing_support::skip_under_wine("track name " + c.line_2, c.not_under_wine)) continue;
-    ScratchDir dir;
-    std::filesystem::create_directories(std::filesystem::path(dir.file(c.typed)).parent_path());
-    dir.write(c.typed, track);
-    const auto decoded = testing_support::run_program(QUOBRIN_PATH, {c.typed}, dir.path());
-    ASSERT_EQ(decoded.status, 0) << decoded.out;
-    EXPECT_NE(decoded.out.find(crlf("Reading Header data for: " + c.typed + ". ")),
-              std::string::npos);
-    EXPECT_NE(dir.read("headrdat.txt")
-                  .find(crlf("\nData headrdat.txt for " + c.line_2 + ". Release copy.\n")),
-              std::string::npos);
-    ASSERT_EQ(dravolt(dir).status, 0);
-    EXPECT_EQ(dir.read("newtrack.trk"), track);
-  }
 }
+
+void PrintTo(const TrackName& c, std::ostream* os) {
+  *os << c.description;
+}
+
+class DravoltTrackName : public testing::TestWithParam<TrackName> {};
+
+TEST_P(DravoltTrackName, DumpsRebuild) {
+  const TrackName& c = GetParam();
+  if (c.not_under_wine != nullptr && testing_support::under_wine()) {
+    GTEST_SKIP() << "Not run under wine: " << c.not_under_wine;
+  }
+  const std::string track = testing_support::demo_track().bytes();
+  ScratchDir dir;
+  std::filesystem::create_directories(std::filesystem::path(dir.file(c.typed)).parent_path());
+  dir.write(c.typed, track);
+  const auto decoded = testing_support::run_program(QUOBRIN_PATH, {c.typed}, dir.path());
+  ASSERT_EQ(decoded.status, 0) << decoded.out;
+  EXPECT_NE(decoded.out.find(crlf("Reading Header data for: " + c.typed + ". ")),
+            std::string::npos);
+  EXPECT_NE(dir.read("headrdat.txt")
+                .find(crlf("\nData headrdat.txt for " + c.line_2 + ". Release copy.\n")),
+            std::string::npos);
+  ASSERT_EQ(dravolt(dir).status, 0);
+  EXPECT_EQ(dir.read("newtrack.trk"), track);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dravolt, DravoltTrackName, testing::ValuesIn(track_names()),
+                         [](const testing::TestParamInfo<TrackName>& instance) {
+                           return testing_support::test_name(instance.param.description);
+                         });
 
 }  // namespace

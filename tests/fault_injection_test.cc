@@ -9,13 +9,18 @@
 //
 // Not under wine: the signals, set-user-ID bits, links, FIFOs and resource
 // limits here are POSIX; the test-only builds are not made for Windows.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 
 #include "tests/dump_set.h"
@@ -171,12 +176,13 @@ const std::string kPacked = "a packed file of 32 bytes.......";
 struct Hostile {
   std::string name;
   std::string program;
-  std::function<void(const ScratchDir&)> setup;  // after the common files
-  testing_support::RunLimits limits;
-  int status;                        // -1 when a signal ends the run
-  int signal;                        // that signal
-  std::string console_end;           // "" when the console is gone or not checked
-  std::vector<std::string> changed;  // entries that may be new or different afterwards
+  std::function<void(const ScratchDir&)> setup = nullptr;  // after the common files
+  testing_support::RunLimits limits = {};
+  int status = 1;                         // -1 when a signal ends the run
+  int signal = 0;                         // that signal
+  std::string console_end = "";           // "" when the console is gone or not checked
+  bool ends_as_a_good_run = false;        // the console ends as quobrin's on the common files
+  std::vector<std::string> changed = {};  // entries that may be new or different afterwards
   std::function<void(const ScratchDir&)> check = nullptr;
   const char* not_under_wine = nullptr;  // why the case has no Windows form
 };
@@ -201,6 +207,14 @@ void fifo(const ScratchDir& dir, const std::string& name) {
   ASSERT_EQ(::mkfifo(dir.file(name).c_str(), 0644), 0);
 }
 
+// A process's state letter from /proc ('S' while it waits in a call).
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text(std::istreambuf_iterator<char>(stat), {});
+  const std::size_t end = text.rfind(") ");
+  return end == std::string::npos ? '?' : text[end + 2];
+}
+
 void collide(const ScratchDir& dir, const std::string& name, const std::string& a,
              const std::string& b) {
   const std::string text = dir.exists(name) ? dir.read(name) : kPacked;
@@ -220,154 +234,194 @@ void expect_mode(const ScratchDir& dir, const std::string& name, mode_t mode) {
   EXPECT_EQ(st.st_mode & 07777, mode);
 }
 
-std::vector<Hostile> hostile_cases(const std::string& track, const std::string& dumps_console,
-                                   const std::vector<std::pair<std::string, std::string>>& dumps) {
-  const auto none = [](const ScratchDir&) {};
+const track::TrackImage& hostile_image() {
+  static const track::TrackImage image = testing_support::demo_track().image();
+  return image;
+}
+
+// The five dumps quobrin writes of the common t.trk, as DumpSet gives them.
+void expect_new_dumps(const ScratchDir& dir) {
+  for (const auto& [name, text] : dumps_of(hostile_image()))
+    EXPECT_EQ(dir.read(name), text) << name;
+}
+
+std::string program_name(const std::string& program) {
+  return program.substr(program.find_last_of('/') + 1);
+}
+
+std::vector<Hostile> hostile_cases() {
+  const std::string track = testing_support::track_file_bytes(hostile_image());
+  const auto dumps = dumps_of(hostile_image());
   std::vector<std::string> all_dumps;
   for (const track::DumpLayout& dump : track::kDumps) all_dumps.push_back(dump.file_name);
   const std::string no_memory = "Not enough memory.\n";
   std::vector<Hostile> cases;
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    cases.push_back({"quobrin signal " + std::to_string(sig) + " with three dumps written",
-                     QUOBRIN_AT_POINTS_PATH,
-                     none,
-                     at_point("elevdat.txt", std::to_string(sig)),
-                     -1,
-                     sig,
-                     "",
-                     {},
-                     nullptr,
-                     kLinuxTestBuild});
+    cases.push_back({.name = "quobrin signal " + std::to_string(sig) + " with three dumps written",
+                     .program = QUOBRIN_AT_POINTS_PATH,
+                     .limits = at_point("elevdat.txt", std::to_string(sig)),
+                     .status = -1,
+                     .signal = sig,
+                     .not_under_wine = kLinuxTestBuild});
   }
-  cases.push_back({"dravolt SIGTERM with newtrack.trk written",
-                   DRAVOLT_AT_POINTS_PATH,
-                   none,
-                   at_point("newtrack.trk", std::to_string(SIGTERM)),
-                   -1,
-                   SIGTERM,
-                   "",
-                   {},
-                   nullptr,
-                   kLinuxTestBuild});
+  // A signal ignored from the start (nohup, a background job) stays ignored.
+  for (int sig : {SIGINT, SIGHUP}) {
+    testing_support::RunLimits ignoring = at_point("elevdat.txt", std::to_string(sig));
+    ignoring.ignored_signals = {sig};
+    cases.push_back({.name = "quobrin signal " + std::to_string(sig) + " ignored from the start",
+                     .program = QUOBRIN_AT_POINTS_PATH,
+                     .limits = ignoring,
+                     .status = 0,
+                     .ends_as_a_good_run = true,
+                     .changed = all_dumps,
+                     .check = expect_new_dumps,
+                     .not_under_wine = kLinuxTestBuild});
+  }
+  cases.push_back({.name = "dravolt SIGTERM with newtrack.trk written",
+                   .program = DRAVOLT_AT_POINTS_PATH,
+                   .limits = at_point("newtrack.trk", std::to_string(SIGTERM)),
+                   .status = -1,
+                   .signal = SIGTERM,
+                   .not_under_wine = kLinuxTestBuild});
   // Interrupted once it has created the packed file: the signal waits for
   // the 28 bytes, so no empty new file is left behind.
-  cases.push_back({"tavmerk SIGINT with the packed file just created",
-                   TAVMERK_AT_POINTS_PATH,
-                   [](const ScratchDir& dir) { ::unlink(dir.file("packed.3do").c_str()); },
-                   at_point("packed.3do", std::to_string(SIGINT)),
-                   -1,
-                   SIGINT,
-                   "",
-                   {"packed.3do"},
-                   [](const ScratchDir& dir) {
-                     EXPECT_EQ(dir.read("packed.3do"),
-                               std::string("\1\0\0\0\2\0\0\0\3\0\0\0\4\0\0\0\5\0\0\0ABCDEFGH", 28));
-                   },
-                   kLinuxTestBuild});
+  cases.push_back({.name = "tavmerk SIGINT with the packed file just created",
+                   .program = TAVMERK_AT_POINTS_PATH,
+                   .setup = [](const ScratchDir& dir) { ::unlink(dir.file("packed.3do").c_str()); },
+                   .limits = at_point("packed.3do", std::to_string(SIGINT)),
+                   .status = -1,
+                   .signal = SIGINT,
+                   .changed = {"packed.3do"},
+                   .check =
+                       [](const ScratchDir& dir) {
+                         EXPECT_EQ(
+                             dir.read("packed.3do"),
+                             std::string("\1\0\0\0\2\0\0\0\3\0\0\0\4\0\0\0\5\0\0\0ABCDEFGH", 28));
+                       },
+                   .not_under_wine = kLinuxTestBuild});
   // Renaming the five fails at the third: the two before it stay in place.
-  cases.push_back({"quobrin rename over elevdat.txt fails",
-                   QUOBRIN_AT_POINTS_PATH,
-                   none,
-                   at_point("wallsdat.txt", "folder:elevdat.txt"),
-                   1,
-                   0,
-                   "Can not write elevdat.txt. \n",
-                   {"headrdat.txt", "sctndat.txt", "elevdat.txt"},
-                   [dumps](const ScratchDir& dir) {
-                     EXPECT_EQ(dir.read("headrdat.txt"), dumps[0].second);
-                     EXPECT_EQ(dir.read("sctndat.txt"), dumps[1].second);
-                   },
-                   kLinuxTestBuild});
-  cases.push_back({"quobrin out of memory with four dumps written",
-                   QUOBRIN_AT_POINTS_PATH,
-                   none,
-                   at_point("grassdat.txt", "memory"),
-                   1,
-                   0,
-                   no_memory,
-                   {},
-                   nullptr,
-                   kLinuxTestBuild});
-  cases.push_back({"dravolt out of memory with newtrack.trk written",
-                   DRAVOLT_AT_POINTS_PATH,
-                   none,
-                   at_point("newtrack.trk", "memory"),
-                   1,
-                   0,
-                   no_memory,
-                   {},
-                   nullptr,
-                   kLinuxTestBuild});
-  if (!under_address_sanitizer()) {  // the sanitizer's shadow memory does not fit such a limit
-    testing_support::RunLimits small;
-    small.address_space_limit = 48 << 20;
-    cases.push_back({"dravolt with a dump too large for the memory it may have",
-                     DRAVOLT_PATH,
-                     [](const ScratchDir& dir) {
-                       dir.write("grassdat.txt",
-                                 dir.read("grassdat.txt") + std::string(60 << 20, ' '));
-                     },
-                     small,
-                     1,
-                     0,
-                     "Opening elevdat.txt....OK.\n" + no_memory,
-                     {},
-                     nullptr,
-                     kWineNeedsMemory});
+  cases.push_back({.name = "quobrin rename over elevdat.txt fails",
+                   .program = QUOBRIN_AT_POINTS_PATH,
+                   .limits = at_point("wallsdat.txt", "folder:elevdat.txt"),
+                   .console_end = "Can not write elevdat.txt. \n",
+                   .changed = {"headrdat.txt", "sctndat.txt", "elevdat.txt"},
+                   .check =
+                       [dumps](const ScratchDir& dir) {
+                         EXPECT_EQ(dir.read("headrdat.txt"), dumps[0].second);
+                         EXPECT_EQ(dir.read("sctndat.txt"), dumps[1].second);
+                       },
+                   .not_under_wine = kLinuxTestBuild});
+  // A file's sync failing fails its write: nothing is put in place.
+  for (const std::string& dump : all_dumps) {
+    cases.push_back({.name = "quobrin sync of " + dump + " fails",
+                     .program = QUOBRIN_AT_POINTS_PATH,
+                     .limits = at_point(dump, "sync"),
+                     .console_end = "Can not write " + dump + ". \n",
+                     .not_under_wine = kLinuxTestBuild});
   }
+  cases.push_back({.name = "dravolt sync of newtrack.trk fails",
+                   .program = DRAVOLT_AT_POINTS_PATH,
+                   .limits = at_point("newtrack.trk", "sync"),
+                   .console_end = "Can not write newtrack.trk.\n",
+                   .not_under_wine = kLinuxTestBuild});
+  cases.push_back({.name = "tavmerk sync of the packed file fails",
+                   .program = TAVMERK_AT_POINTS_PATH,
+                   .limits = at_point("packed.3do", "sync"),
+                   .console_end = "Can not write the file packed.3do.\n",
+                   .not_under_wine = kLinuxTestBuild});
+  // The folder's sync failing after the renames: the run fails, with the
+  // new files in place as a whole set.
+  cases.push_back({.name = "quobrin sync of the folder fails",
+                   .program = QUOBRIN_AT_POINTS_PATH,
+                   .limits = at_point(".", "sync"),
+                   .changed = all_dumps,
+                   .check = expect_new_dumps,
+                   .not_under_wine = kLinuxTestBuild});
+  cases.push_back(
+      {.name = "dravolt sync of the folder fails",
+       .program = DRAVOLT_AT_POINTS_PATH,
+       .limits = at_point(".", "sync"),
+       .changed = {"newtrack.trk"},
+       .check = [track](const ScratchDir& dir) { EXPECT_EQ(dir.read("newtrack.trk"), track); },
+       .not_under_wine = kLinuxTestBuild});
+  // A packed file that tavmerk created is removed again when its folder's
+  // sync fails.
+  cases.push_back({.name = "tavmerk sync of the folder fails with the packed file created",
+                   .program = TAVMERK_AT_POINTS_PATH,
+                   .setup = [](const ScratchDir& dir) { ::unlink(dir.file("packed.3do").c_str()); },
+                   .limits = at_point(".", "sync"),
+                   .console_end = "Can not write the file packed.3do.\n",
+                   .not_under_wine = kLinuxTestBuild});
+  cases.push_back({.name = "quobrin out of memory with four dumps written",
+                   .program = QUOBRIN_AT_POINTS_PATH,
+                   .limits = at_point("grassdat.txt", "memory"),
+                   .console_end = no_memory,
+                   .not_under_wine = kLinuxTestBuild});
+  cases.push_back({.name = "dravolt out of memory with newtrack.trk written",
+                   .program = DRAVOLT_AT_POINTS_PATH,
+                   .limits = at_point("newtrack.trk", "memory"),
+                   .console_end = no_memory,
+                   .not_under_wine = kLinuxTestBuild});
+  testing_support::RunLimits small;
+  small.address_space_limit = 48 << 20;
+  cases.push_back({.name = "dravolt with a dump too large for the memory it may have",
+                   .program = DRAVOLT_PATH,
+                   .setup =
+                       [](const ScratchDir& dir) {
+                         dir.write("grassdat.txt",
+                                   dir.read("grassdat.txt") + std::string(60 << 20, ' '));
+                       },
+                   .limits = small,
+                   .console_end = "Opening elevdat.txt....OK.\n" + no_memory,
+                   .not_under_wine = kWineNeedsMemory});
   for (const char* program : {QUOBRIN_PATH, DRAVOLT_PATH, TAVMERK_PATH}) {
     testing_support::RunLimits gone;
     gone.closed_console = true;
-    cases.push_back(
-        {std::string(program) + " with a closed console", program, none, gone, 1, 0, "", {}});
+    cases.push_back({.name = program_name(program) + " with a closed console",
+                     .program = program,
+                     .limits = gone});
   }
   const mode_t fresh = 0666 & ~current_umask();
-  cases.push_back({"set-user-ID newtrack.trk",
-                   DRAVOLT_PATH,
-                   [](const ScratchDir& dir) { ::chmod(dir.file("newtrack.trk").c_str(), 06755); },
-                   {},
-                   0,
-                   0,
-                   "End of program.\n",
-                   {"newtrack.trk"},
-                   [](const ScratchDir& dir) { expect_mode(dir, "newtrack.trk", 0755); },
-                   kNoModeBits});
+  cases.push_back(
+      {.name = "set-user-ID newtrack.trk",
+       .program = DRAVOLT_PATH,
+       .setup = [](const ScratchDir& dir) { ::chmod(dir.file("newtrack.trk").c_str(), 06755); },
+       .status = 0,
+       .console_end = "End of program.\n",
+       .changed = {"newtrack.trk"},
+       .check = [](const ScratchDir& dir) { expect_mode(dir, "newtrack.trk", 0755); },
+       .not_under_wine = kNoModeBits});
   for (const std::string output : {"newtrack.trk", "headrdat.txt"}) {
     const bool quobrin = output == "headrdat.txt";
-    cases.push_back({"link in place of " + output,
-                     quobrin ? QUOBRIN_PATH : DRAVOLT_PATH,
-                     [output](const ScratchDir& dir) {
-                       dir.write("victim", "the link's target");
-                       ::chmod(dir.file("victim").c_str(), 04755);
-                       ::unlink(dir.file(output).c_str());
-                       ASSERT_EQ(::symlink("victim", dir.file(output).c_str()), 0);
-                     },
-                     {},
-                     0,
-                     0,
-                     quobrin ? dumps_console : "End of program.\n",
-                     quobrin ? all_dumps : std::vector<std::string>{output},
-                     [output, fresh](const ScratchDir& dir) { expect_mode(dir, output, fresh); }});
+    cases.push_back(
+        {.name = "link in place of " + output,
+         .program = quobrin ? QUOBRIN_PATH : DRAVOLT_PATH,
+         .setup =
+             [output](const ScratchDir& dir) {
+               dir.write("victim", "the link's target");
+               ::chmod(dir.file("victim").c_str(), 04755);
+               ::unlink(dir.file(output).c_str());
+               ASSERT_EQ(::symlink("victim", dir.file(output).c_str()), 0);
+             },
+         .status = 0,
+         .console_end = quobrin ? "" : "End of program.\n",
+         .ends_as_a_good_run = quobrin,
+         .changed = quobrin ? all_dumps : std::vector<std::string>{output},
+         .check = [output, fresh](const ScratchDir& dir) { expect_mode(dir, output, fresh); }});
   }
   for (const std::string target : {"../x.bin", "sub/x.bin", "/tmp/x.bin", "C:X.BIN", "nul.3do"}) {
-    cases.push_back({"tavmerk target " + target,
-                     TAVMERK_PATH,
-                     [target](const ScratchDir& dir) { header_naming(dir, target); },
-                     {},
-                     1,
-                     0,
-                     "header.txt:1: " + target + " is not a file name in this folder.\n",
-                     {}});
+    cases.push_back(
+        {.name = "tavmerk target " + target,
+         .program = TAVMERK_PATH,
+         .setup = [target](const ScratchDir& dir) { header_naming(dir, target); },
+         .console_end = "header.txt:1: " + target + " is not a file name in this folder.\n"});
   }
   for (const std::string target : {"PFLAVOR.EXE", "header.txt", "HEADER.TXT."}) {
-    cases.push_back({"tavmerk target " + target,
-                     TAVMERK_PATH,
-                     [target](const ScratchDir& dir) { header_naming(dir, target); },
-                     {},
-                     1,
-                     0,
-                     "header.txt:1: " + target + " is one of tavmerk's own inputs.\n",
-                     {}});
+    cases.push_back(
+        {.name = "tavmerk target " + target,
+         .program = TAVMERK_PATH,
+         .setup = [target](const ScratchDir& dir) { header_naming(dir, target); },
+         .console_end = "header.txt:1: " + target + " is one of tavmerk's own inputs.\n"});
   }
   const auto collision = [](const std::string& name, const std::string& a, const std::string& b) {
     return name + " matches both " + a + " and " + b + "; rename one of them.\n";
@@ -384,109 +438,164 @@ std::vector<Hostile> hostile_cases(const std::string& track, const std::string& 
       {TAVMERK_PATH, "packed.3do", "PACKED.3DO", "Packed.3do", ""},
   };
   for (const auto& c : collisions) {
-    cases.push_back({std::string(c.program) + " " + c.name + " under two cases",
-                     c.program,
-                     [c](const ScratchDir& dir) { collide(dir, c.name, c.a, c.b); },
-                     {},
-                     1,
-                     0,
-                     c.console_before + collision(c.name, c.a, c.b),
-                     {},
-                     nullptr,
-                     kNoCaseTwins});
+    cases.push_back({.name = program_name(c.program) + " " + c.name + " under two cases",
+                     .program = c.program,
+                     .setup = [c](const ScratchDir& dir) { collide(dir, c.name, c.a, c.b); },
+                     .console_end = c.console_before + collision(c.name, c.a, c.b),
+                     .not_under_wine = kNoCaseTwins});
   }
-  cases.push_back({"dravolt output under another case only",
-                   DRAVOLT_PATH,
-                   [](const ScratchDir& dir) {
-                     ::rename(dir.file("newtrack.trk").c_str(), dir.file("NEWTRACK.TRK").c_str());
-                   },
-                   {},
-                   0,
-                   0,
-                   "End of program.\n",
-                   {"NEWTRACK.TRK"},
-                   [track](const ScratchDir& dir) { EXPECT_EQ(dir.read("NEWTRACK.TRK"), track); }});
   cases.push_back(
-      {"quobrin track a FIFO with no writer",
-       QUOBRIN_PATH,
-       [](const ScratchDir& dir) { fifo(dir, "t.trk"); },
-       {},
-       1,
-       0,
-       "The file is shorter than its header describes (68 bytes). No text file was written.\n",
-       {}});
+      {.name = "dravolt output under another case only",
+       .program = DRAVOLT_PATH,
+       .setup =
+           [](const ScratchDir& dir) {
+             ::rename(dir.file("newtrack.trk").c_str(), dir.file("NEWTRACK.TRK").c_str());
+           },
+       .status = 0,
+       .console_end = "End of program.\n",
+       .changed = {"NEWTRACK.TRK"},
+       .check = [track](const ScratchDir& dir) { EXPECT_EQ(dir.read("NEWTRACK.TRK"), track); }});
+  cases.push_back({.name = "quobrin track a FIFO with no writer",
+                   .program = QUOBRIN_PATH,
+                   .setup = [](const ScratchDir& dir) { fifo(dir, "t.trk"); },
+                   .console_end = "The file is shorter than its header describes (68 bytes). No "
+                                  "text file was written.\n"});
   cases.push_back(
-      {"dravolt dump a FIFO with no writer",
-       DRAVOLT_PATH,
-       [](const ScratchDir& dir) { fifo(dir, "sctndat.txt"); },
-       {},
-       1,
-       0,
-       "Opening sctndat.txt....OK.\nsctndat.txt:1: a number is due but the file ends.\n",
-       {}});
-  cases.push_back({"tavmerk HEADER.TXT above 1 MiB",
-                   TAVMERK_PATH,
-                   [](const ScratchDir& dir) {
-                     dir.write("HEADER.TXT",
-                               "packed.3do" + kTavmerkHeader + std::string(1 << 20, '\n'));
-                   },
-                   {},
-                   1,
-                   0,
-                   "HEADER.TXT is larger than 1 MiB, more than any track's text file.\n",
-                   {}});
-  cases.push_back({"tavmerk HEADER.TXT a FIFO with no writer",
-                   TAVMERK_PATH,
-                   [](const ScratchDir& dir) { fifo(dir, "HEADER.TXT"); },
-                   {},
-                   1,
-                   0,
-                   "header.txt:1: the file name is missing.\n",
-                   {}});
+      {.name = "dravolt dump a FIFO with no writer",
+       .program = DRAVOLT_PATH,
+       .setup = [](const ScratchDir& dir) { fifo(dir, "sctndat.txt"); },
+       .console_end =
+           "Opening sctndat.txt....OK.\nsctndat.txt:1: a number is due but the file ends.\n"});
+  cases.push_back(
+      {.name = "tavmerk HEADER.TXT above 1 MiB",
+       .program = TAVMERK_PATH,
+       .setup =
+           [](const ScratchDir& dir) {
+             dir.write("HEADER.TXT", "packed.3do" + kTavmerkHeader + std::string(1 << 20, '\n'));
+           },
+       .console_end = "HEADER.TXT is larger than 1 MiB, more than any track's text file.\n"});
+  cases.push_back({.name = "tavmerk HEADER.TXT a FIFO with no writer",
+                   .program = TAVMERK_PATH,
+                   .setup = [](const ScratchDir& dir) { fifo(dir, "HEADER.TXT"); },
+                   .console_end = "header.txt:1: the file name is missing.\n"});
   return cases;
 }
 
-TEST(FaultInjection, HostileSetupsLeaveNothingBroken) {
-  const track::TrackImage image = testing_support::demo_track().image();
-  const std::string track = testing_support::track_file_bytes(image);
-  ScratchDir reference;
-  reference.write("t.trk", track);
-  const auto good = testing_support::run_program(QUOBRIN_PATH, {"t.trk"}, reference.path());
-  ASSERT_EQ(good.status, 0);
-  std::string dumps_console = good.out.substr(good.out.rfind("Opening wallsdat"));
-  std::erase(dumps_console, '\r');
+// The common files: t.trk, its five dumps (earlier ones for quobrin to
+// replace), newtrack.trk, PFLAVOR.EXE, HEADER.TXT and the packed file.
+void common_files(const ScratchDir& dir, bool quobrin) {
+  dir.write("t.trk", testing_support::track_file_bytes(hostile_image()));
+  for (const auto& [name, text] : dumps_of(hostile_image())) {
+    dir.write(name, quobrin ? "earlier " + name : text);
+  }
+  dir.write("newtrack.trk", "earlier newtrack.trk");
+  dir.write("PFLAVOR.EXE", "");
+  header_naming(dir, "packed.3do");
+  dir.write("packed.3do", kPacked);
+}
 
-  for (const Hostile& c : hostile_cases(track, dumps_console, dumps_of(image))) {
-    SCOPED_TRACE(c.name);
-    if (testing_support::skip_under_wine(c.name, c.not_under_wine)) continue;
+// How quobrin's console ends on the common files: its last dump's lines.
+const std::string& good_run_end() {
+  static const std::string end = [] {
     ScratchDir dir;
-    dir.write("t.trk", track);
-    const bool quobrin = c.program == QUOBRIN_PATH || c.program == QUOBRIN_AT_POINTS_PATH;
-    for (const auto& [name, text] : dumps_of(image)) {
-      dir.write(name, quobrin ? "earlier " + name : text);
-    }
-    dir.write("newtrack.trk", "earlier newtrack.trk");
-    dir.write("PFLAVOR.EXE", "");
-    header_naming(dir, "packed.3do");
-    dir.write("packed.3do", kPacked);
-    c.setup(dir);
-    auto before = snapshot(dir);
+    common_files(dir, true);
+    const auto good = testing_support::run_program(QUOBRIN_PATH, {"t.trk"}, dir.path());
+    EXPECT_EQ(good.status, 0);
+    std::string out = good.out.substr(good.out.rfind("Opening wallsdat"));
+    std::erase(out, '\r');
+    return out;
+  }();
+  return end;
+}
 
-    auto r = testing_support::run_program(c.program, {"t.trk"}, dir.path(), c.limits);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.signal, c.signal);
-    EXPECT_EQ(r.err, "");
-    if (!c.console_end.empty()) {
-      EXPECT_TRUE(r.out.ends_with(crlf(c.console_end))) << r.out;
+void PrintTo(const Hostile& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HostileSetup : public testing::TestWithParam<Hostile> {};
+
+TEST_P(HostileSetup, LeavesNothingBroken) {
+  const Hostile& c = GetParam();
+  if (c.not_under_wine != nullptr && testing_support::under_wine()) {
+    GTEST_SKIP() << "Not run under wine: " << c.not_under_wine;
+  }
+  if (c.limits.address_space_limit >= 0 && under_address_sanitizer()) {
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit such a limit";
+  }
+  ScratchDir dir;
+  common_files(dir, c.program == QUOBRIN_PATH || c.program == QUOBRIN_AT_POINTS_PATH);
+  if (c.setup) c.setup(dir);
+  auto before = snapshot(dir);
+
+  auto r = testing_support::run_program(c.program, {"t.trk"}, dir.path(), c.limits);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.signal, c.signal);
+  EXPECT_EQ(r.err, "");
+  const std::string console_end = c.ends_as_a_good_run ? good_run_end() : c.console_end;
+  if (!console_end.empty()) {
+    EXPECT_TRUE(r.out.ends_with(crlf(console_end))) << r.out;
+  }
+  auto after = snapshot(dir);
+  for (const std::string& name : c.changed) {
+    EXPECT_TRUE(after.count(name)) << name;
+    before.erase(name);
+    after.erase(name);
+  }
+  EXPECT_EQ(after, before);
+  if (c.check) c.check(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(FaultInjection, HostileSetup, testing::ValuesIn(hostile_cases()),
+                         [](const testing::TestParamInfo<Hostile>& instance) {
+                           return testing_support::test_name(instance.param.name);
+                         });
+
+// A FIFO whose writer opens it (blocking, so before the program opens its
+// end) and writes only after a pause, as `<(zcat t.gz)` may: the input is
+// read to its end and the run is as from the file itself.
+TEST(FaultInjection, FifoInputWithALateWriterIsReadToItsEnd) {
+  if (testing_support::under_wine()) GTEST_SKIP() << "Not run under wine: Windows has no FIFOs";
+  const struct {
+    std::string program;
+    std::string input;
+    std::vector<std::string> outputs;
+  } cases[] = {
+      {QUOBRIN_PATH, "t.trk", {"headrdat.txt", "wallsdat.txt"}},
+      {DRAVOLT_PATH, "sctndat.txt", {"newtrack.trk"}},
+      {TAVMERK_PATH, "HEADER.TXT", {"packed.3do"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    ScratchDir from_file;
+    common_files(from_file, c.program == QUOBRIN_PATH);
+    const auto expected = testing_support::run_program(c.program, {"t.trk"}, from_file.path());
+    ASSERT_EQ(expected.status, 0) << expected.out;
+
+    ScratchDir dir;
+    common_files(dir, c.program == QUOBRIN_PATH);
+    const std::string bytes = dir.read(c.input);
+    fifo(dir, c.input);
+    const std::string path = dir.file(c.input);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+      const int fd = ::open(path.c_str(), O_WRONLY);
+      const timespec pause = {0, 300'000'000};
+      ::nanosleep(&pause, nullptr);
+      const bool written =
+          fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+      ::_exit(written ? 0 : 1);
     }
-    auto after = snapshot(dir);
-    for (const std::string& name : c.changed) {
-      EXPECT_TRUE(after.count(name)) << name;
-      before.erase(name);
-      after.erase(name);
-    }
-    EXPECT_EQ(after, before);
-    if (c.check) c.check(dir);
+    ASSERT_GT(writer, 0);
+    // The writer waits in its open before the program starts.
+    for (int k = 0; k < 200 && process_state(writer) != 'S'; ++k) ::usleep(5000);
+    const auto r = testing_support::run_program(c.program, {"t.trk"}, dir.path());
+    int writer_status = 0;
+    ::waitpid(writer, &writer_status, 0);
+    EXPECT_EQ(writer_status, 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, expected.out);
+    for (const std::string& name : c.outputs)
+      EXPECT_EQ(dir.read(name), from_file.read(name)) << name;
   }
 }
 

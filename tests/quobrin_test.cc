@@ -126,14 +126,16 @@ TEST(Quobrin, ShippedDemoTrackIsTheWorkedExample) {
 }
 
 // Runs that end before any dump is written: console after the banner, status 1.
-TEST(Quobrin, FailuresBeforeTheDumps) {
-  struct Case {
-    const char* name;
-    std::string track;  // contents of t.trk, or "" for no file
-    std::vector<std::string> args;
-    std::string console;                   // expected whole console, "\n" line ends
-    const char* not_under_wine = nullptr;  // why the case has no Windows form
-  } cases[] = {
+struct EarlyFailure {
+  const char* name;
+  std::string track;  // contents of t.trk, or "" for no file
+  std::vector<std::string> args;
+  std::string console;                   // expected whole console, "\n" line ends
+  const char* not_under_wine = nullptr;  // why the case has no Windows form
+};
+
+std::vector<EarlyFailure> early_failures() {
+  return {
       {"no argument", "", {}, "No file defined. Format is: quobrin [trackname].trk/n\n"},
       {"missing track file", "", {"none.trk"}, kBanner + "Can not open none.trk. \n"},
       {"folder as track file", "", {"."}, kBanner + "Can not open .. \n"},
@@ -183,20 +185,34 @@ TEST(Quobrin, FailuresBeforeTheDumps) {
                  "written.\n",
        "Windows has no /dev/null"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (testing_support::skip_under_wine(c.name, c.not_under_wine)) continue;
-    ScratchDir dir;
-    if (!c.track.empty()) dir.write("t.trk", c.track);
-    dir.write("wallsdat.txt", "earlier dump");
-    auto r = quobrin(dir, c.args);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, crlf(c.console));
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(dir.read("wallsdat.txt"), "earlier dump");
-    EXPECT_EQ(dir.entries().size(), c.track.empty() ? 1u : 2u);
-  }
 }
+
+void PrintTo(const EarlyFailure& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class QuobrinFailure : public testing::TestWithParam<EarlyFailure> {};
+
+TEST_P(QuobrinFailure, BeforeTheDumps) {
+  const EarlyFailure& c = GetParam();
+  if (c.not_under_wine != nullptr && testing_support::under_wine()) {
+    GTEST_SKIP() << "Not run under wine: " << c.not_under_wine;
+  }
+  ScratchDir dir;
+  if (!c.track.empty()) dir.write("t.trk", c.track);
+  dir.write("wallsdat.txt", "earlier dump");
+  auto r = quobrin(dir, c.args);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, crlf(c.console));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(dir.read("wallsdat.txt"), "earlier dump");
+  EXPECT_EQ(dir.entries().size(), c.track.empty() ? 1u : 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quobrin, QuobrinFailure, testing::ValuesIn(early_failures()),
+                         [](const testing::TestParamInfo<EarlyFailure>& instance) {
+                           return testing_support::test_name(instance.param.name);
+                         });
 
 TEST(Quobrin, DumpThatCannotBeOpenedEndsTheRunAndKeepsTheEarlierFive) {
   for (const char* blocked : kDumpNames) {
@@ -220,13 +236,18 @@ TEST(Quobrin, DumpThatCannotBeOpenedEndsTheRunAndKeepsTheEarlierFive) {
   }
 }
 
+// Run as an unprivileged user when the tests run as root, who may write any file.
 TEST(Quobrin, ReadOnlyDumpCannotBeOpened) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
   ScratchDir dir;
   dir.write("demo.trk", testing_support::demo_track().bytes());
   dir.write("headrdat.txt", "kept");
   ::chmod(dir.file("headrdat.txt").c_str(), 0444);
-  auto r = quobrin(dir, {"demo.trk"});
+  testing_support::RunLimits limits;
+  if (::geteuid() == 0) {
+    limits.unprivileged = true;
+    testing_support::unprivileged_folder(dir.path());
+  }
+  auto r = quobrin(dir, {"demo.trk"}, limits);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, crlf(kBanner + kDemoReading + "Can not open headrdat.txt. \n"));
   EXPECT_EQ(dir.read("headrdat.txt"), "kept");

@@ -4,8 +4,9 @@
 // tavmerk's packed file, once it is open or created) it sends
 // the signal RUN_POINT_SIGNAL; with RUN_POINT_SIGNAL=memory it fails an
 // allocation there, and with folder:NAME it puts a folder in NAME's place,
-// so that renaming over NAME fails. The shipped programs read no
-// environment variable.
+// so that renaming over NAME fails. With RUN_POINT_SIGNAL=sync the sync of
+// the file or folder named by RUN_POINT fails instead. The shipped programs
+// read no environment variable.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,13 @@ void reached(const char* where) {
     return;
   }
   ::raise(std::atoi(what));
+}
+
+bool sync_refused(const char* name) {
+  const char* point = std::getenv("RUN_POINT");
+  const char* what = std::getenv("RUN_POINT_SIGNAL");
+  return point != nullptr && what != nullptr && std::strcmp(point, name) == 0 &&
+         std::strcmp(what, "sync") == 0;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "tests/scratch.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +42,12 @@ std::string ScratchDir::read(const std::string& name) const {
   std::ifstream f(file(name), std::ios::binary);
   if (!f) throw std::runtime_error("cannot read " + name);
   return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+void unprivileged_folder(const std::string& folder) {
+  if (::chown(folder.c_str(), kUnprivilegedId, kUnprivilegedId) != 0) {
+    throw std::runtime_error("cannot give " + folder + " to the unprivileged user");
+  }
 }
 
 bool ScratchDir::exists(const std::string& name) const {
@@ -120,16 +128,18 @@ std::vector<std::string> command_for(const std::string& program) {
   return {runner, path};
 }
 
+}  // namespace
+
 bool under_wine() {
   return !environment("QUOBRIN_TEST_RUNNER").empty();
 }
 
-}  // namespace
-
-bool skip_under_wine(const std::string& name, const char* why) {
-  if (why == nullptr || !under_wine()) return false;
-  std::printf("Not run under wine: %s: %s.\n", name.c_str(), why);
-  return true;
+std::string test_name(const std::string& description) {
+  std::string name = description;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
 }
 
 namespace {
@@ -167,6 +177,11 @@ RunResult run_once(const std::vector<std::string>& command, const std::string& f
       ::setrlimit(resource, &rl);
     }
     for (const auto& [name, value] : limits.environment) ::setenv(name.c_str(), value.c_str(), 1);
+    for (int signal_number : limits.ignored_signals) ::signal(signal_number, SIG_IGN);
+    if (limits.unprivileged && (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 ||
+                                ::setuid(kUnprivilegedId) != 0)) {
+      ::_exit(127);
+    }
     std::vector<char*> argv;
     for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

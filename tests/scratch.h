@@ -33,7 +33,15 @@ struct RunLimits {
   std::string stdout_path;        // where standard output goes instead of a pipe
   bool closed_console = false;    // standard output a pipe whose read end is closed
   std::vector<std::pair<std::string, std::string>> environment;  // for test-only builds
+  std::vector<int> ignored_signals;  // ignored at start, as nohup or a background job leaves them
+  bool unprivileged = false;         // run as user and group 65534 (see unprivileged_folder)
 };
+
+// The user and group a run with RunLimits::unprivileged has.
+inline constexpr unsigned kUnprivilegedId = 65534;
+
+// Lets a run with RunLimits::unprivileged enter and write FOLDER.
+void unprivileged_folder(const std::string& folder);
 
 struct RunResult {
   int status = -1;  // exit status, or -1 when the program did not exit normally
@@ -50,10 +58,13 @@ struct RunResult {
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& folder, const RunLimits& limits = {});
 
-// For a case that has no Windows form: true when the programs under test
-// are the Windows builds under wine, after printing the case's name and WHY
-// it is not run there. False when WHY is null.
-bool skip_under_wine(const std::string& name, const char* why);
+// True when the programs under test are the Windows builds under wine; a
+// case that has no Windows form is then skipped (GTEST_SKIP) with its reason.
+bool under_wine();
+
+// A case's description as a test name: each character but a letter or a
+// digit becomes '_'.
+std::string test_name(const std::string& description);
 
 // "\n" to CR LF, for writing expected console and file texts readably.
 std::string crlf(const std::string& text);
