@@ -215,19 +215,22 @@ test('a wall record edited by keyboard rebuilds as dravolt does, with and withou
   const walls = await typeInto('wallsdat.txt', 6, 22, 0, '\n');
   const dumps = await pageDumps();
   assert.ok(dumps[4].equals(walls));
-  const tracks = [];
+  // Plainly, header word 6 no longer describes the walls: dravolt stops and
+  // writes nothing; with --recompute it writes the track with the lengths
+  // the dumps hold.
   for (const recompute of [false, true]) {
     await page.setChecked('#recompute', recompute);
     const expected = dravolt(dumps, recompute ? ['--recompute'] : []);
-    assert.match(expected.console, recompute ? /header word 6/ : /WARNING: header word 6/);
+    assert.match(expected.console, recompute
+        ? /header word 6/ : /^header word 6 is 124 but the Wallsubsets hold 104 bytes; run dravolt --recompute/m);
+    assert.equal(expected.status, recompute ? 0 : 1);
     const rebuilt = await rebuildInPage();
     assert.equal(rebuilt.console, shown(expected.console));
-    assert.ok(rebuilt.track.equals(expected.track));
-    assert.equal(await page.textContent('#rebuild-result'), recompute
-        ? 'newtrack.trk is ready.' : 'newtrack.trk is ready, with warnings: read them above.');
-    tracks.push(rebuilt.track);
+    if (recompute) assert.ok(rebuilt.track.equals(expected.track));
+    else assert.equal(rebuilt.track, null);
+    if (recompute) assert.equal(await page.textContent('#rebuild-result'), 'newtrack.trk is ready.');
+    else assert.match(await page.textContent('#rebuild-result'), /dravolt stopped/);
   }
-  assert.ok(!tracks[0].equals(tracks[1]));  // the box did reach dravolt
   await page.setChecked('#recompute', false);
 });
 
