@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/dos_text_writer.h"
+#include "platform/message.h"
 #include "track/dump_kinds.h"
 #include "track/word.h"
 
@@ -76,8 +77,9 @@ std::string eight_times(int64_t product) {
 }
 
 // One line for each count whose rule, computed in full, gives another value
-// than its low 16 bits: the block was read by the 16-bit count, so dravolt
-// cannot rebuild this track from the dumps.
+// than its low 16 bits: the block was read by the 16-bit count. When the
+// counts still rebuild the track as it is, the line says how the header is
+// read; otherwise that dravolt cannot rebuild it from the dumps.
 std::string wrapped_count_warnings(const track::TrackHeader& h, const track::TrackCounts& c) {
   const int64_t sections = h.section_count();
   const int64_t product = sections * h.widthtype();
@@ -85,36 +87,55 @@ std::string wrapped_count_warnings(const track::TrackHeader& h, const track::Tra
   const bool elevation_wraps =
       product > kEightTimesFits || product < -kEightTimesFits || 8 * product != c.elevation;
   struct Count {
-    const char* name;
+    const char* read;     // the count wraps, and the track rebuilds as it is
+    const char* unbuilt;  // the count wraps, and the track does not rebuild
     bool wraps;
     std::string full;
     uint16_t held;
   } counts[] = {
-      {"trksectionptr", sections != c.sections, std::to_string(sections), c.sections},
-      {"elevation", elevation_wraps, eight_times(product), c.elevation},
-      {"grass", h.grass_bytes() / 4 != c.grass, std::to_string(h.grass_bytes() / 4), c.grass},
-      {"walls", h.walls_bytes() / 4 != c.walls, std::to_string(h.walls_bytes() / 4), c.walls},
+      {"WARNING: header word 4 is %s; its low 16 bits, %u, are read.\n",
+       "WARNING: the trksectionptr count is %s in full but %u in 16 bits; this track will not "
+       "rebuild as it is.\n",
+       sections != c.sections, std::to_string(sections), c.sections},
+      {"WARNING: header words 3 and 4 give %s elevation words; the low 16 bits, %u, are read.\n",
+       "WARNING: the elevation count is %s in full but %u in 16 bits; this track will not "
+       "rebuild as it is.\n",
+       elevation_wraps, eight_times(product), c.elevation},
+      {"WARNING: header word 5 gives %s grass words; the low 16 bits, %u, are read.\n",
+       "WARNING: the grass count is %s in full but %u in 16 bits; this track will not rebuild "
+       "as it is.\n",
+       h.grass_bytes() / 4 != c.grass, std::to_string(h.grass_bytes() / 4), c.grass},
+      {"WARNING: header word 6 gives %s walls words; the low 16 bits, %u, are read.\n",
+       "WARNING: the walls count is %s in full but %u in 16 bits; this track will not rebuild "
+       "as it is.\n",
+       h.walls_bytes() / 4 != c.walls, std::to_string(h.walls_bytes() / 4), c.walls},
   };
+  const bool rebuilds = track::rebuilds_as_is(h);
   std::string out;
   for (const Count& count : counts) {
     if (!count.wraps) continue;
-    out += std::string("WARNING: the ") + count.name + " count is " + count.full + " in full but " +
-           std::to_string(count.held) + " in 16 bits; this track will not rebuild as it is.\n";
+    out += platform::formatted(rebuilds ? count.read : count.unbuilt, count.full.c_str(),
+                               unsigned{count.held});
   }
   return out;
+}
+
+// Header words 5 and 6 give the grass and walls lengths in whole words.
+bool whole_words(const track::TrackHeader& header) {
+  return header.grass_bytes() % 4 == 0 && header.walls_bytes() % 4 == 0;
 }
 
 // The length check's last line: the two lengths in full, which the
 // checksum and the read position (both modulo 65,536) do not show.
 std::string length_line(const track::TrackHeader& header, std::optional<int64_t> file_length) {
   const int64_t described = track::described_length(header);
+  // Lengths that agree fail only where a block's length is not whole words.
+  if (!whole_words(header) && (!file_length || *file_length == described)) {
+    return "Header word 5 or 6 is not a multiple of 4. No text file was written.\n";
+  }
   if (!file_length) {
     return "The file is shorter than its header describes (" + std::to_string(described) +
            " bytes). No text file was written.\n";
-  }
-  // Equal lengths fail only where a block's length is not whole words.
-  if (*file_length == described) {
-    return "Header word 5 or 6 is not a multiple of 4. No text file was written.\n";
   }
   return "The file is " + std::to_string(*file_length) + " bytes long, but its header describes " +
          std::to_string(described) + " bytes. No text file was written.\n";
@@ -171,10 +192,12 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
     r.report.console += block.read;
   }
   // A read that met the end of the file part way also fails: the checksum is
-  // 16 bits, and a file short by 65,536 bytes would otherwise pass.
+  // 16 bits, and a file short by 65,536 bytes would otherwise pass. So does a
+  // header word 5 or 6 that is not whole words, even where the two make up
+  // for each other in the checksum (-1 and 4 n + 1).
   const uint16_t checksum = track::length_checksum(r.image.header);
   const uint16_t end = track::low16(static_cast<uint32_t>(source.position()));
-  if (checksum != end || source.ended()) {
+  if (checksum != end || source.ended() || !whole_words(r.image.header)) {
     r.report.failure =
         "WARNING:\nFile length checksum error. DATA READ IS INCORRECT.\n"
         "Checksum for position of EOF is = 0x" +

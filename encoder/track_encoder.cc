@@ -18,22 +18,12 @@ int at_least_zero(int n) {
   return n > 0 ? n : 0;
 }
 
-// A trksectionptr entry that is not the byte offset of its Wallsubset as
-// read.
-struct TableDifference {
-  std::size_t entry;
-  int32_t stands;
-  int32_t offset;
-};
+using track::TableDifference;
 
+// The trksectionptr entries that differ from the Wallsubsets as read.
 std::vector<TableDifference> table_differences(const track::TrackImage& image) {
-  std::vector<TableDifference> out;
-  const track::WallsStructure walls = track::walls_structure(image.walls, image.sections);
-  for (std::size_t s = 0; s < walls.subsets.size(); ++s) {
-    const auto offset = static_cast<int32_t>(4 * walls.subsets[s].start);
-    if (image.sections[s] != offset) out.push_back({s, image.sections[s], offset});
-  }
-  return out;
+  return track::table_differences(track::walls_structure(image.walls, image.sections),
+                                  image.sections);
 }
 
 // Header word 6 and the table against the Wallsubsets as read.

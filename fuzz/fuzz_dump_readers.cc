@@ -3,8 +3,7 @@
 // the range of numbers, to track bytes, with and without --recompute. A set
 // of dumps that encodes without error gives a track that the decoder reads,
 // whose dumps encode to the same bytes, and when the decoder reads that
-// track without a warning, its own dumps encode without a warning of the
-// edit checks.
+// track without a warning, its own dumps encode without a warning.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,25 +20,14 @@ bool warns(const std::string& console) {
   return console.find("WARNING") != std::string::npos;
 }
 
-// Whether the console holds a warning of the edit checks (row labels,
-// skipped lines, leftovers, track names). The table's own warnings are not
-// among them: an entry that is not a multiple of 4 decodes without a word.
-bool edit_check_warns(const std::string& console) {
-  for (const char* mark :
-       {"is labelled", "more row labels differ", "this line is skipped", "more skipped lines",
-        "the header's counts need no more", "come from different tracks"}) {
-    if (console.find(mark) != std::string::npos) return true;
-  }
-  return false;
-}
-
-// The decoder's dumps of `track`, which it has read, encode back to it, and
-// without a warning of the edit checks when the decoder gave no warning.
+// The decoder's dumps of `track`, which it has read and whose walls follow
+// the table, encode back to it, and without a warning when the decoder gave
+// none.
 void expect_dumps_rebuild(const decoder::TrackReading& reading,
                           const testing_support::DumpSet& dumps, std::string_view track) {
   encoder::Encoding again = encoder::encode_track(dumps.files);
   if (again.report.failure || again.track.view() != track) std::abort();
-  if (!warns(reading.report.console) && edit_check_warns(again.report.console)) std::abort();
+  if (!warns(reading.report.console) && warns(again.report.console)) std::abort();
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "decoder/track_reader.h"
 #include "tests/dump_set.h"
@@ -50,8 +52,24 @@ int main(int argc, char** argv) {
     ok = write(dir / "track" / name, track) && ok;
     ok = write(dir / "dumps" / name, joined_dumps(track)) && ok;
   }
-  ok = write(dir / "track" / "demo", testing_support::demo_track().bytes()) && ok;
-  ok = write(dir / "dumps" / "demo", joined_dumps(testing_support::demo_track().bytes())) && ok;
+  // Headers whose counts wrap in 16 bits, rebuilding as they are and not:
+  // 65,538 sections, 196,611 grass words in one row, 65,548 in 21,849 rows.
+  using testing_support::TrackBuilder;
+  const std::pair<const char*, std::string> tracks[] = {
+      {"demo", testing_support::demo_track().bytes()},
+      {"sections65538", TrackBuilder()
+                            .section(testing_support::wallsubset(1, 0))
+                            .section(testing_support::wallsubset(2, 0))
+                            .header_word(4, 65538)
+                            .bytes()},
+      {"grass_one_row", TrackBuilder().grass({7, 8, 9}).header_word(5, 786444).bytes()},
+      {"grass_rows_beyond",
+       TrackBuilder().grass(std::vector<int32_t>(12, 7)).header_word(5, 262192).bytes()},
+  };
+  for (const auto& [name, track] : tracks) {
+    ok = write(dir / "track" / name, track) && ok;
+    ok = write(dir / "dumps" / name, joined_dumps(track)) && ok;
+  }
   const std::string crlf_header =
       "T.3DO\r\n-1\r\n4294967295\r\n\r\n-2147483648\r\nskip\r\n2147483648 x\r\n300\r\nPQ\r\n";
   const std::string headers[] = {

@@ -281,6 +281,8 @@ TEST(Quobrin, WallsThatDoNotFollowTheTableAreWrittenAsDravoltReadsThem) {
     const char* dots;
   } cases[] = {
       {"entry pointing into the first Wallsubset", {0, 4}, {}, ".."},
+      // 3 / 4 is 0, but only the byte offset itself follows the table.
+      {"entry 3 bytes into the first Wallsubset", {3, 52}, {}, ".."},
       {"entries swapped", {52, 0}, {}, ".."},
       {"words after the last Wallsubset", {0, 52}, {7, 7}, ".."},
   };
@@ -307,6 +309,7 @@ TEST(Quobrin, WallsThatDoNotFollowTheTableAreWrittenAsDravoltReadsThem) {
 
     auto plain = run_program(DRAVOLT_PATH, {}, dir.path());
     EXPECT_EQ(plain.status, 0);
+    EXPECT_NE(plain.out.find("WARNING: trksectionptr entry"), std::string::npos) << plain.out;
     EXPECT_EQ(dir.read("newtrack.trk"), track);
     auto mended = run_program(DRAVOLT_PATH, {"-r"}, dir.path());
     EXPECT_EQ(mended.status, 0);
@@ -317,22 +320,27 @@ TEST(Quobrin, WallsThatDoNotFollowTheTableAreWrittenAsDravoltReadsThem) {
 // Tracks that pass the length check but hold more than the dumps can carry:
 // counts that wrap in 16 bits, bytes after the walls data. The dumps are
 // still written, status 0, and the warnings stand before the Closing line.
+// A wrapped count says "will not rebuild" exactly when dravolt refuses the
+// dumps; otherwise dravolt rebuilds the bytes the dumps hold.
 TEST(Quobrin, WarnsOfWhatTheDumpsLeaveOut) {
-  auto with_tail = [](std::string track) { return track + "xyz"; };
+  const std::string demo = testing_support::demo_track().bytes();
+  const std::vector<int32_t> twelve_grass_words(12, 7);
   struct Case {
     const char* name;
     std::string track;
     std::string warnings;
+    std::string rebuilt;  // newtrack.trk from the dumps; empty when dravolt refuses them
   } cases[] = {
-      {"bytes after the walls data", with_tail(testing_support::demo_track().bytes()),
-       "WARNING: 3 bytes after the walls data are not in the text files.\n"},
+      {"bytes after the walls data", demo + "xyz",
+       "WARNING: 3 bytes after the walls data are not in the text files.\n", demo},
       // 8 x 2 x 8193 = 131,088 words, 16 of them read; the rest lies beyond
       // what the decoder reads, so the file's length comes from the file system.
       {"elevation count above 16 bits",
        TrackBuilder().widthtype(8193).section(wallsubset(1, 0)).section(wallsubset(2, 0)).bytes(),
        "WARNING: the elevation count is 131088 in full but 16 in 16 bits; this track will not "
        "rebuild as it is.\n"
-       "WARNING: 524288 bytes after the walls data are not in the text files.\n"},
+       "WARNING: 524288 bytes after the walls data are not in the text files.\n",
+       ""},
       {"negative elevation count",
        TrackBuilder()
            .widthtype(-8191)
@@ -340,31 +348,41 @@ TEST(Quobrin, WarnsOfWhatTheDumpsLeaveOut) {
            .elevation({1, 2, 3, 4, 5, 6, 7, 8})
            .bytes(),
        "WARNING: the elevation count is -65528 in full but 8 in 16 bits; this track will not "
-       "rebuild as it is.\n"},
+       "rebuild as it is.\n",
+       ""},
+      // 65,538 sections read as 2 by both programs, 8 x 65,538 elevation
+      // words as 16, which the 2 rows of 8 fill.
       {"section count above 16 bits",
        TrackBuilder()
            .section(wallsubset(1, 0))
            .section(wallsubset(2, 0))
            .header_word(4, 65538)
            .bytes(),
-       "WARNING: the trksectionptr count is 65538 in full but 2 in 16 bits; this track will not "
-       "rebuild as it is.\n"
-       "WARNING: the elevation count is 524304 in full but 16 in 16 bits; this track will not "
-       "rebuild as it is.\n"},
-      {"grass count above 16 bits", TrackBuilder().grass({7}).header_word(5, 4 * 65537).bytes(),
-       "WARNING: the grass count is 65537 in full but 1 in 16 bits; this track will not rebuild "
-       "as it is.\n"},
+       "WARNING: header word 4 is 65538; its low 16 bits, 2, are read.\n"
+       "WARNING: header words 3 and 4 give 524304 elevation words; the low 16 bits, 16, are "
+       "read.\n",
+       "="},
+      // 65,548 grass words read as 12 by both, but word 5 / 12 gives 21,849
+      // rows, which 12 words can not hold.
+      {"grass rows beyond the grass words",
+       TrackBuilder().grass(twelve_grass_words).header_word(5, 262192).bytes(),
+       "WARNING: the grass count is 65548 in full but 12 in 16 bits; this track will not rebuild "
+       "as it is.\n",
+       ""},
+      // 196,611 grass words read as 3, word 5 / 12 as 1 row.
+      {"grass count above 16 bits, one row",
+       TrackBuilder().grass({7, 8, 9}).header_word(5, 786444).bytes(),
+       "WARNING: header word 5 gives 196611 grass words; the low 16 bits, 3, are read.\n", "="},
       {"walls count above 16 bits",
        TrackBuilder().section(wallsubset(1, 0)).header_word(6, 4 * (65536 + 13)).bytes(),
-       "WARNING: the walls count is 65549 in full but 13 in 16 bits; this track will not "
-       "rebuild as it is.\n"},
+       "WARNING: header word 6 gives 65549 walls words; the low 16 bits, 13, are read.\n", "="},
       // 8 x S x W lies beyond 64 bits; every count is 0 and the file 68 bytes.
       {"elevation count beyond 64 bits",
        TrackBuilder().widthtype(INT32_MAX).header_word(4, INT32_MIN).bytes(),
-       "WARNING: the trksectionptr count is -2147483648 in full but 0 in 16 bits; this track "
-       "will not rebuild as it is.\n"
-       "WARNING: the elevation count is -36893488130239234048 in full but 0 in 16 bits; this "
-       "track will not rebuild as it is.\n"},
+       "WARNING: header word 4 is -2147483648; its low 16 bits, 0, are read.\n"
+       "WARNING: header words 3 and 4 give -36893488130239234048 elevation words; the low 16 "
+       "bits, 0, are read.\n",
+       "="},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -376,6 +394,14 @@ TEST(Quobrin, WarnsOfWhatTheDumpsLeaveOut) {
               std::string::npos)
         << r.out;
     for (const char* name : kDumpNames) EXPECT_TRUE(dir.exists(name)) << name;
+
+    auto rebuilt = run_program(DRAVOLT_PATH, {}, dir.path());
+    if (c.rebuilt.empty()) {
+      EXPECT_EQ(rebuilt.status, 1) << rebuilt.out;
+      continue;
+    }
+    EXPECT_EQ(rebuilt.status, 0) << rebuilt.out;
+    EXPECT_EQ(dir.read("newtrack.trk"), c.rebuilt == "=" ? c.track : c.rebuilt);
   }
 }
 

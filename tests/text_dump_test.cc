@@ -101,7 +101,7 @@ TEST(WallsDump, PassesAndTheirLimits) {
        "0000000000 0000000000 0000000000 0000032768 \n",
        ".",
        true},
-      {"pointer 2 counts by its quotient", {2}, words({9}, 12), empty13, ".", true},
+      {"pointer 2 is not the byte offset 0", {2}, words({9}, 12), empty13, ".", false},
       // Walls that do not follow the table are written by their record
       // counts all the same; what fills no whole Wallsubset goes five to a line.
       {"table scrambled: Wallsubsets by their record counts",

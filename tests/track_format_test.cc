@@ -79,8 +79,8 @@ TEST(WallsStructure, WallsubsetsByRecordCountAndTheTableVerdict) {
     bool follows;
   } cases[] = {
       {"byte offsets", {0, 72}, 31, {{0, 18}, {18, 13}}, true},
-      {"offsets count by their quotient by 4", {3, 75}, 31, {{0, 18}, {18, 13}}, true},
-      {"signed 16-bit quotients", {4 * 65536, 72 - 4 * 65536}, 31, {{0, 18}, {18, 13}}, true},
+      {"offsets with the right quotient by 4 only", {3, 75}, 31, {{0, 18}, {18, 13}}, false},
+      {"offsets 65,536 words away", {4 * 65536, 72 - 4 * 65536}, 31, {{0, 18}, {18, 13}}, false},
       {"an entry off by one word", {0, 76}, 31, {{0, 18}, {18, 13}}, false},
       {"the last Wallsubset cut short", {0, 72}, 30, {{0, 18}}, false},
       {"a word after the last Wallsubset", {0, 72}, 32, {{0, 18}, {18, 13}}, false},

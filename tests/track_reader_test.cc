@@ -64,6 +64,10 @@ TEST(ReadTrack, HeadersThatCannotBeHeldOrDoNotAddUp) {
        "WARNING:\n"},
       {"header word 6 too large", TrackBuilder().section(wallsubset(1, 0)).header_word(6, 56),
        "WARNING:\n"},
+      // -1 + 53 is 52 as the checksum adds them, yet neither is whole words.
+      {"header words 5 and 6 not whole words, adding up",
+       TrackBuilder().section(wallsubset(1, 0)).header_word(5, -1).header_word(6, 53),
+       "WARNING:\n"},
   };
   for (Case& c : cases) {
     decoder::TrackReading r = read_track(c.track.bytes(), "t");
@@ -122,6 +126,8 @@ TEST(ReadTrack, LengthWarningFigures) {
 TEST(ReadTrack, LengthFailureNamesBothLengths) {
   const std::string demo = testing_support::demo_track().bytes();  // 276 bytes
   const std::string grass_of_10 = TrackBuilder().grass({1, 2, 3}).header_word(5, 10).bytes();
+  const std::string adding_up =
+      TrackBuilder().section(wallsubset(1, 0)).header_word(5, -1).header_word(6, 53).bytes();
   struct Case {
     const char* name;
     std::string file;
@@ -135,6 +141,8 @@ TEST(ReadTrack, LengthFailureNamesBothLengths) {
        "The file is 70000 bytes long, but its header describes 276 bytes. No text file was "
        "written.\n"},
       {"header word 5 not whole words, length as described", grass_of_10.substr(0, 78), 78,
+       "Header word 5 or 6 is not a multiple of 4. No text file was written.\n"},
+      {"header words 5 and 6 not whole words, read whole from a pipe", adding_up, std::nullopt,
        "Header word 5 or 6 is not a multiple of 4. No text file was written.\n"},
       {"a device or pipe", demo.substr(0, 100), std::nullopt,
        "The file is shorter than its header describes (276 bytes). No text file was "

@@ -26,6 +26,19 @@ EncoderCounts encoder_counts(const TrackHeader& h) {
   };
 }
 
+bool rebuilds_as_is(const TrackHeader& h) {
+  const TrackCounts d = decoder_counts(h);
+  const EncoderCounts e = encoder_counts(h);
+  for (const uint16_t count : {d.sections, d.elevation, d.grass, d.walls}) {
+    if (count > kDecoderArrayLimit) return false;
+  }
+  const int elevation_rows = e.elevation_rows > 0 ? e.elevation_rows : 0;
+  const int grass_rows = e.grass_rows > 0 ? e.grass_rows : 0;
+  return e.sections == d.sections && e.elevation == d.elevation && e.grass == d.grass &&
+         e.walls == d.walls && kElevationRowWords * elevation_rows == e.elevation &&
+         kGrassRecordWords * grass_rows <= e.grass;
+}
+
 uint16_t length_checksum(const TrackHeader& h) {
   return low16(68u + 4u * wrap(h.section_count()) + 4u * elevation_words(h) +
                wrap(h.grass_bytes()) + wrap(h.walls_bytes()));

@@ -81,6 +81,15 @@ EncoderCounts encoder_counts(const TrackHeader& header);
 // which writes no track that the decoder would refuse.
 inline constexpr int kDecoderArrayLimit = 16379;
 
+// Whether the decoder's dumps of a track with this header rebuild it byte
+// for byte, as far as the counts decide it: the decoder reads every array
+// (each within its limit), the encoder counts the same words for each, and
+// the encoder's rows of elevation and grass cover those words as the
+// decoder's rows do. A count that wraps in 16 bits the same way in both
+// programs (a section count of 65,538 reads as 2) still rebuilds. The walls
+// must also fill their Wallsubsets (walls.h).
+bool rebuilds_as_is(const TrackHeader& header);
+
 // 68 + 4 S + 32 S W + word 5 + word 6, modulo 65,536: the length a track file
 // of this header has, as the length check compares it.
 uint16_t length_checksum(const TrackHeader& header);

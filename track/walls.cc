@@ -13,12 +13,20 @@ WallsStructure walls_structure(std::span<const int32_t> walls, std::span<const i
     structure.subsets.push_back({start, length});
     start += length;
   }
-  structure.follows_table = structure.subsets.size() == table.size() && start == walls.size();
-  for (std::size_t s = 0; s < structure.subsets.size() && structure.follows_table; ++s) {
-    const int64_t entry = signed16(static_cast<uint32_t>(table[s] / 4));
-    structure.follows_table = entry == static_cast<int64_t>(structure.subsets[s].start);
-  }
+  structure.follows_table = structure.subsets.size() == table.size() && start == walls.size() &&
+                            table_differences(structure, table).empty();
   return structure;
+}
+
+std::vector<TableDifference> table_differences(const WallsStructure& structure,
+                                               std::span<const int32_t> table) {
+  std::vector<TableDifference> out;
+  for (std::size_t s = 0; s < structure.subsets.size() && s < table.size(); ++s) {
+    // Within 4 x 16,383 words, so it fits in an entry.
+    const auto offset = static_cast<int32_t>(4 * structure.subsets[s].start);
+    if (table[s] != offset) out.push_back({s, table[s], offset});
+  }
+  return out;
 }
 
 }  // namespace track
