@@ -18,14 +18,16 @@ platform::RunOutcome encode_run(const DumpLoader& load, const EncodeOptions& opt
   out.report.console =
       "Dravolt - reads Quobrin text files to produce Output:NEWTRACK.trk file.  version "
       "Final Release version\n\n";
-  Encoding encoding = encode_track(load, options, memory_limit);
+  Encoding encoding = encode_track_image(load, options, memory_limit);
   out.report.add(std::move(encoding.report));
   if (out.report.failed()) return out;
 
   const std::string name = kTrackFileName;
   platform::OutputFile track;
   track.name = name;
-  track.bytes = std::move(encoding.track);
+  track.stream = [image = encoding.image](platform::ByteSink& sink) {
+    return track::stream_track_bytes(*image, sink);
+  };
   track.before = "Opening a NEW TRACK *.trk file... \n";
   track.cannot_open = "Can not open " + name + ".\n";
   track.opened = "Opening " + name + "....\nOK.\n";

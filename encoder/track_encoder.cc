@@ -107,7 +107,7 @@ class Run {
     if (options_.recompute ? !read_walls_to_end(c) : !read_walls(c)) return finish();
     if (!options_.recompute && !blocks_fill_header(c)) return finish();
     out_.report.console += options_.recompute ? recompute(im) : mismatch_warnings(im);
-    out_.track = track::track_bytes(im);
+    out_.image = std::make_shared<const track::TrackImage>(std::move(im));
     return finish();
   }
 
@@ -267,9 +267,16 @@ class Run {
 
 }  // namespace
 
+Encoding encode_track_image(const DumpLoader& load, const EncodeOptions& options,
+                            std::size_t memory_limit) {
+  return Run(load, options, memory_limit).encode();
+}
+
 Encoding encode_track(const DumpLoader& load, const EncodeOptions& options,
                       std::size_t memory_limit) {
-  return Run(load, options, memory_limit).encode();
+  Encoding out = encode_track_image(load, options, memory_limit);
+  if (out.image) out.track = track::track_bytes(*out.image);
+  return out;
 }
 
 Encoding encode_track(const DumpFiles& files, const EncodeOptions& options,

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,9 @@ using DumpLoader = std::function<const platform::FileRead&(track::DumpKind)>;
 struct Encoding {
   platform::Report report;  // console text up to "Opening a NEW TRACK", and the failure
   platform::Bytes track;    // the bytes of newtrack.trk
+  // The track read, once it is complete; a program writes it from here
+  // without making its bytes whole (encode_track_image).
+  std::shared_ptr<const track::TrackImage> image;
 };
 
 // The most of a dump that is read: the dumps of the largest track come to
@@ -54,5 +58,8 @@ Encoding encode_track(const DumpFiles& files, const EncodeOptions& options = {},
                       std::size_t memory_limit = track::kNoMemoryLimit);
 Encoding encode_track(const DumpLoader& load, const EncodeOptions& options = {},
                       std::size_t memory_limit = track::kNoMemoryLimit);
+// The same with the track left as `image` alone, `track` empty.
+Encoding encode_track_image(const DumpLoader& load, const EncodeOptions& options = {},
+                            std::size_t memory_limit = track::kNoMemoryLimit);
 
 }  // namespace encoder

@@ -19,22 +19,35 @@ bool ArrayBudget::reserve(Words& array, int64_t count, int limit) {
 
 namespace {
 
-void append_words(platform::Bytes& out, const int32_t* words, std::size_t n) {
-  store_words(reinterpret_cast<unsigned char*>(out.room(4 * n)), words, n);
-  out.commit(4 * n);
+// The words in the file's byte order, a piece at a time through a small
+// buffer on the stack.
+bool put_words(platform::ByteSink& sink, const int32_t* words, std::size_t n) {
+  constexpr std::size_t kPieceWords = 4096;
+  unsigned char piece[4 * kPieceWords];
+  for (std::size_t k = 0; k < n; k += kPieceWords) {
+    const std::size_t m = n - k < kPieceWords ? n - k : kPieceWords;
+    store_words(piece, words + k, m);
+    if (!sink.put(std::string_view(reinterpret_cast<const char*>(piece), 4 * m))) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
+bool stream_track_bytes(const TrackImage& image, platform::ByteSink& sink) {
+  if (!put_words(sink, image.header.word.data(), kHeaderWords)) return false;
+  for (const Words* array : {&image.sections, &image.elevation, &image.grass, &image.walls}) {
+    if (!put_words(sink, array->data(), array->size())) return false;
+  }
+  return true;
+}
+
 platform::Bytes track_bytes(const TrackImage& image) {
-  const Words* const arrays[] = {&image.sections, &image.elevation, &image.grass, &image.walls};
-  std::size_t words = kHeaderWords;
-  for (const Words* array : arrays) words += array->size();
-  platform::Bytes bytes;
-  bytes.reserve(4 * words);
-  append_words(bytes, image.header.word.data(), kHeaderWords);
-  for (const Words* array : arrays) append_words(bytes, array->data(), array->size());
-  return bytes;
+  platform::MemorySink sink;
+  sink.bytes.reserve(4 * (kHeaderWords + image.sections.size() + image.elevation.size() +
+                          image.grass.size() + image.walls.size()));
+  (void)stream_track_bytes(image, sink);
+  return std::move(sink.bytes);
 }
 
 }  // namespace track

@@ -41,5 +41,7 @@ class ArrayBudget {
 
 // The track file of an image: its header and arrays as they stand.
 platform::Bytes track_bytes(const TrackImage& image);
+// The same bytes handed to `sink` a piece at a time; false when it failed.
+bool stream_track_bytes(const TrackImage& image, platform::ByteSink& sink);
 
 }  // namespace track
