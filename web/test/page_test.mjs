@@ -1,6 +1,8 @@
 // The web page in a real browser (the system's Chromium, headless), checked
 // against the programs themselves: the same console text, the same dumps,
-// the same newtrack.trk and the same patched file, byte for byte.
+// the same newtrack.trk and the same patched file, byte for byte; and what
+// the page promises around them: no stale download, no edit lost, every
+// control by keyboard, no WCAG A/AA violation, and its speed.
 //
 //   node --test web/test/page_test.mjs
 //
@@ -11,10 +13,12 @@
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
+import {createRequire} from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
+import zlib from 'node:zlib';
 
 import {chromium} from 'playwright-core';
 
@@ -22,6 +26,7 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 const pageDir = path.resolve(process.env.PAGE_DIR || path.join(root, 'build/web/web'));
 const programDir = path.resolve(process.env.PROGRAM_DIR || path.join(root, 'build/default'));
 const kDumps = ['headrdat.txt', 'sctndat.txt', 'elevdat.txt', 'grassdat.txt', 'wallsdat.txt'];
+const demoPath = path.join(root, 'examples/demo.trk');
 
 // --- The programs ---
 
@@ -55,20 +60,43 @@ function dravolt(dumps, args = []) {
 // The console as the page shows it: the programs end every line in CR LF.
 const shown = (console) => console.replace(/\r\n/g, '\n');
 
+// The files of a zip, as {name: bytes}.
+function unzip(zip) {
+  const files = {};
+  for (let at = 0; zip.readUInt32LE(at) === 0x04034b50;) {
+    const method = zip.readUInt16LE(at + 8);
+    const size = zip.readUInt32LE(at + 18);
+    const nameLength = zip.readUInt16LE(at + 26);
+    const start = at + 30 + nameLength + zip.readUInt16LE(at + 28);
+    const name = zip.toString('latin1', at + 30, at + 30 + nameLength);
+    const data = zip.subarray(start, start + size);
+    files[name] = method === 0 ? data : zlib.inflateRawSync(data);
+    at = start + size;
+  }
+  return files;
+}
+
 // --- The page ---
 
 let browser;
 let page;
 const requests = [];
+const dialogs = [];
+let dialogAnswer = true;
 const largest = path.join(os.tmpdir(), `largest-${process.pid}.trk`);
 
 before(async () => {
   assert.equal(run('trackgen', ['largest', largest], root).status, 0);
-  const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
+  const args = [];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   browser = await chromium.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args});
-  page = await browser.newPage({viewport: {width: 1000, height: 900}});
+  page = await browser.newPage({viewport: {width: 1000, height: 900}, acceptDownloads: true});
   page.on('request', (request) => requests.push(request.url()));
   page.on('pageerror', (error) => assert.fail(`the page threw: ${error.message}`));
+  page.on('dialog', (dialog) => {
+    dialogs.push({type: dialog.type(), message: dialog.message()});
+    (dialogAnswer ? dialog.accept() : dialog.dismiss()).catch(() => {});
+  });
   await page.goto(pathToFileURL(path.join(pageDir, 'index.html')).href);
   await page.waitForSelector('#loading[data-ready]', {state: 'attached'});
 });
@@ -93,28 +121,33 @@ async function download(selector) {
   return {name: file.suggestedFilename(), bytes: fs.readFileSync(await file.path())};
 }
 
-// Drops files on a section of the page, as a file manager would.
-function drop(section, files) {
-  return page.evaluate(([section, files]) => {
+// Drops files on an element of the page, as a file manager would.
+function drop(selector, files) {
+  return page.evaluate(([selector, files]) => {
     const data = new DataTransfer();
     for (const {name, bytes} of files) data.items.add(new File([new Uint8Array(bytes)], name));
-    const target = document.getElementById(section);
+    const target = document.querySelector(selector);
     for (const type of ['dragover', 'drop']) {
       target.dispatchEvent(new DragEvent(type, {dataTransfer: data, bubbles: true, cancelable: true}));
     }
-  }, [section, files.map(({name, buffer}) => ({name, bytes: [...buffer]}))]);
+  }, [selector, files.map(({name, buffer}) => ({name, bytes: [...buffer]}))]);
 }
 
-async function decodeInPage(trackPath, name, dropped = false) {
-  const file = {name, mimeType: 'application/octet-stream', buffer: fs.readFileSync(trackPath)};
-  return waitForResult('decode-result', () => dropped ? drop('decode', [file])
-                                                      : page.setInputFiles('#track-file', file));
+const trackFile = (trackPath, name) =>
+  ({name, mimeType: 'application/octet-stream', buffer: fs.readFileSync(trackPath)});
+
+async function decodeInPage(trackPath, name, dropOn = null) {
+  const file = trackFile(trackPath, name);
+  return waitForResult('decode-result', () => dropOn ? drop(dropOn, [file])
+                                                     : page.setInputFiles('#track-file', file));
 }
 
-const area = (dump) => `.dump[data-name="${dump}"] textarea`;
+const editorOf = (dump) => `.dump[data-name="${dump}"] .cm-editor`;
+const contentOf = (dump) => `.dump[data-name="${dump}"] .cm-content`;
 const dumpLink = (dump) => `.dump[data-name="${dump}"] a.download`;
-
-const showDump = (dump) => page.click(`#tab-${dump.replace('.txt', '')}`);
+const tabOf = (dump) => `#tab-${dump.replace('.txt', '')}`;
+const showDump = (dump) => page.click(tabOf(dump));
+const dumpText = (dump) => page.$eval(editorOf(dump), (e) => e.editorView.state.doc.toString());
 
 async function pageDumps() {
   const dumps = [];
@@ -135,51 +168,73 @@ async function rebuildInPage() {
   };
 }
 
-// Replaces `length` characters at `line` (from 1) and `column` of a dump's
-// text area by typing `text` (a "\n" is the Enter key); gives the dump's
-// bytes as they should then be, with CR LF line ends.
-async function typeInto(dump, line, column, length, text) {
-  const value = await page.inputValue(area(dump));
+// Replaces `length` characters at `line` (from 1) and `column` of a dump by
+// typing `text` (a "\n" is the Enter key); gives the dump's bytes as they
+// should then be, with CR LF line ends.
+async function typeInto(dump, line, column, length, text, options = {}) {
+  const value = await dumpText(dump);
   let at = 0;
   for (let k = 1; k < line; ++k) at = value.indexOf('\n', at) + 1;
   assert.ok(line === 1 || at > 0, `${dump} has no line ${line}`);
   at += column;
   await showDump(dump);
-  await page.focus(area(dump));
-  await page.$eval(area(dump), (ta, [from, to]) => ta.setSelectionRange(from, to), [at, at + length]);
+  await page.$eval(editorOf(dump), (e, [from, to]) => {
+    e.editorView.dispatch({selection: {anchor: from, head: to}, scrollIntoView: true});
+    e.editorView.focus();
+  }, [at, at + length]);
+  if (options.delay) await page.waitForTimeout(200);  // as a typist's first key comes
   if (text === '') await page.keyboard.press('Backspace');
-  else await page.keyboard.type(text);
+  else await page.keyboard.type(text, options);
   const edited = value.slice(0, at) + text + value.slice(at + length);
-  assert.equal(await page.inputValue(area(dump)), edited);
+  assert.equal(await dumpText(dump), edited);
   return Buffer.from(edited.replace(/\n/g, '\r\n'), 'latin1');
 }
 
+// Where a dump's editor stands: the line its selection starts on, whether
+// that line is in view, and whether the editor has the focus.
+const editorPlace = (dump) => page.$eval(editorOf(dump), (e) => {
+  const view = e.editorView;
+  const head = view.state.selection.main.from;
+  const box = view.scrollDOM.getBoundingClientRect();
+  const coords = view.coordsAtPos(head);
+  return {line: view.state.doc.lineAt(head).number, focused: view.hasFocus,
+          inView: coords !== null && coords.top >= box.top && coords.bottom <= box.bottom};
+});
+
 test('decodes tracks as quobrin does: console text and all five dumps', async () => {
-  for (const [trackPath, name, dropped] of [[path.join(root, 'examples/demo.trk'), 'demo.trk', true],
-                                            [largest, 'LARGEST.TRK', false]]) {
+  for (const [trackPath, name, dropOn] of [[demoPath, 'demo.trk', '#decode'],
+                                           [largest, 'LARGEST.TRK', null]]) {
     const expected = quobrin(trackPath, name);
     assert.equal(expected.status, 0);
-    const ms = await decodeInPage(trackPath, name, dropped);
+    const ms = await decodeInPage(trackPath, name, dropOn);
     assert.equal(await page.textContent('#decode-console'), shown(expected.console));
     const dumps = await pageDumps();
     for (let k = 0; k < kDumps.length; ++k) {
       assert.ok(dumps[k].equals(expected.dumps[k]), `${kDumps[k]} of ${name}`);
-      assert.equal(await page.inputValue(area(kDumps[k])), shown(expected.dumps[k].toString('latin1')));
+      assert.equal(await dumpText(kDumps[k]), shown(expected.dumps[k].toString('latin1')));
     }
     if (trackPath !== largest) continue;
     console.log(`page time, decoding the largest track: ${ms} ms`);
-    const shownIn = await page.evaluate(() => new Promise((done) => {
-      const start = performance.now();
-      document.getElementById('tab-wallsdat').click();
-      requestAnimationFrame(() => setTimeout(() => done((performance.now() - start).toFixed(1))));
-    }));
-    console.log(`page time, showing its wallsdat.txt: ${shownIn} ms`);
+    // Showing each dump first after a decode, as a user going along the tabs.
+    await decodeInPage(trackPath, name);
+    const times = [];
+    for (const dump of kDumps.slice(1)) {
+      times.push(Number(await page.evaluate((tab) => new Promise((done) => {
+        const start = performance.now();
+        document.querySelector(tab).click();
+        requestAnimationFrame(() => setTimeout(() => done((performance.now() - start).toFixed(1))));
+      }), tabOf(dump))));
+    }
+    console.log(`page time, showing each dump of the largest track: ${times.join(', ')} ms ` +
+                `(target 50 ms: ${Math.max(...times) <= 50 ? 'held' : 'MISSED'})`);
   }
-  // A track cut short fails its length check: quobrin's failure, no dumps.
-  // Bytes after the walls data are warned of, and the dumps are written.
-  const demo = fs.readFileSync(path.join(root, 'examples/demo.trk'));
+  // A track cut short fails its length check: quobrin's failure, no dumps,
+  // and those shown stay. Bytes after the walls data are warned of, and the
+  // dumps are written.
+  const demo = fs.readFileSync(demoPath);
   for (const [bytes, status, result] of [
-    [demo.subarray(0, 100), 1, 'quobrin stopped: see its last message. No dump was written.'],
+    [demo.subarray(0, 100), 1, 'quobrin stopped: see its last message. No dump was written. ' +
+                               'The dumps under step 2 are still LARGEST.TRK\'s.'],
     [Buffer.concat([demo, Buffer.from('xyz')]), 0,
      'The five dumps of t.trk are under step 2, with warnings: read them above.'],
   ]) {
@@ -207,7 +262,7 @@ test('the largest track\'s five dumps, dropped as files, rebuild as dravolt rebu
 });
 
 test('a wall record edited by keyboard rebuilds as dravolt does, with and without --recompute', async () => {
-  await decodeInPage(path.join(root, 'examples/demo.trk'), 'demo.trk');
+  await decodeInPage(demoPath, 'demo.trk');
   // Wallsubset 0 loses its one record (line 9) and its count goes to 0; a
   // line is split with Enter, which reaches dravolt as CR LF.
   await typeInto('wallsdat.txt', 9, 0, 56, '');
@@ -228,54 +283,180 @@ test('a wall record edited by keyboard rebuilds as dravolt does, with and withou
     assert.equal(rebuilt.console, shown(expected.console));
     if (recompute) assert.ok(rebuilt.track.equals(expected.track));
     else assert.equal(rebuilt.track, null);
-    if (recompute) assert.equal(await page.textContent('#rebuild-result'), 'newtrack.trk is ready.');
-    else assert.match(await page.textContent('#rebuild-result'), /dravolt stopped/);
+    assert.match(await page.textContent('#rebuild-result'),
+                 recompute ? /^newtrack\.trk is ready\.$/ : /^dravolt stopped/);
   }
   await page.setChecked('#recompute', false);
 });
 
-test('a file:line message, a failure or a warning, takes the text area to that line', async () => {
+test('after a rebuild the result takes the focus, and each FILE:LINE is a link to its line', async () => {
   const cases = [
     // A letter typed into a number: dravolt stops there.
     {dump: 'grassdat.txt', line: 5000, length: 1, text: 'x', status: 1,
-     message: /^grassdat\.txt:5000: a number is due/m, result: /dravolt stopped/},
+     message: /^grassdat\.txt:5000: a number is due/m, result: /^dravolt stopped/},
     // A number typed before a row label: warned of there, the track written.
     {dump: 'elevdat.txt', line: 300, length: 0, text: '7 ', status: 0,
      message: /^WARNING: elevdat\.txt:300: row 296 is labelled 7/m, result: /with warnings/},
   ];
-  for (const c of cases) {
-    await decodeInPage(largest, 'largest.trk');
-    const dumps = await pageDumps();
-    dumps[kDumps.indexOf(c.dump)] = await typeInto(c.dump, c.line, 0, c.length, c.text);
-    const expected = dravolt(dumps);
-    assert.equal(expected.status, c.status);
-    assert.match(expected.console, c.message);
-    await waitForResult('rebuild-result', () => page.click('#rebuild-button'));
-    const view = await page.$eval(area(c.dump), (ta) => ({
-      top: ta.scrollTop, height: ta.clientHeight, line: parseFloat(getComputedStyle(ta).lineHeight),
-      focused: document.activeElement === ta,
-      selected: ta.value.slice(0, ta.selectionStart).split('\n').length,
-    }));
-    assert.ok(view.top > 0 && view.top <= (c.line - 1) * view.line &&
-              c.line * view.line <= view.top + view.height, JSON.stringify(view));
-    assert.deepEqual([view.focused, view.selected], [true, c.line]);
-    assert.match(await page.textContent('#rebuild-result'), c.result);
-    const rebuilt = await rebuildInPage();
-    assert.equal(rebuilt.console, shown(expected.console));
-    if (c.status === 0) assert.ok(rebuilt.track.equals(expected.track));
-    else assert.equal(rebuilt.track, null);
+  for (const width of [1280, 390]) {
+    await page.setViewportSize({width, height: 800});
+    for (const c of cases) {
+      await decodeInPage(largest, 'largest.trk');
+      const dumps = await pageDumps();
+      dumps[kDumps.indexOf(c.dump)] = await typeInto(c.dump, c.line, 0, c.length, c.text);
+      const expected = dravolt(dumps);
+      assert.equal(expected.status, c.status);
+      assert.match(expected.console, c.message);
+      const rebuilt = await rebuildInPage();
+      assert.equal(rebuilt.console, shown(expected.console));
+      if (c.status === 0) assert.ok(rebuilt.track.equals(expected.track));
+      else assert.equal(rebuilt.track, null);
+      await showDump('headrdat.txt');
+      await page.click('#rebuild-button');
+      // The result line has the focus and is in view with the download.
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'rebuild-result');
+      for (const id of ['#rebuild-result', ...(c.status === 0 ? ['#newtrack-link'] : [])]) {
+        assert.ok(await page.$eval(id, (e) => {
+          const box = e.getBoundingClientRect();
+          return box.top >= 0 && box.bottom <= innerHeight && box.height > 0;
+        }), `${id} is out of view at ${width} px`);
+      }
+      assert.match(await page.textContent('#rebuild-result'), c.result);
+      // The first message's line is one link away, and so is each one in
+      // the console; consoles wrap rather than cut their lines.
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Enter');
+      assert.deepEqual(await editorPlace(c.dump), {line: c.line, focused: true, inView: true});
+      await showDump('headrdat.txt');
+      await page.click(`#rebuild-console a:text-is("${c.dump}:${c.line}")`);
+      assert.deepEqual(await editorPlace(c.dump), {line: c.line, focused: true, inView: true});
+      assert.ok(await page.$eval('#rebuild-console', (pre) => pre.scrollWidth <= pre.clientWidth));
+    }
   }
+  await page.setViewportSize({width: 1000, height: 900});
+});
+
+test('an edit after a rebuild withdraws the download', async () => {
+  await decodeInPage(demoPath, 'demo.trk');
+  await rebuildInPage();
+  await page.fill('#newtrack-name', 'mine.trk');
+  const named = await download('#newtrack-link');
+  assert.equal(named.name, 'mine.trk');
+  assert.ok(named.bytes.equals(fs.readFileSync(demoPath)));
+  await typeInto('elevdat.txt', 5, 0, 0, '1');
+  assert.ok(await page.$eval('#newtrack-link', (a) => a.hidden));
+  assert.match(await page.textContent('#rebuild-result'), /changed since newtrack\.trk was built/);
+  // Undone, the dumps are again those of the track, but the link stays
+  // withdrawn only while they differ from what it was built from.
+  await page.keyboard.press('Control+z');
+  assert.equal(await dumpText('elevdat.txt'), shown(quobrin(demoPath, 'demo.trk').dumps[2]
+                                                      .toString('latin1')));
+  await page.fill('#newtrack-name', 'newtrack.trk');
+});
+
+test('edits are not lost: replacing them asks, a reload offers them back, each dump undoes alone',
+     async () => {
+  const demo = quobrin(demoPath, 'demo.trk');
+  await decodeInPage(demoPath, 'demo.trk');
+  const grass = await typeInto('grassdat.txt', 4, 4, 1, '7');
+  await typeInto('elevdat.txt', 5, 0, 0, '9');
+  assert.equal(await page.textContent(tabOf('grassdat.txt')), 'grassdat.txt (edited)');
+  assert.equal(await page.textContent(tabOf('headrdat.txt')), 'headrdat.txt');
+  // Undo and redo work in each dump alone.
+  await page.keyboard.press('Control+z');
+  assert.equal(await dumpText('elevdat.txt'), shown(demo.dumps[2].toString('latin1')));
+  assert.equal(await page.textContent(tabOf('elevdat.txt')), 'elevdat.txt');
+  assert.equal(await dumpText('grassdat.txt'), shown(grass.toString('latin1')));
+  await page.keyboard.press('Control+y');
+  assert.equal(await page.textContent(tabOf('elevdat.txt')), 'elevdat.txt (edited)');
+
+  // Each way of replacing the edited dumps asks first; declined, nothing goes.
+  const large = quobrin(largest, 'largest.trk');
+  const ways = [
+    () => decodeInPage(largest, 'largest.trk'),
+    () => decodeInPage(largest, 'largest.trk', 'h1'),
+    () => waitForResult('dumps-result', () => drop('#patch', [
+      {name: 'grassdat.txt', buffer: large.dumps[3]}])),
+  ];
+  for (const way of ways) {
+    dialogs.length = 0;
+    dialogAnswer = false;
+    await way();
+    assert.equal(dialogs.length, 1);
+    assert.match(dialogs[0].message, /unsaved edits of (elevdat\.txt and )?grassdat\.txt with/);
+    assert.equal(await dumpText('grassdat.txt'), shown(grass.toString('latin1')));
+  }
+  // A file that is not a track replaces nothing and asks nothing.
+  dialogs.length = 0;
+  const png = {name: 'picture.png', buffer: Buffer.from('\x89PNG\r\n\x1a\n', 'latin1')};
+  await waitForResult('decode-result', () => drop('main', [png]));
+  assert.match(await page.textContent('#decode-result'), /^quobrin stopped.*still demo\.trk's\.$/);
+  assert.match(await page.textContent('#dropped'), /picture\.png: to step 1/);
+  assert.equal(dialogs.length, 0);
+  assert.equal(await dumpText('grassdat.txt'), shown(grass.toString('latin1')));
+  dialogAnswer = true;
+
+  // A reload asks, and then offers the edits back.
+  await page.reload();
+  assert.deepEqual(dialogs.map((d) => d.type), ['beforeunload']);
+  await page.waitForSelector('#loading[data-ready]', {state: 'attached'});
+  await page.waitForSelector('#restore:not([hidden])');
+  assert.match(await page.textContent('#restore-question'),
+               /^Restore the edits of demo\.trk from \d\d:\d\d( [AP]M)?\?$/);
+  await page.click('#restore-yes');
+  const restored = await pageDumps();
+  assert.ok(restored[3].equals(grass));
+  assert.ok(restored[0].equals(demo.dumps[0]));
+  assert.equal(await page.textContent(tabOf('grassdat.txt')), 'grassdat.txt (edited)');
+  // "Undo all edits of this dump" gives back the decoded bytes, and Undo
+  // the edits again.
+  await showDump('grassdat.txt');
+  await page.click('.dump[data-name="grassdat.txt"] button:text("Undo all edits of this dump")');
+  assert.ok((await download(dumpLink('grassdat.txt'))).bytes.equals(demo.dumps[3]));
+  assert.equal(await page.textContent(tabOf('grassdat.txt')), 'grassdat.txt');
+  await page.focus(contentOf('grassdat.txt'));
+  await page.keyboard.press('Control+z');
+  assert.equal(await dumpText('grassdat.txt'), shown(grass.toString('latin1')));
+
+  // Downloaded (here all five in one zip), the edits are saved: a reload
+  // neither asks nor offers them.
+  const zip = await download('#zip-link');
+  assert.equal(zip.name, 'dumps.zip');
+  const files = unzip(zip.bytes);
+  assert.deepEqual(Object.keys(files), kDumps);
+  assert.ok(files['grassdat.txt'].equals(grass));
+  assert.ok(files['headrdat.txt'].equals(demo.dumps[0]));
+  dialogs.length = 0;
+  await page.waitForTimeout(600);
+  await page.reload();
+  await page.waitForSelector('#loading[data-ready]', {state: 'attached'});
+  await page.waitForTimeout(200);
+  assert.equal(dialogs.length, 0);
+  assert.ok(await page.$eval('#restore', (e) => e.hidden));
+});
+
+test('a character beyond one byte is marked where it stands and stops the rebuild', async () => {
+  await decodeInPage(demoPath, 'demo.trk');
+  await typeInto('elevdat.txt', 5, 0, 1, '\u2212');
+  await page.waitForSelector('.dump[data-name="elevdat.txt"] .cm-lintRange-error');
+  await rebuildInPage();
+  assert.equal(await page.textContent('#rebuild-console'),
+               'elevdat.txt:5: U+2212 \u2212 is not a character the dumps can hold (the minus sign is -).\n');
+  assert.match(await page.textContent('#rebuild-result'), /^Not rebuilt: elevdat\.txt line 5/);
+  assert.ok(await page.$eval('#newtrack-link', (a) => a.hidden));
+  await showDump('elevdat.txt');
+  await page.click('.dump[data-name="elevdat.txt"] button:text("Undo all edits of this dump")');
 });
 
 test('patches the packed file given with HEADER.TXT as tavmerk does', async () => {
   const packed = Buffer.from(Array.from({length: 100}, (_, k) => (k * 37) & 255));
   const good = 'TRACK.3DO\r\n1\r\n-2\r\n3\r\nskipped\r\n4\r\n5\r\nABCDEFGH';
   const cases = [
-    [good, 'track.3do'],
-    [good, null],  // no packed file: made, 28 bytes, with tavmerk's warning
-    ['TRACK.3DO\r\n1\r\n\r\nx\r\n', 'track.3do'],  // number 2 missing: nothing patched
+    [good, 'track.3do', false],
+    [good, null, true],  // no packed file: made, 28 bytes, with tavmerk's warning
+    ['TRACK.3DO\r\n1\r\n\r\nx\r\n', 'track.3do', true],  // number 2 missing: nothing patched
   ];
-  for (const [header, packedName] of cases) {
+  for (const [header, packedName, dropped] of cases) {
     const folder = scratch();
     fs.writeFileSync(path.join(folder, 'PFLAVOR.EXE'), '');
     fs.writeFileSync(path.join(folder, 'HEADER.TXT'), header);
@@ -283,10 +464,13 @@ test('patches the packed file given with HEADER.TXT as tavmerk does', async () =
     const expected = run('tavmerk', [], folder);
     const given = [{name: 'HEADER.TXT', mimeType: 'text/plain', buffer: Buffer.from(header, 'latin1')}];
     if (packedName) given.push({name: packedName, mimeType: 'application/octet-stream', buffer: packed});
-    await waitForResult('patch-result', () => page.setInputFiles('#patch-files', given));
+    await waitForResult('patch-result', () => dropped ? drop('#decode', given)
+                                                      : page.setInputFiles('#patch-files', given));
     const found = '\r\n\r\nFound... Pflavor.exe file.\r\n';
     assert.ok(expected.console.includes(found));
     assert.equal(await page.textContent('#patch-console'), shown(expected.console.replace(found, '')));
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'patch-result');
+    if (dropped) assert.match(await page.textContent('#dropped'), /HEADER\.TXT.*: to step 4/);
     if (expected.status !== 0) {
       assert.ok(await page.$eval('#patched-link', (a) => a.hidden));
       continue;
@@ -298,7 +482,38 @@ test('patches the packed file given with HEADER.TXT as tavmerk does', async () =
   }
 });
 
-test('every control is reached with the keyboard', async () => {
+// Printed, not asserted: the figures depend on the machine's load.
+test('typing in the largest dumps: keydown to paint', async () => {
+  await decodeInPage(largest, 'largest.trk');
+  await page.evaluate(() => {
+    window.keyTimes = [];
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) {
+        if (entry.name === 'keydown') window.keyTimes.push(entry.duration);
+      }
+    }).observe({type: 'event', durationThreshold: 16});
+  });
+  let keys = 0;
+  for (const [dump, line] of [['wallsdat.txt', 3000], ['grassdat.txt', 2700]]) {
+    const text = '1234567890'.repeat(3);
+    await typeInto(dump, line, 0, 0, text, {delay: 40});
+    keys += text.length;
+  }
+  await page.waitForTimeout(300);
+  // Event Timing reports only the keys that took 16 ms or more (in steps
+  // of 8 ms); the others count as under 16 ms.
+  const slow = await page.evaluate(() => window.keyTimes);
+  const times = [...slow, ...Array(keys - slow.length).fill(0)].sort((a, b) => a - b);
+  const median = times[Math.floor(keys / 2)];
+  const max = times[keys - 1];
+  const held = median <= 16 && max <= 50 ? 'held' : 'MISSED';
+  console.log(`page time, typing in the largest dumps, keydown to paint (Event Timing, ${keys} ` +
+              `keys): median ${median < 16 ? 'under 16' : median} ms, longest ${max} ms ` +
+              `(targets 16 and 50 ms: ${held})`);
+});
+
+test('every control is reached with the keyboard, and the tabs are one tab stop', async () => {
+  await decodeInPage(demoPath, 'demo.trk');
   await showDump('headrdat.txt');
   await page.focus('body');
   const reached = new Set();
@@ -307,28 +522,66 @@ test('every control is reached with the keyboard', async () => {
     reached.add(await page.evaluate(() => document.activeElement.id ||
                                           document.activeElement.getAttribute('aria-label')));
   }
-  for (const id of ['track-file', 'dump-files', 'tab-headrdat', 'tab-wallsdat', 'headrdat.txt',
-                    'recompute', 'rebuild-button', 'patch-files']) {
+  for (const id of ['track-file', 'dump-files', 'tab-headrdat', 'headrdat.txt', 'recompute',
+                    'newtrack-name', 'rebuild-button', 'patch-files']) {
     assert.ok(reached.has(id), `${id} is not reached: ${[...reached].join(', ')}`);
   }
-  // The arrow keys go along the tabs; Tab then enters the dump shown.
+  assert.ok(!reached.has('tab-wallsdat'));
+  // The arrow keys, Home and End go along the tabs; Tab then goes on into
+  // the dump shown.
   await page.focus('#tab-headrdat');
-  for (let k = 0; k < 4; ++k) await page.keyboard.press('ArrowRight');
+  for (const [key, tab] of [['ArrowRight', 'tab-sctndat'], ['End', 'tab-wallsdat'],
+                            ['ArrowRight', 'tab-headrdat'], ['ArrowLeft', 'tab-wallsdat'],
+                            ['Home', 'tab-headrdat'], ['ArrowLeft', 'tab-wallsdat']]) {
+    await page.keyboard.press(key);
+    assert.equal(await page.evaluate(() => document.activeElement.id), tab);
+    assert.equal(await page.getAttribute(`#${tab}`, 'aria-selected'), 'true');
+  }
   await page.keyboard.press('Tab');
   assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')),
                'wallsdat.txt');
+  // Tab leaves an editor rather than being typed into it.
+  await page.keyboard.press('Tab');
+  assert.notEqual(await page.evaluate(() => document.activeElement.getAttribute('aria-label')),
+                  'wallsdat.txt');
 });
 
-test('the page loads nothing but its two files and fits in 400 KB', async () => {
-  const files = [...new Set(requests)].filter((url) => !url.startsWith('blob:'));
-  assert.deepEqual(files.map((url) => path.basename(fileURLToPath(url))).sort(),
-                   ['index.html', 'tracktools.js']);
-  const size = ['index.html', 'tracktools.js']
-                   .reduce((sum, name) => sum + fs.statSync(path.join(pageDir, name)).size, 0);
-  console.log(`page download: ${size} bytes`);
-  assert.ok(size < 400 * 1024);
-  for (const [width, name] of [[1000, 'page.png'], [390, 'page-narrow.png']]) {
-    await page.setViewportSize({width, height: 900});
-    await page.screenshot({path: path.join(pageDir, '..', name), fullPage: true});
+test('axe-core finds no WCAG A or AA violation, in light and dark', async () => {
+  const axe = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+  await decodeInPage(demoPath, 'demo.trk');
+  await rebuildInPage();
+  await page.addScriptTag({path: axe});
+  for (const colorScheme of ['light', 'dark']) {
+    await page.emulateMedia({colorScheme});
+    const found = await page.evaluate(() => window.axe.run(document, {
+      runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa']},
+    }));
+    const violations = found.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
+    assert.deepEqual(violations, [], colorScheme);
   }
+  await page.emulateMedia({colorScheme: 'light'});
+});
+
+test('the page loads nothing but its two files, and its size', async () => {
+  const files = [...new Set(requests)].filter((url) => url.startsWith('file:'));
+  assert.deepEqual([...new Set(files.map((url) => path.basename(fileURLToPath(url))))].sort(),
+                   ['index.html', 'tracktools.js']);
+  let size = 0;
+  let gzipped = 0;
+  for (const name of ['index.html', 'tracktools.js']) {
+    const bytes = fs.readFileSync(path.join(pageDir, name));
+    size += bytes.length;
+    gzipped += zlib.gzipSync(bytes, {level: 9}).length;
+  }
+  console.log(`page download: ${size} bytes, ${gzipped} bytes gzipped`);
+  assert.ok(size <= 600 * 1024 && gzipped <= 200 * 1024);
+  await decodeInPage(largest, 'largest.trk');
+  await typeInto('elevdat.txt', 300, 0, 0, '7 ');
+  await page.click('#rebuild-button');
+  for (const [width, scheme] of [[1280, 'light'], [1000, 'dark'], [390, 'light']]) {
+    await page.emulateMedia({colorScheme: scheme});
+    await page.setViewportSize({width, height: 900});
+    await page.screenshot({path: path.join(pageDir, '..', `page-${width}.png`), fullPage: true});
+  }
+  await page.emulateMedia({colorScheme: 'light'});
 });

@@ -1,0 +1,144 @@
+// One dump's editor: a CodeMirror view with its own history, the bytes it
+// was loaded from, and what it holds now.
+//
+// An unedited dump gives back the bytes it was loaded from; an edited one its
+// text with CR LF line ends. "Modified" compares with the loaded text,
+// "unsaved" with the text last downloaded (or loaded).
+
+import {EditorState} from '@codemirror/state';
+import {EditorView, drawSelection, highlightActiveLine, highlightActiveLineGutter,
+        highlightSpecialChars, keymap, lineNumbers} from '@codemirror/view';
+import {defaultKeymap, history, historyKeymap} from '@codemirror/commands';
+import {highlightSelectionMatches, search, searchKeymap} from '@codemirror/search';
+import {linter, lintGutter, lintKeymap} from '@codemirror/lint';
+
+import {beyondByteMessage, dumpBytes, editorText, kBeyondByte} from './bytes.js';
+
+const theme = EditorView.theme({
+  '&': {height: '18rem', resize: 'vertical', overflow: 'hidden', color: 'var(--text)',
+        backgroundColor: 'var(--editor-back)', border: '1px solid var(--border)',
+        borderRadius: '4px'},
+  '&.cm-focused': {outline: '2px solid var(--accent)', outlineOffset: '1px'},
+  '.cm-scroller': {font: '0.85rem/1.25rem ui-monospace, monospace', overflow: 'auto'},
+  '.cm-gutters': {backgroundColor: 'var(--console-back)', color: 'var(--quiet)',
+                  borderRight: '1px solid var(--border)'},
+  '.cm-activeLine, .cm-activeLineGutter': {backgroundColor: 'var(--active-line)'},
+  '.cm-cursor': {borderLeftColor: 'var(--text)'},
+  '&.cm-focused .cm-selectionBackground, .cm-selectionBackground, ::selection':
+      {backgroundColor: 'var(--selection) !important'},
+  '.cm-specialChar': {color: 'var(--stopped)'},
+  '.cm-tooltip': {backgroundColor: 'var(--back)', color: 'var(--text)'},
+  '.cm-panels': {backgroundColor: 'var(--console-back)', color: 'var(--text)'},
+});
+
+// Marks for characters the dumps can not hold, found in one pass over the text.
+function beyondByteDiagnostics(doc) {
+  const found = [];
+  let at = 0;
+  for (const iter = doc.iter(); !iter.next().done;) {
+    if (!iter.lineBreak) {
+      for (const match of iter.value.matchAll(kBeyondByte)) {
+        const from = at + match.index;
+        found.push({from, to: from + match[0].length, severity: 'error',
+                    message: beyondByteMessage(match[0])});
+      }
+    }
+    at += iter.value.length;
+  }
+  return found;
+}
+
+export class DumpEditor {
+  // `onChange(editor)` is called after each change of the text.
+  constructor(parent, name, onChange) {
+    this.name = name;
+    this.bytes = null;       // as loaded; null while there is none
+    this.loaded = null;      // the loaded text, a CodeMirror Text
+    this.saved = null;       // the text last downloaded or loaded
+    this.extensions = [
+      lineNumbers(), highlightSpecialChars(), history(),
+      search({top: true}),
+      linter((view) => beyondByteDiagnostics(view.state.doc), {delay: 300}), lintGutter(), theme, EditorState.lineSeparator.of('\n'),
+      EditorView.contentAttributes.of({'aria-label': name, 'tabindex': '0', 'spellcheck': 'false',
+                                       'autocorrect': 'off', 'autocapitalize': 'off'}),
+      keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, ...lintKeymap]),
+      EditorView.updateListener.of((update) => {
+        if (update.docChanged) onChange(this);
+      }),
+    ];
+    this.view = new EditorView({parent, state: this.newState('')});
+    this.view.dom.editorView = this.view;  // for the page's test
+  }
+
+  newState(text) {
+    return EditorState.create({doc: text, extensions: this.extensions});
+  }
+
+  // Loads a dump's bytes, with a history of its own. `text`, when given,
+  // is an edited text put over the loaded one (one step to undo).
+  load(bytes, text) {
+    this.bytes = bytes;
+    this.view.setState(this.newState(editorText(bytes)));
+    this.loaded = this.view.state.doc;
+    this.saved = this.loaded;
+    if (text !== undefined) this.replaceText(text);
+  }
+
+  replaceText(text) {
+    this.view.dispatch({changes: {from: 0, to: this.view.state.doc.length, insert: text}});
+  }
+
+  present() {
+    return this.bytes !== null;
+  }
+
+  modified() {
+    return this.present() && !this.view.state.doc.eq(this.loaded);
+  }
+
+  unsaved() {
+    return this.present() && !this.view.state.doc.eq(this.saved);
+  }
+
+  markSaved() {
+    this.saved = this.view.state.doc;
+  }
+
+  text() {
+    return this.view.state.doc.toString();
+  }
+
+  // What dravolt reads: the bytes as loaded while unedited, else the text
+  // with CR LF line ends; null for a dump that is missing. The caller has
+  // made sure there is no character beyond one byte.
+  current() {
+    if (!this.present()) return null;
+    return this.modified() ? dumpBytes(this.text()) : this.bytes;
+  }
+
+  undoAll() {
+    if (this.modified()) this.replaceText(this.loaded.toString());
+  }
+
+  // The first character beyond one byte: its line (from 1) and message.
+  firstBeyondByte() {
+    if (!this.modified()) return null;
+    const [first] = beyondByteDiagnostics(this.view.state.doc);
+    if (!first) return null;
+    return {line: this.view.state.doc.lineAt(first.from).number, message: first.message};
+  }
+
+  // Selects line `line` (from 1) in the middle of the view and focuses it.
+  showLine(line) {
+    const doc = this.view.state.doc;
+    const target = doc.line(Math.max(1, Math.min(line, doc.lines)));
+    this.view.dispatch({selection: {anchor: target.from, head: target.to},
+                        effects: EditorView.scrollIntoView(target.from, {y: 'center'})});
+    this.view.dom.scrollIntoView({block: 'nearest'});
+    this.view.focus();
+  }
+
+  shown() {
+    this.view.requestMeasure();
+  }
+}

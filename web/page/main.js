@@ -1,0 +1,379 @@
+// The page: decode a track (quobrin), edit its five dumps, rebuild the track
+// (dravolt) and patch a packed file (tavmerk), each run by the cores that
+// cores.js binds, with their console text shown as the programs print it.
+//
+// Nothing the user typed is lost without a word: a rebuilt track that no
+// longer matches the dumps is withdrawn, replacing edited dumps asks first,
+// leaving the page with unsaved edits asks, and the edits are kept in the
+// browser to be offered back after a reload.
+
+import {Dumps} from './dumps.js';
+import {byteUrl, downloadName, readBytes, zipOf} from './files.js';
+import {bytesToText} from './bytes.js';
+import {forgetEdits, keepEdits, keptEdits} from './keep.js';
+
+/* global tracktoolsCores */
+const cores = tracktoolsCores;
+const $ = (id) => document.getElementById(id);
+
+const dumps = new Dumps($('dump-tabs'), $('dump-panels'), dumpChanged);
+let source = null;    // the track the dumps were decoded from; null for dropped dumps
+let built = null;     // the texts newtrack.trk was built from, while its link is shown
+
+// --- Messages ---
+
+const kPlace = /^(?:WARNING: )?([A-Za-z]+\.txt):(\d+):/i;
+const kPlaces = /^(WARNING: )?([A-Za-z]+\.txt):(\d+):/gim;
+
+function placeLink(name, line, text) {
+  const link = Object.assign(document.createElement('a'), {href: '#', textContent: text});
+  link.addEventListener('click', (event) => {
+    event.preventDefault();
+    dumps.showLine(name, line);
+  });
+  return link;
+}
+
+// A console's text with each FILE:LINE of a dump a link to that line.
+function showConsole(id, text) {
+  const pre = $(id);
+  pre.replaceChildren();
+  for (const line of text.split(/(?<=\n)/)) {
+    const place = kPlace.exec(line);
+    if (!place || !dumps.byName(place[1])) {
+      pre.append(line);
+      continue;
+    }
+    const at = place[0].length - place[1].length - place[2].length - 2;
+    pre.append(line.slice(0, at), placeLink(place[1], Number(place[2]), `${place[1]}:${place[2]}`),
+               line.slice(place[0].length - 1));
+  }
+  pre.scrollTop = pre.scrollHeight;
+}
+
+// A result line, with a link to the line it names (`place`: [name, line]).
+function showResult(id, text, stopped, place) {
+  const p = $(id);
+  p.replaceChildren(text);
+  p.classList.toggle('stopped', stopped);
+  if (place) p.append(' ', placeLink(place[0], place[1], `Go to ${place[0]} line ${place[1]}.`));
+}
+
+// Brings a step's result and download into view and gives the result line
+// the focus.
+function bringIntoView(outcomeId, resultId) {
+  $(outcomeId).scrollIntoView({block: 'nearest'});
+  $(resultId).focus({preventScroll: true});
+}
+
+// Notes on a result line how long the user waited for it: from `start` to
+// the first paint after it.
+function timePaint(id, start) {
+  requestAnimationFrame(() => setTimeout(() => {
+    $(id).dataset.ms = (performance.now() - start).toFixed(1);
+  }));
+}
+
+const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
+const nameList = (names) => names.length === 1 ? names[0]
+    : names.slice(0, -1).join(', ') + ' and ' + names[names.length - 1];
+
+// --- Keeping the edits ---
+
+function sourceLabel(name) {
+  return name === null ? 'the dumps you loaded' : name;
+}
+
+// True when `targets` hold no unsaved edits or the user agrees to lose them.
+function mayReplace(targets, by) {
+  const unsaved = targets.filter((dump) => dump.editor.unsaved()).map((dump) => dump.name);
+  return unsaved.length === 0 ||
+         window.confirm(`Replace your unsaved edits of ${nameList(unsaved)} with ${by}? ` +
+                        'The edits are lost unless you download them first.');
+}
+
+let keepTimer = 0;
+function keepNow() {
+  clearTimeout(keepTimer);
+  keepTimer = 0;
+  const keep = dumps.unsaved().length === 0 ? forgetEdits() : keepEdits({
+    source,
+    time: Date.now(),
+    dumps: dumps.list.map((dump) => ({
+      bytes: dump.editor.bytes,
+      text: dump.editor.modified() ? dump.editor.text() : null,
+    })),
+  });
+  keep.catch(() => {});  // a browser that keeps nothing (private mode) still edits
+}
+
+function keepSoon() {
+  clearTimeout(keepTimer);
+  keepTimer = setTimeout(keepNow, 400);
+}
+
+async function offerKept() {
+  const kept = await keptEdits().catch(() => undefined);
+  if (!kept) return;
+  const time = new Date(kept.time).toLocaleTimeString([], {hour: '2-digit', minute: '2-digit'});
+  const what = `the edits of ${sourceLabel(kept.source)} from ${time}`;
+  $('restore-question').textContent = `Restore ${what}?`;
+  $('restore').hidden = false;
+  const answered = (restore) => {
+    if (restore && !mayReplace(dumps.list, what)) return;
+    $('restore').hidden = true;
+    if (!restore) {
+      forgetEdits().catch(() => {});
+      return;
+    }
+    dumps.list.forEach((dump, k) => {
+      const {bytes, text} = kept.dumps[k];
+      if (bytes) dump.load(bytes, text === null ? undefined : text);
+    });
+    dumpsReplaced(kept.source);
+    showResult('dumps-result', `Restored ${what}.`, false);
+    dumps.show(dumps.list.find((dump) => dump.editor.modified()) || dumps.list[0]);
+    keepNow();
+  };
+  $('restore-yes').onclick = () => answered(true);
+  $('restore-no').onclick = () => answered(false);
+}
+
+// --- Step 2: the dumps ---
+
+// After new dumps are loaded, what the other steps say of the old ones goes.
+function dumpsReplaced(from) {
+  source = from;
+  built = null;
+  showConsole('rebuild-console', '');
+  showResult('rebuild-result', '', false);
+  $('newtrack-link').hidden = true;
+  $('zip-link').hidden = false;
+  if (from !== null) showResult('dumps-result', '', false);
+}
+
+function dumpChanged() {
+  if (built && dumps.list.some((dump, k) => !dump.editor.view.state.doc.eq(built[k]))) {
+    built = null;
+    $('newtrack-link').hidden = true;
+    showResult('rebuild-result', 'The dumps have changed since newtrack.trk was built: ' +
+               'press Rebuild for a track of the dumps as they stand.', false);
+  }
+  keepSoon();
+}
+
+async function readDumpFiles(files) {
+  const start = performance.now();
+  const known = [];
+  const unknown = [];
+  for (const file of files) {
+    const dump = dumps.byName(file.name);
+    if (dump) known.push([dump, file]);
+    else unknown.push(file.name);
+  }
+  $('dumps-loaded').textContent = 'Chosen: ' + nameList([...files].map((file) => file.name)) + '.';
+  if (known.length > 0 && !mayReplace(known.map(([dump]) => dump), 'the files you gave')) {
+    showResult('dumps-result', 'Nothing was replaced: your edits are kept.', false);
+    timePaint('dumps-result', start);
+    return;
+  }
+  for (const [dump, file] of known) dump.load(await readBytes(file));
+  if (known.length > 0) dumpsReplaced(null);
+  showResult('dumps-result', unknown.length ? 'Not one of the five dumps: ' + unknown.join(', ') + '.'
+                                            : `Read ${plural(known.length, 'dump', 'dumps')}.`,
+             unknown.length > 0);
+  timePaint('dumps-result', start);
+}
+
+$('zip-link').addEventListener('click', () => {
+  const present = dumps.list.filter((dump) => dump.editor.present());
+  $('zip-link').href = byteUrl(zipOf(present.map((dump) => ({name: dump.name,
+                                                                bytes: dump.editor.current()}))),
+                               $('zip-link').href);
+  present.forEach((dump) => dump.editor.markSaved());
+  dumpChanged();
+});
+
+// --- Step 1: decode ---
+
+async function decodeFile(file) {
+  const track = await readBytes(file);
+  const start = performance.now();
+  const run = cores.quobrin(track, file.name);
+  $('track-loaded').textContent = `Chosen: ${file.name} (${track.length} bytes).`;
+  showConsole('decode-console', run.console);
+  const present = dumps.list.some((dump) => dump.editor.present());
+  if (run.status !== 0) {
+    const kept = present ? ` The dumps under step 2 are still ${sourceLabel(source)}'s.` : '';
+    showResult('decode-result', `quobrin stopped: see its last message. No dump was written.${kept}`,
+               true);
+  } else if (!mayReplace(dumps.list, `the dumps of ${file.name}`)) {
+    showResult('decode-result', `The dumps of ${file.name} were not shown: your edits are kept.`,
+               false);
+  } else {
+    dumps.show(dumps.list[0]);  // the header, which sizes all the rest (and lays out fast)
+    run.files.forEach((bytes, k) => dumps.list[k].load(bytes));
+    dumpsReplaced(file.name);
+    keepNow();
+    const warned = /^WARNING: /m.test(run.console) ? ', with warnings: read them above' : '';
+    showResult('decode-result', `The five dumps of ${file.name} are under step 2${warned}.`, false);
+  }
+  timePaint('decode-result', start);
+}
+
+// --- Step 3: rebuild ---
+
+function newtrackName() {
+  return downloadName($('newtrack-name').value, 'newtrack.trk');
+}
+
+// A character the dumps can not hold stops the rebuild at its line, as
+// dravolt would stop at a number it can not read.
+function firstBeyondByte() {
+  for (const dump of dumps.list) {
+    const found = dump.editor.firstBeyondByte();
+    if (found) return {name: dump.name, ...found};
+  }
+  return null;
+}
+
+function rebuild() {
+  const start = performance.now();
+  const link = $('newtrack-link');
+  const beyond = firstBeyondByte();
+  const run = beyond ? {status: 1, console: `${beyond.name}:${beyond.line}: ${beyond.message}\n`}
+                     : cores.dravolt(dumps.list.map((dump) => dump.editor.current()),
+                                     $('recompute').checked);
+  showConsole('rebuild-console', run.console);
+  link.hidden = run.status !== 0;
+  built = run.status === 0 ? dumps.list.map((dump) => dump.editor.view.state.doc) : null;
+  if (run.status === 0) {
+    link.href = byteUrl(run.files[0], link.href);
+    link.download = newtrackName();
+    link.textContent = 'Download ' + newtrackName();
+  }
+  // A failure names its line last; a warning names the first mistake's line,
+  // and fixing that one usually mends the later ones.
+  const places = [...run.console.matchAll(kPlaces)];
+  const warned = places.find((place) => place[1]);
+  const place = run.status === 0 ? warned : places[places.length - 1];
+  const at = place && [place[2].toLowerCase(), Number(place[3])];
+  if (beyond) {
+    showResult('rebuild-result', `Not rebuilt: ${beyond.name} line ${beyond.line} holds a ` +
+               'character the dumps can not hold.', true, at);
+  } else if (run.status === 0) {
+    showResult('rebuild-result', /^WARNING: /m.test(run.console) ? 'newtrack.trk is ready, with warnings: read them above.'
+                                        : 'newtrack.trk is ready.', false, at);
+  } else {
+    showResult('rebuild-result',
+               'dravolt stopped: see its last message. No newtrack.trk was written.', true, at);
+  }
+  bringIntoView('rebuild-outcome', 'rebuild-result');
+  timePaint('rebuild-result', start);
+}
+
+$('newtrack-name').addEventListener('input', () => {
+  const link = $('newtrack-link');
+  link.download = newtrackName();
+  link.textContent = 'Download ' + newtrackName();
+});
+
+// --- Step 4: patch ---
+
+async function patchFiles(files) {
+  const start = performance.now();
+  let header = null;
+  let packed = null;
+  for (const file of files) {
+    if (file.name.toUpperCase() === 'HEADER.TXT') header = header || file;
+    else packed = packed || file;
+  }
+  $('patch-loaded').textContent = 'Chosen: ' + nameList([...files].map((file) => file.name)) + '.';
+  const run = cores.tavmerk(header && await readBytes(header), packed && await readBytes(packed));
+  showConsole('patch-console', run.console);
+  const link = $('patched-link');
+  link.hidden = run.status !== 0;
+  if (run.status !== 0) {
+    showResult('patch-result', 'tavmerk stopped: see its last message. Nothing was patched.', true);
+  } else {
+    const named = bytesToText(run.files[1]);
+    const name = packed ? packed.name : named;
+    link.href = byteUrl(run.files[0], link.href);
+    link.download = name;
+    link.textContent = 'Download ' + name;
+    showResult('patch-result', packed ? `Patched ${name}; HEADER.TXT names ${named}.`
+                                      : `No packed file was given: made ${name}, as HEADER.TXT names it.`,
+               false);
+  }
+  bringIntoView('patch-outcome', 'patch-result');
+  timePaint('patch-result', start);
+}
+
+// --- Files dropped anywhere, or chosen ---
+
+// What was dropped decides the step: HEADER.TXT goes to the patch, dumps to
+// step 2, one other file is tried as a track.
+function dropped(files) {
+  const names = [...files].map((file) => file.name);
+  const say = (text) => { $('dropped').textContent = text; };
+  // The chooser of the step shows what was dropped on it.
+  const choose = (id) => { try { $(id).files = files; } catch { /* kept as chosen */ } };
+  if (names.some((name) => name.toUpperCase() === 'HEADER.TXT')) {
+    say(`${nameList(names)}: to step 4, patched by tavmerk.`);
+    choose('patch-files');
+    $('patch').scrollIntoView({block: 'start'});
+    return patchFiles(files);
+  }
+  if (names.some((name) => dumps.byName(name))) {
+    say(`${nameList(names)}: to step 2, as dumps.`);
+    choose('dump-files');
+    $('dumps').scrollIntoView({block: 'start'});
+    return readDumpFiles(files);
+  }
+  if (files.length === 1) {
+    say(`${names[0]}: to step 1, decoded by quobrin.`);
+    choose('track-file');
+    $('decode').scrollIntoView({block: 'start'});
+    return decodeFile(files[0]);
+  }
+  say(`Not taken: ${nameList(names)}. Drop one track file, dumps, or HEADER.TXT with its ` +
+      'packed file.');
+}
+
+function acceptFiles(inputId, handle) {
+  const input = $(inputId);
+  input.disabled = false;
+  input.addEventListener('change', () => input.files.length && handle(input.files));
+}
+
+function start() {
+  window.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    document.body.classList.add('dragging');
+  });
+  window.addEventListener('dragleave', (event) => {
+    if (event.relatedTarget === null) document.body.classList.remove('dragging');
+  });
+  window.addEventListener('drop', (event) => {
+    event.preventDefault();
+    document.body.classList.remove('dragging');
+    if (event.dataTransfer.files.length) dropped(event.dataTransfer.files);
+  });
+  window.addEventListener('beforeunload', (event) => {
+    if (dumps.unsaved().length === 0) return;
+    keepNow();
+    event.preventDefault();
+    event.returnValue = '';
+  });
+  window.addEventListener('pagehide', () => keepTimer && keepNow());
+  acceptFiles('track-file', (files) => decodeFile(files[0]));
+  acceptFiles('dump-files', readDumpFiles);
+  acceptFiles('patch-files', patchFiles);
+  $('rebuild-button').disabled = false;
+  $('rebuild-button').addEventListener('click', rebuild);
+  $('loading').textContent = '';
+  $('loading').dataset.ready = 'yes';
+  offerKept();
+}
+
+cores.ready.then(start);
