@@ -17,40 +17,52 @@ namespace {
 using track::dump_layout;
 using track::DumpKind;
 
-void skip_lines(DumpText& text, int n) {
-  for (int k = 0; k < n; ++k) text.skip_dump_line();
-}
-
 // A dump of rows: its heading lines skipped, then rows of a label, which is
 // checked and dropped, and values.
 class Rows {
  public:
-  Rows(DumpText& text, DumpKind kind) : text_(text), labels_(text, dump_layout(kind).label_width) {
-    skip_lines(text, track::kDumpHeadingLines);
-  }
+  Rows(DumpText& text, DumpKind kind)
+      : text_(text),
+        labels_(text, dump_layout(kind).label_width),
+        heading_failure_(skip_heading_lines(text)) {}
+
+  // A number on a heading line: the rows are not read.
+  bool heading_failed() const { return heading_failure_.has_value(); }
 
   // The next row's label and `n` values into out[0..n-1].
   [[gnu::always_inline]] bool read(int32_t* out, std::size_t n) {
     return labels_.read() && text_.read_dump_numbers(out, n);
   }
-  Report failing() const { return Report::failing(text_.failure()); }
+  Report failing() const {
+    return Report::failing(heading_failure_ ? *heading_failure_ : text_.failure());
+  }
 
-  // Once the rows the header calls for are read.
-  Report end() {
+  // Once the rows the header calls for are read; numbers after them fail
+  // with `numbers_left`.
+  Report end(const char* numbers_left = kNumbersLeft) {
     labels_.finish();
-    check_nothing_left(text_);
+    if (std::optional<std::string> left = check_nothing_left(text_, numbers_left)) {
+      return Report::failing(std::move(*left));
+    }
     return {};
   }
 
  private:
   DumpText& text_;
   RowLabels labels_;
+  std::optional<std::string> heading_failure_;
 };
+
+// Grass rows past header word 5 are read only with --recompute.
+constexpr const char* kGrassRowsLeft =
+    "%s: the grass rows from this line on lie past header word 5 and are not read; run dravolt "
+    "--recompute to read them, or delete them.\n";
 
 // `rows` rows of the kind's values per row.
 Report read_rows(DumpText& text, DumpKind kind, std::span<int32_t> out, int rows) {
   const int per_row = dump_layout(kind).per_row;
   Rows dump(text, kind);
+  if (dump.heading_failed()) return dump.failing();
   std::size_t k = 0;
   // The arrays are allocated to hold every row their header calls for.
   assert(static_cast<std::size_t>(rows > 0 ? rows : 0) * static_cast<std::size_t>(per_row) <=
@@ -80,10 +92,11 @@ Report read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows, std::
   Rows dump(text, DumpKind::grass);
   std::size_t& k = filled;
   k = 0;
+  if (dump.heading_failed()) return dump.failing();
   for (int r = 0; r < rows; ++r, k += track::kGrassRecordWords) {
     if (!dump.read(&grass[k], track::kGrassRecordWords)) return dump.failing();
   }
-  if (k >= grass.size() || text.at_end()) return dump.end();
+  if (k >= grass.size() || text.at_end()) return dump.end(kGrassRowsLeft);
   // Rows of at most 3 words to the end of the array: one short row, unless
   // header word 5 wraps in 16 bits.
   while (k < grass.size()) {
@@ -91,11 +104,12 @@ Report read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows, std::
     if (!dump.read(&grass[k], n)) return dump.failing();
     k += n;
   }
-  return dump.end();
+  return dump.end(kGrassRowsLeft);
 }
 
 Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass, std::size_t most_words) {
-  skip_lines(text, track::kDumpHeadingLines);
+  if (std::optional<std::string> f = skip_heading_lines(text))
+    return Report::failing(std::move(*f));
   grass.clear();
   RowLabels labels(text, dump_layout(DumpKind::grass).label_width);
   while (!text.at_end()) {
@@ -140,7 +154,8 @@ Report read_wallsubsets(DumpText& text, std::span<int32_t> walls, int sections,
                                       std::to_string(*header_word_6) + ") leaves room for"));
   };
 
-  skip_lines(text, track::kDumpHeadingLines);
+  if (std::optional<std::string> f = skip_heading_lines(text))
+    return Report::failing(std::move(*f));
   // The empty line and the Wallsubset# line before each Wallsubset, and the
   // rest of the line after it, are skipped whatever they hold.
   CheckedLineSkips skips(text);
@@ -157,7 +172,9 @@ Report read_wallsubsets(DumpText& text, std::span<int32_t> walls, int sections,
   skips.finish();
   read.walls_word_count = static_cast<int>(stored);
   if (header_word_6) {
-    check_nothing_left(text);
+    if (std::optional<std::string> left = check_nothing_left(text)) {
+      return Report::failing(std::move(*left));
+    }
   } else if (!text.at_end()) {
     return Report::failing(text.where(text.position()) + ": text after the last of the " +
                            std::to_string(sections) +

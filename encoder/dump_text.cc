@@ -10,9 +10,10 @@ DumpText::DumpText(std::string_view file_name, const platform::Bytes& file)
     : name_(file_name),
       p_(file.data()),
       begin_(file.data()),
+      file_end_(file.data() + file.size()),
       utf16_(platform::starts_as_utf16(file.view())) {
   const void* mark = std::memchr(file.data(), platform::kEndOfText, file.size());
-  end_ = mark != nullptr ? static_cast<const char*>(mark) : file.data() + file.size();
+  end_ = mark != nullptr ? static_cast<const char*>(mark) : file_end_;
 }
 
 void DumpText::skip_dump_line() {

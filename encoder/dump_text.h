@@ -78,6 +78,12 @@ class DumpText {
   const char* position() const { return p_; }
   const char* begin() const { return begin_; }
   const char* end() const { return end_; }
+  // What stands in the file after the byte 26 that ends the text, if any.
+  std::string_view after_end() const {
+    return end_ == file_end_
+               ? std::string_view()
+               : std::string_view(end_ + 1, static_cast<std::size_t>(file_end_ - end_ - 1));
+  }
 
   // Warnings met while reading, in the order met ("\n" line ends).
   void warn(std::string_view line) { warnings_ += line; }
@@ -94,7 +100,8 @@ class DumpText {
   std::string_view name_;
   const char* p_;
   const char* begin_;
-  const char* end_;         // the byte here is never a digit, white space, CR or "-"
+  const char* end_;  // the byte here is never a digit, white space, CR or "-"
+  const char* file_end_;
   bool utf16_;              // the file starts with a UTF-16 byte order mark
   bool too_large_ = false;  // the last read failed on a number beyond 32 bits
   std::string warnings_;

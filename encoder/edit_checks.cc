@@ -1,6 +1,7 @@
 #include "encoder/edit_checks.h"
 
 #include "platform/dos_names.h"
+#include "platform/formatted.h"
 #include "platform/text_mode.h"
 #include "track/dump_kinds.h"
 
@@ -38,6 +39,66 @@ const char* number_word_in(const DumpText& text, const char* from, const char* t
     word_start = true;
   }
   return nullptr;
+}
+
+// The first word in [from, to) that holds a digit, or nullptr: in what
+// follows the numbers read, a mistyped number ("0x10", "2,819") too.
+const char* first_word_with_digit(const char* from, const char* to) {
+  for (const char* p = from; p < to;) {
+    while (p < to && is_space(*p)) ++p;
+    const char* word = p;
+    bool digit = false;
+    for (; p < to && !is_space(*p); ++p) digit = digit || platform::is_decimal_digit(*p);
+    if (digit) return word;
+  }
+  return nullptr;
+}
+
+// The first word of `line` that is a number, read as the dump readers read
+// one: a heading line's "1.0F" is none.
+std::optional<std::string_view> first_number_word(std::string_view line) {
+  const char* p = line.data();
+  const char* end = p + line.size();
+  while (p < end) {
+    while (p < end && is_space(*p)) ++p;
+    const char* word = p;
+    while (p < end && !is_space(*p)) ++p;
+    if (word != p && is_number_word(word, p)) {
+      return std::string_view(word, static_cast<std::size_t>(p - word));
+    }
+  }
+  return std::nullopt;
+}
+
+// Where line 2 ("Data elevdat.txt for demo.trk. Release copy.") names the
+// track, in `line_2` with its carriage returns dropped as text mode drops
+// them; nothing when line 2 has another form.
+struct NameSpan {
+  std::string line;  // line 2, carriage returns dropped
+  std::size_t start = 0;
+  std::size_t length = 0;
+};
+std::optional<NameSpan> track_name_span(std::string_view line_2, std::string_view file_name) {
+  NameSpan span{std::string(line_2)};
+  std::erase(span.line, '\r');
+  if (!span.line.empty() && span.line.back() == '\n') span.line.pop_back();
+  const std::string before = track::kDataLineStart + std::string(file_name) + track::kDataLineFor;
+  const std::size_t after = span.line.rfind(track::kDataLineEnd);
+  if (after == std::string::npos || after < before.size() ||
+      !platform::same_ignoring_case(std::string_view(span.line).substr(0, before.size()), before)) {
+    return std::nullopt;
+  }
+  span.start = before.size();
+  span.length = after - before.size();
+  return span;
+}
+
+// Line 2 with its track name left out (a space in its place), for the check
+// of numbers: "monza 1990 v2.trk" is no mistake.
+std::string line_without_track_name(std::string_view line_2, std::string_view file_name) {
+  std::optional<NameSpan> span = track_name_span(line_2, file_name);
+  if (!span) return std::string(line_2);
+  return span->line.replace(span->start, span->length, " ");
 }
 
 }  // namespace
@@ -116,14 +177,50 @@ void CheckedLineSkips::finish() {
   }
 }
 
-void check_nothing_left(DumpText& text) {
+std::optional<std::string> check_nothing_left(DumpText& text, const char* numbers_left) {
   const char* left = text.position();
   while (left != text.end() && is_space(*left)) ++left;
-  if (left != text.end()) {
-    text.warn("WARNING: " + text.where(left) +
-              ": the numbers from this line on are not read; the header's counts need no "
-              "more.\n");
+  if (left == text.end()) return std::nullopt;
+  if (const char* digit = first_word_with_digit(left, text.end())) {
+    return platform::formatted(numbers_left, text.where(digit).c_str());
   }
+  text.warn(platform::formatted(
+      "WARNING: %s: the text from this line on is not read; the header's counts need no more.\n",
+      text.where(left).c_str()));
+  return std::nullopt;
+}
+
+std::optional<std::string> skip_heading_lines(DumpText& text) {
+  for (int line = 1; line <= track::kDumpHeadingLines; ++line) {
+    const char* from = text.position();
+    text.skip_dump_line();
+    std::string_view checked(from, static_cast<std::size_t>(text.position() - from));
+    std::string shown;  // line 2 without its track name
+    if (line == 2) {
+      shown = line_without_track_name(checked, text.file_name());
+      checked = shown;
+    }
+    if (const std::optional<std::string_view> number = first_number_word(checked)) {
+      return platform::formatted(
+          "%s: the first %d lines are skipped, so the number %.*s on this line would not be read; "
+          "delete it, or move it into its row below line %d.\n",
+          text.where(from).c_str(), track::kDumpHeadingLines, static_cast<int>(number->size()),
+          number->data(), track::kDumpHeadingLines);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> check_end_mark(const DumpText& text) {
+  const std::string_view after = text.after_end();
+  if (after.empty() ||
+      first_word_with_digit(after.data(), after.data() + after.size()) == nullptr) {
+    return std::nullopt;
+  }
+  return platform::formatted(
+      "%s: a Ctrl-Z (byte 26) ends the text here, as DOS text mode reads it, but numbers follow "
+      "it that would not be read; delete the Ctrl-Z.\n",
+      text.where(text.end()).c_str());
 }
 
 std::optional<std::string> named_track(std::string_view dump, std::string_view file_name) {
@@ -131,15 +228,9 @@ std::optional<std::string> named_track(std::string_view dump, std::string_view f
   if (line_1_end == std::string_view::npos) return std::nullopt;
   dump = dump.substr(0, dump.find('\n', line_1_end + 1));
   if (dump.find(platform::kEndOfText) != std::string_view::npos) return std::nullopt;
-  std::string line_2(dump.substr(line_1_end + 1));
-  std::erase(line_2, '\r');  // as text mode drops them
-  const std::string before = track::kDataLineStart + std::string(file_name) + track::kDataLineFor;
-  const std::size_t after = line_2.rfind(track::kDataLineEnd);
-  if (after == std::string::npos || after < before.size() ||
-      !platform::same_ignoring_case(std::string_view(line_2).substr(0, before.size()), before)) {
-    return std::nullopt;
-  }
-  return line_2.substr(before.size(), after - before.size());
+  const std::optional<NameSpan> span = track_name_span(dump.substr(line_1_end + 1), file_name);
+  if (!span) return std::nullopt;
+  return span->line.substr(span->start, span->length);
 }
 
 std::optional<std::string> TrackNames::check(std::string_view file_name, std::string_view dump) {

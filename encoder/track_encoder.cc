@@ -126,6 +126,10 @@ class Run {
       out_.report.console += *warning;
     }
     text_.emplace(name, *file);
+    if (std::optional<std::string> mark = check_end_mark(*text_)) {
+      out_.report.failure = std::move(mark);
+      return false;
+    }
     return true;
   }
 

@@ -73,9 +73,8 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
        kHeader +
            "WARNING: headrdat.txt:19: row 16 is labelled 7: a number may be missing or extra "
            "before it.\n"
-           "WARNING: headrdat.txt:20: the numbers from this line on are not read; the header's "
-           "counts need no more.\n" +
-           kSections + kElevation + kGrass + kWalls + kWritten,
+           "headrdat.txt:20: the numbers from this line on are not read, since the header's counts "
+           "call for no more; delete them, or raise the header word that counts these rows.\n",
        false},
       {"extra number early in headrdat.txt: the later labels are counted", "headrdat.txt",
        replace(" 002 0000000333\n", " 002 0000000333 9\n"),
@@ -83,11 +82,8 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
            "WARNING: headrdat.txt:6: row 3 is labelled 9: a number may be missing or extra before "
            "it.\n"
            "WARNING: headrdat.txt: 13 more row labels differ.\n"
-           "WARNING: headrdat.txt:20: the numbers from this line on are not read; the header's "
-           "counts need no more.\n"
-           "headrdat.txt: header word 5 is 5, not a multiple of 4, and quobrin would refuse the "
-           "track; make it a multiple of 4, or run dravolt --recompute to write the track with "
-           "the lengths it holds.\n",
+           "headrdat.txt:20: the numbers from this line on are not read, since the header's counts "
+           "call for no more; delete them, or raise the header word that counts these rows.\n",
        false},
       {"missing number in headrdat.txt", "headrdat.txt", replace(" 002 0000000333\n", " 002\n"),
        kHeader +
@@ -100,13 +96,8 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
        kHeader + kSections +
            "WARNING: sctndat.txt:4: row 1 is labelled 9: a number may be missing or extra before "
            "it.\n"
-           "WARNING: sctndat.txt:5: the numbers from this line on are not read; the header's "
-           "counts need no more.\n" +
-           kElevation + kGrass + kWalls +
-           "WARNING: trksectionptr entry 1 is 1 but Wallsubset 1 starts at byte 92.\n"
-           "Run dravolt --recompute to compute header words 5 and 6 and the trksectionptr "
-           "table from the text files.\n" +
-           kWritten,
+           "sctndat.txt:5: the numbers from this line on are not read, since the header's counts "
+           "call for no more; delete them, or raise the header word that counts these rows.\n",
        false},
       {"missing number in sctndat.txt", "sctndat.txt", replace("000 0000000000\n", "000\n"),
        kHeader + kSections +
@@ -119,9 +110,8 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
        kHeader + kSections + kElevation +
            "WARNING: elevdat.txt:4: row 1 is labelled 5: a number may be missing or extra before "
            "it.\n"
-           "WARNING: elevdat.txt:5: the numbers from this line on are not read; the header's "
-           "counts need no more.\n" +
-           kGrass + kWalls + kWritten,
+           "elevdat.txt:5: the numbers from this line on are not read, since the header's counts "
+           "call for no more; delete them, or raise the header word that counts these rows.\n",
        false},
       {"missing number in elevdat.txt", "elevdat.txt", replace("0000000004 ", ""),
        kHeader + kSections + kElevation +
@@ -133,9 +123,8 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
        kHeader + kSections + kElevation + kGrass +
            "WARNING: grassdat.txt:5: row 2 is labelled 5: a number may be missing or extra before "
            "it.\n"
-           "WARNING: grassdat.txt:6: the numbers from this line on are not read; the header's "
-           "counts need no more.\n" +
-           kWalls + kWritten,
+           "grassdat.txt:6: the grass rows from this line on lie past header word 5 and are "
+           "not read; run dravolt --recompute to read them, or delete them.\n",
        false},
       {"missing number in grassdat.txt", "grassdat.txt", replace("0000000002 ", ""),
        kHeader + kSections + kElevation + kGrass +
@@ -155,10 +144,9 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
       {"grass row added without raising header word 5", "grassdat.txt",
        replace("0000000009 \n", "0000000009 \n003 0000000010 0000000011 0000000012 \n"),
        kHeader + kSections + kElevation + kGrass +
-           "WARNING: grassdat.txt:7: the numbers from this line on are not read; the header's "
-           "counts need no more.\n" +
-           kWalls + kWritten,
-       true},
+           "grassdat.txt:7: the grass rows from this line on lie past header word 5 and are "
+           "not read; run dravolt --recompute to read them, or delete them.\n",
+       false},
       {"extra number in the middle of a Wallsubset", "wallsdat.txt",
        replace("0000000000 \n0000000000 0000000000 0000000000 0000000002 \n",
                "0000000000 5 \n0000000000 0000000000 0000000000 0000000002 \n"),
@@ -198,10 +186,44 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
                             "0000000000 0000000000 0000000000 0000000000 \n");
        },
        kHeader + kSections + kElevation + kGrass + kWalls +
-           "WARNING: wallsdat.txt:18: the numbers from this line on are not read; the header's "
-           "counts need no more.\n" +
-           kWritten,
+           "wallsdat.txt:18: the numbers from this line on are not read, since the header's counts "
+           "call for no more; delete them, or raise the header word that counts these rows.\n",
+       false},
+      {"number on a heading line", "elevdat.txt",
+       replace("meaning of values.\n", "meaning of values. 5\n"),
+       kHeader + kSections + kElevation +
+           "elevdat.txt:3: the first 3 lines are skipped, so the number 5 on this line would not "
+           "be read; delete it, or move it into its row below line 3.\n",
+       false},
+      {"number in line 2 beside the track name", "grassdat.txt",
+       replace("Release copy.\n", "Release copy. -7\n"),
+       kHeader + kSections + kElevation + kGrass +
+           "grassdat.txt:2: the first 3 lines are skipped, so the number -7 on this line would not "
+           "be read; delete it, or move it into its row below line 3.\n",
+       false},
+      {"text after the last row", "sctndat.txt",
+       replace("001 0000000092\n", "001 0000000092\nend of table\n"),
+       kHeader + kSections +
+           "WARNING: sctndat.txt:6: the text from this line on is not read; the header's counts "
+           "need no more.\n" +
+           kElevation + kGrass + kWalls + kWritten,
        true},
+      {"mistyped number after the last row", "sctndat.txt",
+       replace("001 0000000092\n", "001 0000000092\n0x10\n"),
+       kHeader + kSections +
+           "sctndat.txt:6: the numbers from this line on are not read, since the header's counts "
+           "call for no more; delete them, or raise the header word that counts these rows.\n",
+       false},
+      {"Ctrl-Z before a grass row, with --recompute",
+       "grassdat.txt",
+       replace("\n002 ",
+               "\n\x1a"
+               "002 "),
+       kHeader + kSections + kElevation + kGrass +
+           "grassdat.txt:6: a Ctrl-Z (byte 26) ends the text here, as DOS text mode reads it, but "
+           "numbers follow it that would not be read; delete the Ctrl-Z.\n",
+       false,
+       {"--recompute"}},
       {"Wallsubset# line with another number", "wallsdat.txt",
        replace("Wallsubset#1", "Wallsubset#7"),
        kHeader + kSections + kElevation + kGrass + kWalls + kWritten, true},

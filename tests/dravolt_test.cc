@@ -444,7 +444,8 @@ std::vector<TrackName> track_names() {
   std::string long_path;
   for (char c : std::string("abcdef")) long_path += std::string(49, c) + "/";
   return {
-      {"a long path", long_path + "t.trk", long_path + "t.trk"},  // 305 characters
+      {"a long path", long_path + "t.trk", long_path + "t.trk"},          // 305 characters
+      {"numbers in the name", "monza 1990 v2.trk", "monza 1990 v2.trk"},  // no mistake
       {"control characters", "t\r\n\x1a\x01\x7f.trk", "t?????.trk",
        "a Windows file name cannot hold control characters"},
   };
@@ -472,7 +473,9 @@ TEST_P(DravoltTrackName, DumpsRebuild) {
   EXPECT_NE(dir.read("headrdat.txt")
                 .find(crlf("\nData headrdat.txt for " + c.line_2 + ". Release copy.\n")),
             std::string::npos);
-  ASSERT_EQ(dravolt(dir).status, 0);
+  const auto rebuilt = dravolt(dir);
+  ASSERT_EQ(rebuilt.status, 0) << rebuilt.out;
+  EXPECT_EQ(rebuilt.out.find("WARNING"), std::string::npos) << rebuilt.out;
   EXPECT_EQ(dir.read("newtrack.trk"), track);
 }
 
