@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/bytes.h"
-#include "platform/files.h"
+#include "platform/file_read.h"
 #include "platform/report.h"
 #include "track/track_image.h"
 

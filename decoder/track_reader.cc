@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "platform/dos_text_writer.h"
-#include "platform/message.h"
+#include "platform/formatted.h"
 #include "track/dump_kinds.h"
 #include "track/word.h"
 

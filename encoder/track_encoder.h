@@ -16,7 +16,7 @@
 
 #include "encoder/dump_text.h"
 #include "platform/bytes.h"
-#include "platform/files.h"
+#include "platform/file_read.h"
 #include "platform/report.h"
 #include "track/dump_kinds.h"
 #include "track/track_image.h"

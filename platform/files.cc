@@ -11,13 +11,6 @@
 namespace platform {
 namespace {
 
-template <class T>
-Outcome<T> refused(std::string message) {
-  Outcome<T> out;
-  out.refusal = std::move(message);
-  return out;
-}
-
 bool write_all(int fd, std::string_view bytes, long long offset, bool positioned) {
   while (!bytes.empty()) {
     long long n = positioned ? write_some_at(fd, bytes.data(), bytes.size(), offset)
@@ -48,11 +41,6 @@ int open_existing(const std::string& name, int flags, struct stat& st, bool regu
 std::string folder_of(const std::string& name) {
   const std::size_t sep = name.find_last_of(kPathSeparators);
   return sep == std::string::npos ? std::string(".") : name.substr(0, sep + 1);
-}
-
-std::string too_large(const std::string& name, std::size_t limit) {
-  return name + " is larger than " + std::to_string(limit >> 20) +
-         " MiB, more than any track's text file.\n";
 }
 
 }  // namespace
@@ -93,15 +81,6 @@ FileRead read_file(const std::string& name, std::size_t limit, Beyond beyond,
   close_file(fd);
   if (bytes.size() > limit) return refused<Bytes>(too_large(name, limit));
   return bytes;
-}
-
-FileRead file_bytes(const std::string& name, std::string_view bytes, std::size_t limit,
-                    Beyond beyond) {
-  if (bytes.size() > limit) {
-    if (beyond == Beyond::refused) return refused<Bytes>(too_large(name, limit));
-    bytes = bytes.substr(0, limit);
-  }
-  return Bytes(bytes);
 }
 
 Outcome<std::string> find_readable(const std::string& name) {

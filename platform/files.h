@@ -17,29 +17,10 @@
 #include <utility>
 
 #include "platform/bytes.h"
+#include "platform/file_read.h"
 #include "platform/run_guard.h"
 
 namespace platform {
-
-// A result, or nothing. With nothing, `refusal` says why in words of its own
-// (a name that matches two files, a file too large, no memory), or is empty
-// when the program's own "Can not open" message says it.
-template <class T>
-struct Outcome : std::optional<T> {
-  using std::optional<T>::optional;
-  std::string refusal;
-
-  std::string message_or(std::string fallback) const {
-    return refusal.empty() ? fallback : refusal;
-  }
-};
-
-using FileRead = Outcome<Bytes>;
-
-// What becomes of the bytes after the first `limit`: never read (a track
-// file's bytes after its blocks), or the whole file refused with "%s is
-// larger than %d MiB, more than any track's text file.\n" (a text file).
-enum class Beyond { unread, refused };
 
 // The file's bytes, at most `limit` of them; nothing when it cannot be
 // opened for reading or is a folder. A FIFO is opened without waiting, so
@@ -53,11 +34,6 @@ enum class Beyond { unread, refused };
 FileRead read_file(const std::string& name, std::size_t limit = SIZE_MAX,
                    Beyond beyond = Beyond::unread, std::optional<int64_t>* regular_size = nullptr,
                    Bytes reuse = {});
-
-// What read_file gives for a file that holds `bytes`, for callers that get
-// files as bytes (the web page): the same limit, the same refusal.
-FileRead file_bytes(const std::string& name, std::string_view bytes, std::size_t limit,
-                    Beyond beyond);
 
 // The name under which a file can be opened for reading.
 Outcome<std::string> find_readable(const std::string& name);

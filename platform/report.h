@@ -65,4 +65,9 @@ struct RunOutcome {
   std::string done;
 };
 
+// The whole console text of the run when every file is written as it
+// should be, as something built on the cores without files shows it.
+// `created`: the files written over at their start did not exist before.
+std::string console_text(const RunOutcome& outcome, bool created = false);
+
 }  // namespace platform

@@ -14,11 +14,6 @@ namespace platform {
 // The exit status of the run.
 int carry_out(Console& console, const RunOutcome& outcome);
 
-// The whole console text of the run when every file is written as it
-// should be, as something built on the cores without files shows it.
-// `created`: the files written over at their start did not exist before.
-std::string console_text(const RunOutcome& outcome, bool created = false);
-
 // Prints the command line's reply (help, version, a refused option) and
 // gives its status.
 int reply(Console& console, const CommandLine& line);

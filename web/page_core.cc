@@ -16,8 +16,8 @@
 #include "encoder/encode.h"
 #include "patcher/patch_block.h"
 #include "patcher/patch_run.h"
-#include "platform/files.h"
-#include "platform/run.h"
+#include "platform/file_read.h"
+#include "platform/report.h"
 #include "track/dump_kinds.h"
 
 struct Run {
