@@ -57,19 +57,41 @@ CRITICAL_SECTION& list_lock() {
   return lock.section;
 }
 
+// Every console event ends the program: Ctrl+C, Ctrl+Break, the console
+// window closed, the user logging off and the system shutting down.
 BOOL WINAPI on_console_break(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      break;
+    default:
+      return FALSE;
+  }
   EnterCriticalSection(&list_lock());  // waits for a rename under way
   remove_listed();
   return FALSE;  // the default handler then ends the process
 }
 
 #else
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal that ends a program by default and is sent to stop it (by
+// a user, a terminal, a timer, a limit or the system), beside the real-time
+// signals. Faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) are left to the
+// system: after one, nothing the program holds can be trusted.
+constexpr int kCleanupSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGALRM, SIGUSR1,
+                                   SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
+
+template <class Each>
+void for_each_cleanup_signal(Each each) {
+  for (int s : kCleanupSignals) each(s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) each(s);
+}
 
 void cleanup_set(sigset_t& set) {
   sigemptyset(&set);
-  for (int s : kCleanupSignals) sigaddset(&set, s);
+  for_each_cleanup_signal([&set](int s) { sigaddset(&set, s); });
 }
 
 extern "C" void on_cleanup_signal(int signal_number) {
@@ -93,12 +115,12 @@ void guard_run() {
   struct sigaction action = {};
   action.sa_handler = on_cleanup_signal;
   cleanup_set(action.sa_mask);
-  for (int s : kCleanupSignals) {
+  for_each_cleanup_signal([&action](int s) {
     struct sigaction before = {};
     // A signal the caller ignores (nohup, a background job) stays ignored.
-    if (::sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    if (::sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) return;
     ::sigaction(s, &action, nullptr);
-  }
+  });
 #endif
 }
 

@@ -12,9 +12,12 @@
 namespace platform {
 
 // Called first in main. A console that goes away (SIGPIPE) and a file size
-// limit (SIGXFSZ) become failed writes. SIGINT, SIGTERM and SIGHUP, and
-// Ctrl+C and Ctrl+Break on Windows, remove the listed temporary files and
-// then end the program as the signal would. An allocation that fails where
+// limit (SIGXFSZ) become failed writes. Every signal sent to end a program
+// (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
+// SIGVTALRM, SIGPROF, SIGIO, SIGPWR and the real-time signals) that is not
+// ignored at the start, and on Windows every console event (Ctrl+C,
+// Ctrl+Break, the window closed, log-off, shutdown), removes the listed
+// temporary files and then ends the program as the signal would. An allocation that fails where
 // nothing catches it prints "Not enough memory." and ends the run with
 // status 1 after the same clean-up, never an abort.
 void guard_run();
@@ -35,7 +38,7 @@ class ListedTemporary {
   int slot_ = -1;
 };
 
-// SIGINT, SIGTERM and SIGHUP wait while one of these lives: a rename, or
+// Those signals wait while one of these lives: a rename, or
 // tavmerk's write and restore, is never cut in two.
 class SignalsHeld {
  public:

@@ -18,10 +18,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <string>
 
 #include "tests/dump_set.h"
 #include "tests/scratch.h"
@@ -202,6 +204,12 @@ testing_support::RunLimits at_point(const std::string& output, const std::string
   return limits;
 }
 
+std::string signal_name(int sig) {
+  const char* abbreviation = sigabbrev_np(sig);
+  return abbreviation ? std::string("SIG") + abbreviation
+                      : "SIGRTMIN+" + std::to_string(sig - SIGRTMIN);
+}
+
 void fifo(const ScratchDir& dir, const std::string& name) {
   ::unlink(dir.file(name).c_str());
   ASSERT_EQ(::mkfifo(dir.file(name).c_str(), 0644), 0);
@@ -256,8 +264,13 @@ std::vector<Hostile> hostile_cases() {
   for (const track::DumpLayout& dump : track::kDumps) all_dumps.push_back(dump.file_name);
   const std::string no_memory = "Not enough memory.\n";
   std::vector<Hostile> cases;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    cases.push_back({.name = "quobrin signal " + std::to_string(sig) + " with three dumps written",
+  // Every signal sent to end a program removes the temporaries and then ends
+  // it by that signal.
+  const int ending[] = {SIGHUP,  SIGINT,  SIGQUIT,  SIGTERM,      SIGALRM,
+                        SIGUSR1, SIGUSR2, SIGXCPU,  SIGVTALRM,    SIGPROF,
+                        SIGIO,   SIGPWR,  SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+  for (int sig : ending) {
+    cases.push_back({.name = "quobrin " + signal_name(sig) + " with three dumps written",
                      .program = QUOBRIN_AT_POINTS_PATH,
                      .limits = at_point("elevdat.txt", std::to_string(sig)),
                      .status = -1,
@@ -265,10 +278,10 @@ std::vector<Hostile> hostile_cases() {
                      .not_under_wine = kLinuxTestBuild});
   }
   // A signal ignored from the start (nohup, a background job) stays ignored.
-  for (int sig : {SIGINT, SIGHUP}) {
+  for (int sig : {SIGINT, SIGHUP, SIGQUIT, SIGRTMIN}) {
     testing_support::RunLimits ignoring = at_point("elevdat.txt", std::to_string(sig));
     ignoring.ignored_signals = {sig};
-    cases.push_back({.name = "quobrin signal " + std::to_string(sig) + " ignored from the start",
+    cases.push_back({.name = "quobrin " + signal_name(sig) + " ignored from the start",
                      .program = QUOBRIN_AT_POINTS_PATH,
                      .limits = ignoring,
                      .status = 0,

@@ -166,7 +166,12 @@ RunResult run_once(const std::vector<std::string>& command, const std::string& f
     ::dup2(err_pipe[1], 2);
     ::close(out_pipe[0]);
     ::close(err_pipe[0]);
-    ::signal(SIGPIPE, SIG_DFL);
+    // Whatever the test run itself ignores or blocks (nohup, a CI runner):
+    // the program starts with every signal at its default.
+    for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     // A Windows program has no SIGXFSZ: past the file size limit its write
     // fails, as on a full disk, once wine's process ignores the signal.
     ::signal(SIGXFSZ, wine ? SIG_IGN : SIG_DFL);
