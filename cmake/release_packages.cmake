@@ -38,10 +38,9 @@ if(QUOBRIN_PACKAGE_TESTS)
   enable_testing()
   set(check sh ${PROJECT_SOURCE_DIR}/tests/check_package.sh)
   if(WIN32)
-    set(QUOBRIN_WINE /usr/lib/wine/wine64 CACHE FILEPATH "wine, to run the Windows programs")
-    add_test(NAME Package.zip COMMAND ${check} ${CMAKE_BINARY_DIR}/${archive_name}.zip
-                                      ${PROJECT_SOURCE_DIR} ${CMAKE_OBJDUMP} ${QUOBRIN_WINE})
-    set_tests_properties(Package.zip PROPERTIES ENVIRONMENT WINEDEBUG=-all)
+    add_test(NAME Package.zip
+             COMMAND ${check} ${CMAKE_BINARY_DIR}/${archive_name}.zip ${PROJECT_SOURCE_DIR}
+                     ${CMAKE_OBJDUMP} ${PROJECT_SOURCE_DIR}/tests/wine.sh)
   else()
     add_test(NAME Package.tar.gz
              COMMAND ${check} ${CMAKE_BINARY_DIR}/${archive_name}.tar.gz

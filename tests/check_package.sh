@@ -3,7 +3,7 @@
 # package (.tar.gz, .deb or .zip) in a fresh folder and checks that it holds
 # exactly the files a user should get, that its programs are stripped, and
 # that they turn the worked example into its dumps and back into the same
-# track (the .exe files run by WINE).
+# track (the .exe files run by WINE, tests/wine.sh).
 set -eu
 package=$1 source=$2 objdump=$3 wine=${4:-}
 fail() {

@@ -244,6 +244,10 @@ TEST(Quobrin, ReadOnlyDumpCannotBeOpened) {
   ::chmod(dir.file("headrdat.txt").c_str(), 0444);
   testing_support::RunLimits limits;
   if (::geteuid() == 0) {
+    if (testing_support::under_wine()) {
+      GTEST_SKIP() << "Not run under wine as root: the wine folder is root's, so wine can not "
+                      "run as another user";
+    }
     limits.unprivileged = true;
     testing_support::unprivileged_folder(dir.path());
   }
