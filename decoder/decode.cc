@@ -41,6 +41,19 @@ platform::OutputFile dump_file(const track::DumpLayout& dump,
 
 }  // namespace
 
+std::string after_track_name(std::string_view track_file_name, std::string_view text) {
+  std::string out;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start) {
+      out.append(track_file_name).append(": ").append(text.substr(start, end - start)) += '\n';
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
 platform::RunOutcome decode_run(const DecodeInput& input, std::size_t memory_limit) {
   platform::RunOutcome out;
   out.report.console = banner();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/bytes.h"
 #include "platform/file_read.h"
@@ -20,6 +21,10 @@ struct DecodeInput {
   platform::FileRead file;             // at most kMostBytesRead; nothing when it cannot be read
   std::optional<int64_t> file_length;  // as the file system gives it; nothing for a pipe
 };
+
+// Each line of `text` after the track's name and ": ", as the runs over
+// many tracks tell their lines apart; empty lines are left out.
+std::string after_track_name(std::string_view track_file_name, std::string_view text);
 
 platform::RunOutcome decode_run(const DecodeInput& input,
                                 std::size_t memory_limit = track::kNoMemoryLimit);

@@ -1,15 +1,20 @@
 // quobrin [-d DIR] TRACK.trk...
+// quobrin --check TRACK.trk...
+// quobrin --compare OLD.trk NEW.trk
 //
 // Reads a track file, checks its length against its header and writes its
 // contents as five text dumps in the current folder, or in DIR:
 // headrdat.txt, sctndat.txt, elevdat.txt, grassdat.txt and wallsdat.txt.
 // Several tracks each get a folder of their own. Edit the numbers and
 // rebuild the track with dravolt. Exit status 0 once every track's five
-// dumps are written, 1 on any failure.
+// dumps are written, 1 on any failure. --check writes nothing and tells
+// whether each track rebuilds byte for byte; --compare lists what differs
+// between two tracks, in the dumps' terms.
 
+#include <optional>
 #include <string>
 
-#include "decoder/decode_tracks.h"
+#include "decoder/quobrin_runs.h"
 #include "decoder/text_dump.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
@@ -20,6 +25,11 @@ namespace {
 
 constexpr const char* kUsage = "No file defined. Format is: quobrin [trackname].trk/n\n";
 
+constexpr const char* kCheckOrCompare =
+    "quobrin: --check and --compare do not go together; see quobrin --help.\n";
+constexpr const char* kDirectoryAlone =
+    "quobrin: -d is not used with --check or --compare; see quobrin --help.\n";
+
 constexpr const char* kHelp =
     "Usage: quobrin [OPTION]... TRACK.trk...\n"
     "Reads the track file TRACK.trk and writes it as five text files in the\n"
@@ -29,6 +39,10 @@ constexpr const char* kHelp =
     "\n"
     "  -d, --directory DIR  write into DIR (made if missing) instead of the\n"
     "                       current folder\n"
+    "  --check              write nothing; tell whether each track rebuilds\n"
+    "                       byte for byte, with the warnings it would give\n"
+    "  --compare OLD NEW    list what differs between two tracks, as lines of\n"
+    "                       the dumps; status 0 same, 1 different, 2 trouble\n"
     "  -h, --help, /?       show this help and end\n"
     "  --version            show the version and end\n"
     "  --                   end the options; what follows are track files\n"
@@ -36,11 +50,14 @@ constexpr const char* kHelp =
     "Examples:\n"
     "  quobrin demo.trk              five text files in this folder\n"
     "  quobrin -d demo demo.trk      five text files in the folder demo\n"
+    "  quobrin --check *.trk         does each track rebuild as it is?\n"
+    "  quobrin --compare demo.trk newtrack.trk   what did the edit change?\n"
     "  quobrin *.trk                 a folder for each track\n"
     "\n"
     "More in: man quobrin\n";
 
-constexpr platform::ProgramOption kOptions[] = {{"--directory", "-d", "DIR"}};
+constexpr platform::ProgramOption kOptions[] = {
+    {"--directory", "-d", "DIR"}, {"--check", "", {}}, {"--compare", "", {}}};
 const std::string kVersionText = std::string("quobrin ") + decoder::kVersion;
 const platform::ProgramInfo kProgram{"quobrin", kVersionText, kHelp, kOptions};
 
@@ -52,5 +69,15 @@ int main(int argc, char** argv) {
   const platform::CommandLine line = platform::read_command_line(argc, argv, kProgram);
   if (line.reply) return platform::reply(console, line);
   if (line.arguments.empty()) return console.fail(kUsage);
-  return decoder::decode_tracks(console, line.arguments, line.value("--directory"));
+  const std::optional<std::string> directory = line.value("--directory");
+  const bool check = line.has("--check");
+  const bool compare = line.has("--compare");
+  if (check && compare) return console.fail(kCheckOrCompare);
+  if (directory && (check || compare)) {
+    console.print(kDirectoryAlone);
+    return console.status(compare ? 2 : 1);
+  }
+  if (compare) return decoder::compare_two(console, line.arguments);
+  if (check) return decoder::check_tracks(console, line.arguments);
+  return decoder::decode_tracks(console, line.arguments, directory);
 }

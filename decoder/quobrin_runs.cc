@@ -1,7 +1,10 @@
-#include "decoder/decode_tracks.h"
+#include "decoder/quobrin_runs.h"
 
+#include <array>
+
+#include "decoder/track_check.h"
+#include "decoder/track_compare.h"
 #include "decoder/track_folders.h"
-#include "decoder/track_reader.h"
 #include "platform/files.h"
 #include "platform/run.h"
 
@@ -48,11 +51,11 @@ bool decode_into(platform::Console& console, const TrackJob& job) {
 
 }  // namespace
 
-DecodeInput read_decode_input(const std::string& track_file_name) {
+DecodeInput read_decode_input(const std::string& track_file_name, std::size_t limit) {
   DecodeInput input;
   input.track_file_name = track_file_name;
-  input.file = platform::read_file(track_file_name, kMostBytesRead, platform::Beyond::unread,
-                                   &input.file_length);
+  input.file =
+      platform::read_file(track_file_name, limit, platform::Beyond::unread, &input.file_length);
   return input;
 }
 
@@ -80,6 +83,31 @@ int decode_tracks(platform::Console& console, const std::vector<std::string>& tr
                   std::to_string(failed) + " failed.\n");
   }
   return console.status(failed == 0 ? 0 : 1);
+}
+
+int check_tracks(platform::Console& console, const std::vector<std::string>& tracks) {
+  std::array<std::size_t, 3> verdicts{};
+  for (const std::string& track : tracks) {
+    const TrackCheck check = check_track(read_decode_input(track));
+    console.print(check.text);
+    ++verdicts[static_cast<std::size_t>(check.verdict)];
+    if (!console.ok()) return 1;
+  }
+  console.print(check_summary(verdicts));
+  return console.status(verdicts[0] == tracks.size() ? 0 : 1);
+}
+
+int compare_two(platform::Console& console, const std::vector<std::string>& tracks) {
+  if (tracks.size() != 2) {
+    console.print("quobrin: --compare takes two track files, OLD.trk and NEW.trk.\n");
+    return console.status(2);
+  }
+  // The bytes after the walls data are compared too, as far as this.
+  constexpr std::size_t kLongestCompared = kMostBytesRead + (std::size_t{64} << 20);
+  const TrackComparison comparison = compare_tracks(read_decode_input(tracks[0], kLongestCompared),
+                                                    read_decode_input(tracks[1], kLongestCompared));
+  console.print(comparison_text(comparison));
+  return console.ok() ? comparison.status() : 2;
 }
 
 }  // namespace decoder

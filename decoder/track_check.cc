@@ -1,0 +1,63 @@
+#include "decoder/track_check.h"
+
+#include <algorithm>
+
+#include "encoder/track_encoder.h"
+#include "platform/run.h"
+
+namespace decoder {
+namespace {
+
+// The lines of the decoder's console that warn.
+std::string warning_lines(const std::string& console) {
+  std::string out;
+  for (std::size_t start = 0; start < console.size();) {
+    std::size_t end = console.find('\n', start);
+    if (end == std::string::npos) end = console.size();
+    if (console.compare(start, 8, "WARNING:") == 0) {
+      out.append(console, start, end - start) += '\n';
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+// Whether the rebuilt track is the file, or what keeps it from being so.
+std::string rebuild_line(const encoder::Encoding& rebuilt, const DecodeInput& input) {
+  if (rebuilt.report.failed()) return "does not rebuild: dravolt refuses its text files.\n";
+  const std::string_view file = input.file->view();
+  const std::string_view track = rebuilt.track.view();
+  const auto length = static_cast<int64_t>(input.file_length.value_or(file.size()));
+  if (track == file && length == static_cast<int64_t>(track.size())) {
+    return "rebuilds byte for byte.\n";
+  }
+  const auto differ = std::mismatch(track.begin(), track.end(), file.begin(), file.end());
+  return "does not rebuild byte for byte: the rebuilt track differs from byte offset " +
+         std::to_string(differ.first - track.begin()) + " on.\n";
+}
+
+}  // namespace
+
+TrackCheck check_track(const DecodeInput& input) {
+  const std::string& name = input.track_file_name;
+  const platform::RunOutcome decoded = decode_run(input);
+  if (decoded.report.failed()) {
+    return {CheckVerdict::failed, after_track_name(name, *decoded.report.failure)};
+  }
+  const std::string warnings = warning_lines(platform::console_text(decoded));
+  encoder::DumpFiles dumps;
+  for (std::size_t k = 0; k < dumps.size(); ++k) dumps[k] = platform::whole_bytes(decoded.files[k]);
+  const std::string verdict = rebuild_line(encoder::encode_track(dumps), input);
+  const bool clean = warnings.empty() && verdict == "rebuilds byte for byte.\n";
+  return {clean ? CheckVerdict::clean : CheckVerdict::warned,
+          after_track_name(name, warnings + verdict)};
+}
+
+std::string check_summary(const std::array<std::size_t, 3>& verdicts) {
+  const std::size_t tracks = verdicts[0] + verdicts[1] + verdicts[2];
+  return std::to_string(tracks) + (tracks == 1 ? " track" : " tracks") +
+         " checked: " + std::to_string(verdicts[0]) + " clean, " + std::to_string(verdicts[1]) +
+         " with warnings, " + std::to_string(verdicts[2]) + " failed.\n";
+}
+
+}  // namespace decoder
