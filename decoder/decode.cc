@@ -56,6 +56,7 @@ std::string after_track_name(std::string_view track_file_name, std::string_view 
 
 platform::RunOutcome decode_run(const DecodeInput& input, std::size_t memory_limit) {
   platform::RunOutcome out;
+  out.set_of = input.track_file_name;
   out.report.console = banner();
   if (!input.file) {
     out.report.failure = input.file.message_or("Can not open " + input.track_file_name + ". \n");

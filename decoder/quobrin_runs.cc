@@ -7,6 +7,7 @@
 #include "decoder/track_folders.h"
 #include "platform/files.h"
 #include "platform/run.h"
+#include "track/dump_kinds.h"
 
 namespace decoder {
 namespace {
@@ -29,12 +30,28 @@ platform::Outcome<platform::Folder> folder_to_write(const std::string& name) {
   return out;
 }
 
+// The five dumps' names, whose temporaries an ended run may have left.
+std::vector<std::string> dump_names() {
+  std::vector<std::string> names;
+  for (const track::DumpLayout& dump : track::kDumps) names.push_back(dump.file_name);
+  return names;
+}
+
+// Writes the dumps into the folder `prefix` ("" or "DIR/") under its
+// exclusive lock, released before the caller may remove the folder.
+bool write_dumps(platform::Console& console, const platform::RunOutcome& outcome,
+                 const std::string& prefix) {
+  platform::FolderLock lock(prefix, "quobrin");
+  return platform::enter_folder(console, lock, platform::LockKind::exclusive, prefix,
+                                dump_names()) &&
+         platform::carry_out(console, outcome) == 0;
+}
+
 // One track's run, its dumps in `folder` (the current folder when empty).
 bool decode_into(platform::Console& console, const TrackJob& job) {
   platform::RunOutcome outcome = decode_run(read_decode_input(job.track));
-  if (outcome.report.failed() || job.folder.empty()) {
-    return platform::carry_out(console, outcome) == 0;
-  }
+  if (outcome.report.failed()) return platform::carry_out(console, outcome) == 0;
+  if (job.folder.empty()) return write_dumps(console, outcome, "");
   const platform::Outcome<platform::Folder> folder = folder_to_write(job.folder);
   if (!folder) {
     console.print(outcome.report.console);
@@ -42,7 +59,7 @@ bool decode_into(platform::Console& console, const TrackJob& job) {
     return false;
   }
   for (platform::OutputFile& file : outcome.files) file.name = folder->name + "/" + file.name;
-  const bool written = platform::carry_out(console, outcome) == 0;
+  const bool written = write_dumps(console, outcome, folder->name + "/");
   if (!written && folder->result == platform::FolderResult::made) {
     platform::remove_made_folder(folder->name);
   }

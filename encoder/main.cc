@@ -60,6 +60,13 @@ int main(int argc, char** argv) {
   const platform::CommandLine line = platform::read_command_line(argc, argv, kProgram);
   if (line.reply) return platform::reply(console, line);
 
+  const std::string folder;  // the current one
+  platform::FolderLock lock(folder, "dravolt");
+  if (!platform::enter_folder(console, lock, platform::LockKind::shared, folder,
+                              {"newtrack.trk"})) {
+    return 1;
+  }
+
   encoder::EncodeOptions options;
   options.recompute = line.has("--recompute");
   DumpsInTurn dumps;

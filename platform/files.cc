@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/dos_names.h"
+#include "platform/folder_lock.h"
 #include "platform/platform_io.h"
 
 namespace platform {
@@ -99,16 +100,17 @@ Outcome<ReplacementFile> ReplacementFile::begin(const std::string& target_as_typ
   const std::string& target = found.found;
   struct stat st;
   const bool exists = entry_status(target, st) == 0;
+  // What is no file or link (a folder, a FIFO, a device) keeps its place
+  // and is never opened; a file we may not write keeps its name.
   if (exists && !is_link(st)) {
-    // A folder or a file we may not write keeps its name: refuse as DOS would.
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
     struct stat opened;
-    int probe = open_existing(target, O_WRONLY, opened);
+    int probe = open_existing(target, O_WRONLY, opened, true);
     if (probe < 0) return std::nullopt;
     close_file(probe);
   }
-  const std::string stem = target + ".tmp" + std::to_string(process_id()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = stem + std::to_string(attempt);
+    std::string temp = temporary_name(target, attempt);
     ListedTemporary listed;
     int fd = -1;
     {
@@ -122,11 +124,23 @@ Outcome<ReplacementFile> ReplacementFile::begin(const std::string& target_as_typ
         return std::nullopt;
       }
     }
-    if (fd >= 0) {
-      if (exists && S_ISREG(st.st_mode)) copy_permissions(fd, static_cast<unsigned>(st.st_mode));
-      return ReplacementFile(target, std::move(temp), fd, std::move(listed));
+    if (fd < 0) {
+      if (errno != EEXIST) break;
+      continue;
     }
-    if (errno != EEXIST) break;
+    int lock_fd = -1;
+#ifndef _WIN32
+    // Locked before anything is written; a later run that took the lock
+    // first (to remove what it took for an ended run's temporary) has
+    // removed the name, and the next one is tried.
+    if (!try_lock(fd, LockKind::exclusive) || !still_named(fd, temp) || (lock_fd = ::dup(fd)) < 0) {
+      close_file(fd);
+      listed.unlist();
+      continue;
+    }
+#endif
+    if (exists && S_ISREG(st.st_mode)) copy_permissions(fd, static_cast<unsigned>(st.st_mode));
+    return ReplacementFile(target, std::move(temp), fd, lock_fd, std::move(listed));
   }
   return std::nullopt;
 }
@@ -136,8 +150,10 @@ ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
       temp_(std::move(other.temp_)),
       fd_(other.fd_),
       complete_(other.complete_),
+      lock_fd_(other.lock_fd_),
       listed_(std::move(other.listed_)) {
   other.fd_ = -1;
+  other.lock_fd_ = -1;
   other.temp_.clear();
 }
 
@@ -149,8 +165,14 @@ void ReplacementFile::discard() {
   if (fd_ >= 0) close_file(fd_);
   fd_ = -1;
   if (!temp_.empty()) (void)remove_file(temp_.c_str());
+  placed();
+}
+
+void ReplacementFile::placed() {
   temp_.clear();
   listed_.unlist();
+  if (lock_fd_ >= 0) close_file(lock_fd_);
+  lock_fd_ = -1;
 }
 
 bool ReplacementFile::append(std::string_view piece) {
@@ -175,41 +197,48 @@ bool ReplacementFile::make_durable() {
   return synced && closed;
 }
 
-std::optional<std::size_t> put_in_place(std::span<ReplacementFile> files) {
+std::string folder_prefix(const std::string& path) {
+  const std::size_t sep = path.find_last_of(kPathSeparators);
+  return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+}
+
+SetOutcome put_in_place(std::span<ReplacementFile> files, const std::string& set_of,
+                        bool keep_earlier) {
+  SetOutcome out;
   // Every file on stable storage before any is renamed: their write-back
   // began as each was written, so the syncs wait for them together.
-  for (std::size_t k = 0; k < files.size(); ++k) {
-    if (!files[k].make_durable()) {
-      for (ReplacementFile& f : files) f.discard();
-      return k;
-    }
+  for (std::size_t k = 0; k < files.size() && out.result == SetResult::placed; ++k) {
+    if (files[k].temp_.empty() || !files[k].make_durable()) out = {SetResult::failed, k, {}};
   }
-  std::optional<std::size_t> failed;
-  {
-    SignalsHeld held;
-    for (std::size_t k = 0; k < files.size() && !failed; ++k) {
-      ReplacementFile& f = files[k];
-      if (f.temp_.empty() || !replace_by_rename(f.temp_, f.target_)) {
-        failed = k;
-        break;
+  if (out.result == SetResult::placed && !files.empty()) {
+    const std::string prefix = folder_prefix(files[0].target_);
+    if (files.size() == 1 && !keep_earlier) {
+      // One rename replaces one file whole.
+      SignalsHeld held;
+      FolderSync folder(prefix.empty() ? std::string(".") : prefix);
+      if (!folder.opened()) {
+        out = {SetResult::cannot_sync, 0, {}};
+      } else if (!replace_by_rename(files[0].temp_, files[0].target_)) {
+        out = {SetResult::failed, 0, {}};
+      } else {
+        files[0].placed();
+        if (!folder.sync()) out.result = SetResult::not_durable;
       }
-      f.temp_.clear();
-      f.listed_.unlist();
-    }
-    if (failed) {
-      for (std::size_t k = *failed; k < files.size(); ++k) files[k].discard();
+    } else {
+      std::vector<SetFile> set;
+      for (const ReplacementFile& f : files) set.push_back({f.target_, f.temp_});
+      out = replace_set(prefix, set, set_of, keep_earlier);
     }
   }
-  // A rename survives a power cut only once its folder is synced.
-  const std::size_t renamed = failed ? *failed : files.size();
-  std::string synced;
-  for (std::size_t k = 0; k < renamed; ++k) {
-    const std::string folder = folder_of(files[k].target_);
-    if (folder == synced) continue;
-    if (!sync_folder(folder)) return k;
-    synced = folder;
+  const bool in_place = out.result == SetResult::placed || out.result == SetResult::not_durable;
+  for (ReplacementFile& f : files) {
+    if (in_place) {
+      f.placed();
+    } else {
+      f.discard();
+    }
   }
-  return failed;
+  return out;
 }
 
 Folder make_folder(const std::string& name_as_typed) {

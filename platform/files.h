@@ -18,6 +18,7 @@
 
 #include "platform/bytes.h"
 #include "platform/file_read.h"
+#include "platform/file_set.h"
 #include "platform/run_guard.h"
 
 namespace platform {
@@ -45,11 +46,14 @@ Outcome<std::string> find_readable(const std::string& name);
 // replaced under that name; a new one gets 0666 less the umask, a replaced
 // regular file's permission bits are kept (never set-user-ID, set-group-ID
 // or sticky), and a symbolic link in the target's place is replaced, its
-// target left alone. Owner, hard links and ACLs are not kept.
+// target left alone. Owner, hard links and ACLs are not kept. The temporary
+// is locked while its run lives (see remove_stale_temporaries).
 class ReplacementFile {
  public:
-  // Nothing when the target could not be opened for writing (a folder, a
-  // read-only file) or no temporary file can be made beside it.
+  // Nothing when the target's place holds what is no file or link (a
+  // folder, a FIFO, a device: refused by its entry, never opened), a file
+  // that can not be opened for writing, or no temporary file can be made
+  // beside it.
   static Outcome<ReplacementFile> begin(const std::string& target);
 
   ReplacementFile(ReplacementFile&& other) noexcept;
@@ -67,28 +71,38 @@ class ReplacementFile {
   const std::string& target() const { return target_; }
 
  private:
-  friend std::optional<std::size_t> put_in_place(std::span<ReplacementFile> files);
-  ReplacementFile(std::string target, std::string temp, int fd, ListedTemporary listed)
-      : target_(std::move(target)), temp_(std::move(temp)), fd_(fd), listed_(std::move(listed)) {}
+  friend SetOutcome put_in_place(std::span<ReplacementFile> files, const std::string& set_of,
+                                 bool keep_earlier);
+  ReplacementFile(std::string target, std::string temp, int fd, int lock_fd, ListedTemporary listed)
+      : target_(std::move(target)),
+        temp_(std::move(temp)),
+        fd_(fd),
+        lock_fd_(lock_fd),
+        listed_(std::move(listed)) {}
   void discard();
   // Syncs and closes the complete temporary file.
   bool make_durable();
+  void placed();
 
   std::string target_;
   std::string temp_;  // empty once renamed or removed
   int fd_ = -1;
   bool complete_ = false;  // written whole, still open until it is synced
+  int lock_fd_ = -1;       // holds the temporary's lock once fd_ is closed
   ListedTemporary listed_;
 };
 
-// Syncs written files, renames them into place together, with signals
-// held, then syncs their folder: the index of the first that could not be
-// put in place, or nothing. When a sync fails, every file is removed and
-// none replaced; when a rename fails, those before it stay in place, it and
-// those after are removed. When a folder cannot be synced, the index is
-// that of its first file: the renames stand, but are not known to be on
-// stable storage.
-std::optional<std::size_t> put_in_place(std::span<ReplacementFile> files);
+// Syncs written files, all in one folder, then puts them into place: one
+// file is renamed over its target; several are replaced as one set (see
+// file_set.h), named after `set_of`, their earlier files kept in earlier-N
+// with `keep_earlier`. Every file is synced, and the folder opened for its
+// sync, before anything is renamed. On any result but `placed` and
+// `not_durable` every target is as it was and the temporaries are removed.
+SetOutcome put_in_place(std::span<ReplacementFile> files, const std::string& set_of = {},
+                        bool keep_earlier = false);
+
+// The folder part of a path: "" or "DIR/".
+std::string folder_prefix(const std::string& path);
 
 // A folder to write into, found under any case as a file is: made when
 // missing (one level only, 0777 less the umask), synced into its parent.

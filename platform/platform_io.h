@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/run_guard.h"
 
@@ -28,10 +29,12 @@ namespace platform {
 #ifdef _WIN32
 inline constexpr int kOpenFlags = O_BINARY | O_NOINHERIT;
 inline constexpr int kNonBlocking = 0;
+inline constexpr int kNoFollow = 0;
 inline constexpr const char* kPathSeparators = "/\\:";
 #else
 inline constexpr int kOpenFlags = O_CLOEXEC;
 inline constexpr int kNonBlocking = O_NONBLOCK;  // a FIFO must not hang the open
+inline constexpr int kNoFollow = O_NOFOLLOW;
 inline constexpr const char* kPathSeparators = "/";
 #endif
 
@@ -156,21 +159,48 @@ inline bool sync_file(int fd, const std::string& name) {
 #endif
 }
 
-// The folder's entries on stable storage, so that a rename or a new name
-// survives a power cut. Windows has no such call: the rename writes through.
-// A file system that cannot sync a folder (EINVAL) has nothing to do here.
-inline bool sync_folder(const std::string& folder) {
-  if (sync_refused(folder.c_str())) return false;
-#ifdef _WIN32
-  (void)folder;
-  return true;
-#else
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-  ::close(fd);
-  return synced;
+// A folder opened for its sync, before anything in it is renamed: a folder
+// that cannot be read (mode 0300) is known before any file is replaced.
+// Windows has no such call: the rename writes through.
+class FolderSync {
+ public:
+  explicit FolderSync(std::string folder) : folder_(std::move(folder)) {
+#ifndef _WIN32
+    fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 #endif
+  }
+  FolderSync(const FolderSync&) = delete;
+  FolderSync& operator=(const FolderSync&) = delete;
+  ~FolderSync() {
+    if (fd_ >= 0) close_file(fd_);
+  }
+  bool opened() const {
+    return fd_ != -1;
+  }
+
+  // The folder's entries on stable storage, so that a rename or a new name
+  // survives a power cut. A file system that cannot sync a folder (EINVAL)
+  // has nothing to do here.
+  bool sync() const {
+    if (sync_refused(folder_.c_str())) return false;
+#ifdef _WIN32
+    return true;
+#else
+    return fd_ >= 0 && (::fsync(fd_) == 0 || errno == EINVAL);
+#endif
+  }
+
+ private:
+  std::string folder_;
+#ifdef _WIN32
+  int fd_ = -2;  // nothing to open
+#else
+  int fd_ = -1;
+#endif
+};
+
+inline bool sync_folder(const std::string& folder) {
+  return FolderSync(folder).sync();
 }
 
 inline bool remove_file(const char* name) {
@@ -207,12 +237,32 @@ inline int process_id() {
 #endif
 }
 
+// On Windows a file that another program holds open (a virus scanner)
+// cannot be renamed for a moment, so the rename is tried for about a second.
 inline bool replace_by_rename(const std::string& from, const std::string& to) {
 #ifdef _WIN32
-  return MoveFileExA(from.c_str(), to.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return true;
+    const DWORD error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return false;
+    Sleep(50);
+  }
+  return false;
 #else
   return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
+}
+
+// Whether `fd` is still the file of that name: false once another run has
+// removed it (no link left) or put another file there.
+inline bool still_named(int fd, const std::string& name) {
+  struct stat opened, named;
+  if (::fstat(fd, &opened) != 0 || entry_status(name, named) != 0) return false;
+#ifdef _WIN32
+  return true;  // an open file cannot be removed or replaced there
+#else
+  return opened.st_nlink > 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 #endif
 }
 

@@ -63,6 +63,12 @@ struct RunOutcome {
   Report report;
   std::vector<OutputFile> files;
   std::string done;
+  // What the replaced files are of (the track file), named by a later run
+  // that finishes their replacement after an interruption.
+  std::string set_of;
+  // The earlier files hold other text than the new ones: they are kept in
+  // a new earlier-N in their folder.
+  bool keep_earlier = false;
 };
 
 // The whole console text of the run when every file is written as it

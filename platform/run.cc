@@ -1,8 +1,12 @@
 #include "platform/run.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
+#include "platform/file_set.h"
 #include "platform/files.h"
+#include "platform/message.h"
 
 namespace platform {
 namespace {
@@ -21,6 +25,35 @@ bool write_whole(ReplacementFile& out, const OutputFile& file) {
   if (!file.stream) return out.write(file.bytes.view());
   ReplacementSink sink(out);
   return file.stream(sink) && out.finish();
+}
+
+std::string kept_warning(const std::string& kept_in) {
+  return formatted("WARNING: the text files here held other text; they are kept in %s.\n",
+                   kept_in.c_str());
+}
+
+// Takes the lock, waiting for the run that holds it at most 5 s.
+bool wait_for(Console& console, FolderLock& lock, LockKind kind) {
+  using namespace std::chrono_literals;
+  const auto start = std::chrono::steady_clock::now();
+  bool said = false;
+  while (!lock.take(kind)) {
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (waited >= 5s) {
+      console.print(
+          formatted("%s is using the text files in this folder; nothing was done. Run this "
+                    "again once it has ended.\n",
+                    lock.holder().c_str()));
+      return false;
+    }
+    if (!said && waited >= 1s) {
+      console.print(formatted("Waiting for %s, which is using the text files in this folder...\n",
+                              lock.holder().c_str()));
+      said = true;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
 }
 
 // Writes a file that replaces its target into its temporary file, which
@@ -74,12 +107,45 @@ int carry_out(Console& console, const RunOutcome& outcome) {
     console.print(file.written);
   }
   if (!console.ok()) return 1;
-  if (std::optional<std::size_t> failed = put_in_place(written)) {
-    console.print(replaced[*failed]->cannot_place);
-    return 1;
+  const SetOutcome placed = put_in_place(written, outcome.set_of, outcome.keep_earlier);
+  if (placed.result == SetResult::failed) console.print(replaced[placed.failed]->cannot_place);
+  if (placed.result == SetResult::cannot_sync) {
+    console.print(
+        "Can not read this folder to make the new files durable; nothing was replaced.\n");
   }
+  if (!placed.kept_in.empty()) console.print(kept_warning(placed.kept_in));
+  if (placed.result == SetResult::not_durable) {
+    console.print(
+        "The new files are in place, but this folder could not be synced: they may not survive "
+        "a power cut.\n");
+  }
+  if (placed.result != SetResult::placed) return 1;
   console.print(outcome.done);
   return console.status();
+}
+
+bool enter_folder(Console& console, FolderLock& lock, LockKind kind, const std::string& prefix,
+                  const std::vector<std::string>& outputs) {
+  if (!wait_for(console, lock, kind)) return false;
+  if (has_record(prefix)) {
+    if (kind == LockKind::shared && !wait_for(console, lock, LockKind::exclusive)) return false;
+    const Interrupted interrupted = finish_interrupted(prefix);
+    if (interrupted.state == Interrupted::unreadable) {
+      console.print(
+          "textfiles.replacing, left by an interrupted run, can not be read; nothing was done. "
+          "Check the text files, then remove it.\n");
+      return false;
+    }
+    console.print(formatted(interrupted.state == Interrupted::finished
+                                ? "Finished replacing the text files of %s, interrupted earlier.\n"
+                                : "Could not finish replacing the text files of %s, interrupted "
+                                  "earlier; the earlier text files are back in place.\n",
+                            interrupted.set_of.c_str()));
+    if (!interrupted.kept_in.empty()) console.print(kept_warning(interrupted.kept_in));
+    if (kind == LockKind::shared && !lock.take(LockKind::shared)) return false;
+  }
+  remove_stale_temporaries(prefix, outputs);
+  return console.ok();
 }
 
 int reply(Console& console, const CommandLine& line) {

@@ -312,17 +312,13 @@ std::vector<Hostile> hostile_cases() {
                              std::string("\1\0\0\0\2\0\0\0\3\0\0\0\4\0\0\0\5\0\0\0ABCDEFGH", 28));
                        },
                    .not_under_wine = kLinuxTestBuild});
-  // Renaming the five fails at the third: the two before it stay in place.
-  cases.push_back({.name = "quobrin rename over elevdat.txt fails",
+  // A folder where the third dump stands once all five are written: that
+  // place is not replaced, and so neither are the others.
+  cases.push_back({.name = "quobrin folder in place of elevdat.txt",
                    .program = QUOBRIN_AT_POINTS_PATH,
                    .limits = at_point("wallsdat.txt", "folder:elevdat.txt"),
                    .console_end = "Can not write elevdat.txt. \n",
-                   .changed = {"headrdat.txt", "sctndat.txt", "elevdat.txt"},
-                   .check =
-                       [dumps](const ScratchDir& dir) {
-                         EXPECT_EQ(dir.read("headrdat.txt"), dumps[0].second);
-                         EXPECT_EQ(dir.read("sctndat.txt"), dumps[1].second);
-                       },
+                   .changed = {"elevdat.txt"},
                    .not_under_wine = kLinuxTestBuild});
   // A file's sync failing fails its write: nothing is put in place.
   for (const std::string& dump : all_dumps) {
@@ -549,6 +545,9 @@ TEST_P(HostileSetup, LeavesNothingBroken) {
     EXPECT_TRUE(r.out.ends_with(crlf(console_end))) << r.out;
   }
   auto after = snapshot(dir);
+  // The folder lock's file stays behind after a run that ends by a signal
+  // or an allocation failure.
+  if (c.status != 0) after.erase("textfiles.lock");
   for (const std::string& name : c.changed) {
     EXPECT_TRUE(after.count(name)) << name;
     before.erase(name);

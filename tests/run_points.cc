@@ -4,9 +4,12 @@
 // tavmerk's packed file, once it is open or created) it sends
 // the signal RUN_POINT_SIGNAL; with RUN_POINT_SIGNAL=memory it fails an
 // allocation there, and with folder:NAME it puts a folder in NAME's place,
-// so that renaming over NAME fails. With RUN_POINT_SIGNAL=sync the sync of
-// the file or folder named by RUN_POINT fails instead. The shipped programs
-// read no environment variable.
+// so that renaming over NAME, or to NAME, fails (a %p in NAME stands for
+// the process id, as in the names of the run's own files). With
+// RUN_POINT_SIGNAL=sync the sync of the file or folder named by RUN_POINT
+// fails instead. The points of the replacement of a set of files are named
+// in platform/file_set.cc ("record written", "moving NAME", "placing NAME",
+// ...). The shipped programs read no environment variable.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "platform/run_guard.h"
 
@@ -25,8 +29,11 @@ void reached(const char* where) {
   if (point == nullptr || what == nullptr || std::strcmp(point, where) != 0) return;
   if (std::strcmp(what, "memory") == 0) throw std::bad_alloc();
   if (std::strncmp(what, "folder:", 7) == 0) {
-    ::unlink(what + 7);
-    ::mkdir(what + 7, 0755);
+    std::string name = what + 7;
+    const std::size_t pid = name.find("%p");
+    if (pid != std::string::npos) name.replace(pid, 2, std::to_string(::getpid()));
+    ::unlink(name.c_str());
+    ::mkdir(name.c_str(), 0755);
     return;
   }
   ::raise(std::atoi(what));

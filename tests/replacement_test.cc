@@ -1,0 +1,263 @@
+// The five dumps are one set whatever ends a run: a SIGKILL at each step of
+// their replacement, a rename that fails part way, two runs at once, a
+// folder that can not be read for its sync; the run after an interruption
+// finishes it and removes what ended runs left behind.
+//
+// Not under wine: the test-only builds, SIGKILL, flock and mode bits are
+// POSIX.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "tests/dump_set.h"
+#include "tests/scratch.h"
+#include "tests/track_builder.h"
+#include "track/dump_kinds.h"
+
+namespace {
+
+using testing_support::crlf;
+using testing_support::ScratchDir;
+
+const char* const kPosixOnly =
+    "the test-only builds, SIGKILL, file locks and folder modes here are POSIX";
+
+// A track's dumps as quobrin writes them for the file `name`.
+std::vector<std::string> dumps_of(const track::TrackImage& image, const std::string& name) {
+  const testing_support::DumpSet set = testing_support::format_dumps(image, name);
+  std::vector<std::string> out;
+  for (const auto& file : set.files) out.emplace_back(file->view());
+  return out;
+}
+
+track::TrackImage other_track() {
+  testing_support::TrackBuilder b;
+  for (int s = 0; s < 6; ++s) b.section(testing_support::wallsubset(s, 2));
+  return b.widthtype(1).grass(std::vector<int32_t>(12, 7)).image();
+}
+
+// The earlier set (of a.trk) in the folder and t.trk, whose set replaces it.
+struct Sets {
+  track::TrackImage earlier_image = other_track();
+  track::TrackImage new_image = testing_support::demo_track().image();
+  std::vector<std::string> earlier = dumps_of(earlier_image, "a.trk");
+  std::vector<std::string> fresh = dumps_of(new_image, "t.trk");
+
+  void lay_out(const ScratchDir& dir) const {
+    dir.write("t.trk", testing_support::track_file_bytes(new_image));
+    for (std::size_t k = 0; k < earlier.size(); ++k) {
+      dir.write(track::kDumps[k].file_name, earlier[k]);
+    }
+  }
+};
+
+std::vector<std::string> dumps_in(const ScratchDir& dir) {
+  std::vector<std::string> out;
+  for (const track::DumpLayout& dump : track::kDumps) {
+    out.push_back(dir.exists(dump.file_name) ? dir.read(dump.file_name) : "(missing)");
+  }
+  return out;
+}
+
+// Nothing of a replacement is left: no temporary, no file moved aside, no record.
+void expect_no_leftovers(const ScratchDir& dir) {
+  for (const std::string& entry : dir.entries()) {
+    EXPECT_EQ(entry.find(".tmp"), std::string::npos) << entry;
+    EXPECT_EQ(entry.find(".old"), std::string::npos) << entry;
+    EXPECT_NE(entry, "textfiles.replacing");
+  }
+}
+
+testing_support::RunLimits at_point(const std::string& point, const std::string& what) {
+  testing_support::RunLimits limits;
+  limits.environment = {{"RUN_POINT", point}, {"RUN_POINT_SIGNAL", what}};
+  return limits;
+}
+
+std::vector<std::string> set_points() {
+  std::vector<std::string> points = {"record written"};
+  for (const track::DumpLayout& dump : track::kDumps) {
+    points.push_back(std::string("moving ") + dump.file_name);
+    points.push_back(std::string("placing ") + dump.file_name);
+  }
+  points.push_back("placed");
+  points.push_back("removing the record");
+  return points;
+}
+
+const std::string kFinished = "Finished replacing the text files of t.trk, interrupted earlier.\n";
+
+TEST(Replacement, KilledAtEachStepTheNextRunFinishesIt) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  const Sets sets;
+  const std::vector<std::string> points = set_points();
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    SCOPED_TRACE(points[k]);
+    ScratchDir dir;
+    sets.lay_out(dir);
+    auto killed = testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"t.trk"}, dir.path(),
+                                               at_point(points[k], std::to_string(SIGKILL)));
+    ASSERT_EQ(killed.signal, SIGKILL);
+    ASSERT_TRUE(dir.exists("textfiles.replacing"));
+
+    // Every other point is finished by dravolt, the others by quobrin.
+    const bool by_dravolt = k % 2 == 0;
+    auto next = by_dravolt ? testing_support::run_program(DRAVOLT_PATH, {}, dir.path())
+                           : testing_support::run_program(QUOBRIN_PATH, {"t.trk"}, dir.path());
+    EXPECT_EQ(next.status, 0) << next.out;
+    EXPECT_TRUE(next.out.starts_with(crlf(kFinished))) << next.out;
+    EXPECT_EQ(dumps_in(dir), sets.fresh);
+    expect_no_leftovers(dir);
+    if (by_dravolt) {
+      EXPECT_EQ(dir.read("newtrack.trk"), testing_support::track_file_bytes(sets.new_image));
+    }
+  }
+}
+
+TEST(Replacement, TemporariesOfEndedRunsAreRemovedAndNoOthers) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  const Sets sets;
+  ScratchDir dir;
+  sets.lay_out(dir);
+  // Killed with every temporary written, before the record: the earlier set stands.
+  auto killed = testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"t.trk"}, dir.path(),
+                                             at_point("wallsdat.txt", std::to_string(SIGKILL)));
+  ASSERT_EQ(killed.signal, SIGKILL);
+  EXPECT_FALSE(dir.exists("textfiles.replacing"));
+  EXPECT_EQ(dumps_in(dir), sets.earlier);
+  std::size_t temporaries = 0;
+  for (const std::string& entry : dir.entries())
+    temporaries += entry.find(".tmp") != std::string::npos;
+  EXPECT_EQ(temporaries, 5u);
+
+  // One that a live run holds (locked), and names that are not ours, stay.
+  dir.write("headrdat.txt.tmp1-0", "a live run's");
+  const int held = ::open(dir.file("headrdat.txt.tmp1-0").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  dir.write("notes.tmp1-0", "the user's");
+  dir.write("headrdat.txt.tmp", "the user's");
+
+  // dravolt removes only its own output's: the dumps' are quobrin's.
+  auto rebuilt = testing_support::run_program(DRAVOLT_PATH, {}, dir.path());
+  EXPECT_EQ(rebuilt.status, 0);
+  EXPECT_EQ(dir.read("newtrack.trk"), testing_support::track_file_bytes(sets.earlier_image));
+  auto decoded = testing_support::run_program(QUOBRIN_PATH, {"t.trk"}, dir.path());
+  EXPECT_EQ(decoded.status, 0);
+  EXPECT_EQ(dumps_in(dir), sets.fresh);
+  std::vector<std::string> expected = {"headrdat.txt.tmp1-0", "notes.tmp1-0", "headrdat.txt.tmp"};
+  for (const std::string& entry : dir.entries()) {
+    if (entry.find(".tmp") != std::string::npos) {
+      EXPECT_NE(std::find(expected.begin(), expected.end(), entry), expected.end()) << entry;
+    }
+  }
+  for (const std::string& name : expected) EXPECT_TRUE(dir.exists(name)) << name;
+  ::close(held);
+}
+
+TEST(Replacement, RenameFailingPartWayPutsTheEarlierDumpsBack) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  const Sets sets;
+  ScratchDir dir;
+  sets.lay_out(dir);
+  // Moving the third dump aside fails, as a dump owned by another user in a
+  // sticky folder does: the two before it are already in place.
+  auto r =
+      testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"t.trk"}, dir.path(),
+                                   at_point("moving elevdat.txt", "folder:elevdat.txt.old%p-0"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.ends_with(crlf("done\nCan not write elevdat.txt. \n"))) << r.out;
+  EXPECT_EQ(dumps_in(dir), sets.earlier);
+  for (const std::string& entry : dir.entries()) {
+    if (entry.starts_with("elevdat.txt.old")) ::rmdir(dir.file(entry).c_str());
+  }
+  expect_no_leftovers(dir);
+  auto rebuilt = testing_support::run_program(DRAVOLT_PATH, {}, dir.path());
+  EXPECT_EQ(rebuilt.status, 0);
+  EXPECT_EQ(rebuilt.out.find("Finished"), std::string::npos);
+  EXPECT_EQ(dir.read("newtrack.trk"), testing_support::track_file_bytes(sets.earlier_image));
+}
+
+TEST(Replacement, TwoRunsAtOnceEachReplaceTheWholeSet) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  const Sets sets;
+  const std::vector<std::string> other = dumps_of(sets.earlier_image, "a.trk");
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    ScratchDir dir;
+    sets.lay_out(dir);
+    dir.write("a.trk", testing_support::track_file_bytes(sets.earlier_image));
+    testing_support::RunResult first, second;
+    std::thread one(
+        [&] { first = testing_support::run_program(QUOBRIN_PATH, {"t.trk"}, dir.path()); });
+    std::thread two(
+        [&] { second = testing_support::run_program(QUOBRIN_PATH, {"a.trk"}, dir.path()); });
+    one.join();
+    two.join();
+    for (const auto* r : {&first, &second}) {
+      EXPECT_EQ(r->status, 0) << r->out;
+      EXPECT_TRUE(r->out.ends_with("done\r\n")) << r->out;
+    }
+    const std::vector<std::string> found = dumps_in(dir);
+    EXPECT_TRUE(found == sets.fresh || found == other);
+    expect_no_leftovers(dir);
+  }
+}
+
+// A folder that may be written but not read (mode 0300) can not be synced:
+// nothing is replaced, and the run says why.
+TEST(Replacement, FolderThatCanNotBeReadReplacesNothing) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  const Sets sets;
+  ScratchDir dir;
+  sets.lay_out(dir);
+  dir.write("newtrack.trk", "earlier newtrack.trk");
+  const std::string message =
+      "Can not read this folder to make the new files durable; nothing was replaced.\n";
+  testing_support::RunLimits as_nobody;
+  if (::geteuid() == 0) {  // root may read any folder: the runs are made as another user
+    as_nobody.unprivileged = true;
+    testing_support::unprivileged_folder(dir.path());
+    for (const std::string& entry : dir.entries())
+      testing_support::unprivileged_folder(dir.file(entry));
+  }
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0300), 0);
+  auto decoded = testing_support::run_program(QUOBRIN_PATH, {"t.trk"}, dir.path(), as_nobody);
+  auto rebuilt = testing_support::run_program(DRAVOLT_PATH, {}, dir.path(), as_nobody);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
+  EXPECT_EQ(decoded.status, 1);
+  EXPECT_TRUE(decoded.out.ends_with("done\r\n" + crlf(message))) << decoded.out;
+  EXPECT_EQ(rebuilt.status, 1);
+  EXPECT_TRUE(rebuilt.out.ends_with("OK.\r\n" + crlf(message))) << rebuilt.out;
+  EXPECT_EQ(dumps_in(dir), sets.earlier);
+  EXPECT_EQ(dir.read("newtrack.trk"), "earlier newtrack.trk");
+  expect_no_leftovers(dir);
+}
+
+// A FIFO in an output's place is refused by its entry, as a folder is, and
+// never opened: a reader waiting on it would take the open for a writer.
+TEST(Replacement, FifoInTheOutputsPlaceIsRefusedUnopened) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  const Sets sets;
+  ScratchDir dir;
+  for (std::size_t k = 0; k < sets.fresh.size(); ++k) {
+    dir.write(track::kDumps[k].file_name, sets.fresh[k]);
+  }
+  ASSERT_EQ(::mkfifo(dir.file("newtrack.trk").c_str(), 0644), 0);
+  const int reader = ::open(dir.file("newtrack.trk").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  auto r = testing_support::run_program(DRAVOLT_PATH, {}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.ends_with(crlf("Can not open newtrack.trk.\n"))) << r.out;
+  struct stat st;
+  ASSERT_EQ(::lstat(dir.file("newtrack.trk").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ::close(reader);
+  expect_no_leftovers(dir);
+}
+
+}  // namespace
