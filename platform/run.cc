@@ -6,7 +6,7 @@
 
 #include "platform/file_set.h"
 #include "platform/files.h"
-#include "platform/message.h"
+#include "platform/formatted.h"
 
 namespace platform {
 namespace {

@@ -196,6 +196,10 @@ const char* const kLinuxTestBuild =
     "Windows has no SIGINT, SIGTERM or SIGHUP to end a run with)";
 const char* const kWineNeedsMemory = "wine itself does not start within a 48 MiB address space";
 const char* const kNoModeBits = "Windows files have no set-user-ID or execute bits";
+// The dumps' earlier files are moved aside before the new ones go in, and
+// wine moves the file a Unix symbolic link points to instead of the link.
+const char* const kLinkFollowedByWine =
+    "under wine a Unix symbolic link looks like a plain file, and moving it moves its target";
 const char* const kNoCaseTwins = "a Windows folder cannot hold two names that differ only in case";
 
 testing_support::RunLimits at_point(const std::string& output, const std::string& what) {
@@ -416,7 +420,8 @@ std::vector<Hostile> hostile_cases() {
          .console_end = quobrin ? "" : "End of program.\n",
          .ends_as_a_good_run = quobrin,
          .changed = quobrin ? all_dumps : std::vector<std::string>{output},
-         .check = [output, fresh](const ScratchDir& dir) { expect_mode(dir, output, fresh); }});
+         .check = [output, fresh](const ScratchDir& dir) { expect_mode(dir, output, fresh); },
+         .not_under_wine = quobrin ? kLinkFollowedByWine : nullptr});
   }
   for (const std::string target : {"../x.bin", "sub/x.bin", "/tmp/x.bin", "C:X.BIN", "nul.3do"}) {
     cases.push_back(
