@@ -6,24 +6,21 @@
 #include "decoder/track_compare.h"
 #include "decoder/track_folders.h"
 #include "platform/files.h"
+#include "platform/formatted.h"
 #include "platform/run.h"
 #include "track/dump_kinds.h"
 
 namespace decoder {
 namespace {
 
-std::string plural(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 // The folder to write into, made when missing; the refusal otherwise.
 platform::Outcome<platform::Folder> folder_to_write(const std::string& name) {
   platform::Outcome<platform::Folder> out;
   const platform::Folder folder = platform::make_folder(name);
   if (folder.result == platform::FolderResult::not_a_folder) {
-    out.refusal = "quobrin: " + name + " is not a folder.\n";
+    out.refusal = platform::formatted("quobrin: %s is not a folder.\n", name.c_str());
   } else if (folder.result == platform::FolderResult::cannot_make) {
-    out.refusal = "quobrin: Can not make the folder " + name + ".\n";
+    out.refusal = platform::formatted("quobrin: Can not make the folder %s.\n", name.c_str());
   } else {
     out.emplace(folder);
   }
@@ -96,8 +93,10 @@ int decode_tracks(platform::Console& console, const std::vector<std::string>& tr
     platform::remove_made_folder(inside->name);
   }
   if (tracks.size() > 1) {
-    console.print(plural(tracks.size() - failed, "track", "tracks") + " decoded, " +
-                  std::to_string(failed) + " failed.\n");
+    const std::size_t decoded = tracks.size() - failed;
+    console.print(platform::formatted(
+        decoded == 1 ? "%zu track decoded, %zu failed.\n" : "%zu tracks decoded, %zu failed.\n",
+        decoded, failed));
   }
   return console.status(failed == 0 ? 0 : 1);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "encoder/track_encoder.h"
+#include "platform/formatted.h"
 #include "platform/run.h"
 
 namespace decoder {
@@ -32,8 +33,9 @@ std::string rebuild_line(const encoder::Encoding& rebuilt, const DecodeInput& in
     return "rebuilds byte for byte.\n";
   }
   const auto differ = std::mismatch(track.begin(), track.end(), file.begin(), file.end());
-  return "does not rebuild byte for byte: the rebuilt track differs from byte offset " +
-         std::to_string(differ.first - track.begin()) + " on.\n";
+  return platform::formatted(
+      "does not rebuild byte for byte: the rebuilt track differs from byte offset %zu on.\n",
+      static_cast<std::size_t>(differ.first - track.begin()));
 }
 
 }  // namespace
@@ -55,9 +57,10 @@ TrackCheck check_track(const DecodeInput& input) {
 
 std::string check_summary(const std::array<std::size_t, 3>& verdicts) {
   const std::size_t tracks = verdicts[0] + verdicts[1] + verdicts[2];
-  return std::to_string(tracks) + (tracks == 1 ? " track" : " tracks") +
-         " checked: " + std::to_string(verdicts[0]) + " clean, " + std::to_string(verdicts[1]) +
-         " with warnings, " + std::to_string(verdicts[2]) + " failed.\n";
+  return platform::formatted(
+      tracks == 1 ? "%zu track checked: %zu clean, %zu with warnings, %zu failed.\n"
+                  : "%zu tracks checked: %zu clean, %zu with warnings, %zu failed.\n",
+      tracks, verdicts[0], verdicts[1], verdicts[2]);
 }
 
 }  // namespace decoder

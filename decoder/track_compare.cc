@@ -5,6 +5,7 @@
 #include <span>
 
 #include "decoder/track_reader.h"
+#include "platform/formatted.h"
 #include "track/walls.h"
 
 namespace decoder {
@@ -332,8 +333,9 @@ std::string comparison_text(const TrackComparison& comparison) {
   for (std::size_t k = 0; k < shown; ++k) text += comparison.differences[k].text + "\n";
   const std::size_t rest = comparison.differences.size() - shown;
   if (rest > 0) {
-    text += std::to_string(rest) + (rest == 1 ? " more difference, " : " more differences, ") +
-            std::to_string(comparison.differences.size()) + " in all.\n";
+    text += platform::formatted(
+        rest == 1 ? "%zu more difference, %zu in all.\n" : "%zu more differences, %zu in all.\n",
+        rest, comparison.differences.size());
   }
   return text;
 }

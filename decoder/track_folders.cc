@@ -1,6 +1,7 @@
 #include "decoder/track_folders.h"
 
 #include "platform/dos_names.h"
+#include "platform/formatted.h"
 
 namespace decoder {
 
@@ -26,9 +27,10 @@ TrackFolders track_folders(const std::vector<std::string>& tracks,
     const std::string folder = own_folder_name(track);
     for (const TrackJob& earlier : out.jobs) {
       if (!platform::same_ignoring_case(platform::last_component(earlier.folder), folder)) continue;
-      out.refusal = "quobrin: " + earlier.track + " and " + track +
-                    " would both go into the folder " + earlier.folder +
-                    ".\nDecode them in two runs, or rename one; nothing was written.\n";
+      out.refusal = platform::formatted(
+          "quobrin: %s and %s would both go into the folder %s.\n"
+          "Decode them in two runs, or rename one; nothing was written.\n",
+          earlier.track.c_str(), track.c_str(), earlier.folder.c_str());
       return out;
     }
     out.jobs.push_back({track, inside + folder});

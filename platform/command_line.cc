@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/formatted.h"
+
 namespace platform {
 
 bool CommandLine::has(std::string_view long_name) const {
@@ -36,8 +38,8 @@ std::string refusal(const ProgramInfo& program, std::string_view arg, const Prog
   if (option == nullptr) {
     return name + ": unknown option " + std::string(arg) + "; see " + name + " --help.\n";
   }
-  return name + ": " + std::string(arg) + " needs " + std::string(option->value_name) +
-         " after it; see " + name + " --help.\n";
+  return formatted("%s: %s needs %s after it; see %s --help.\n", name.c_str(),
+                   std::string(arg).c_str(), std::string(option->value_name).c_str(), name.c_str());
 }
 
 }  // namespace

@@ -187,6 +187,11 @@ TEST(TrackCompare, ConsoleShowsAtMostTwoHundredLines) {
       << text.substr(text.size() - 80);
 }
 
+// A word with `delta` added, wrapping as the track's words do.
+int32_t plus(int32_t word, uint32_t delta) {
+  return static_cast<int32_t>(static_cast<uint32_t>(word) + delta);
+}
+
 // The words of an image in file order, with what the dumps call each.
 std::vector<int32_t> all_words(const track::TrackImage& im) {
   std::vector<int32_t> words(im.header.word.begin(), im.header.word.end());
@@ -218,9 +223,9 @@ TEST(TrackCompare, EqualLengthEditsAreTheWordsThatDiffer) {
       // A record count keeps its low 16 bits, which alone count records.
       const bool count = &a == &new_image.walls && counts.contains(k);
       const auto delta = static_cast<uint32_t>(count ? (rng() % 1000 + 1) << 16 : rng() % 5000 + 1);
-      a[k] = static_cast<int32_t>(static_cast<uint32_t>(a[k]) + delta);
+      a[k] = plus(a[k], delta);
     }
-    new_image.header.word[0] += static_cast<int32_t>(rng() % 2);
+    new_image.header.word[0] = plus(new_image.header.word[0], static_cast<uint32_t>(rng() % 2));
     std::vector<std::pair<int32_t, int32_t>> plain;
     const std::vector<int32_t> a = all_words(old_image), b = all_words(new_image);
     for (std::size_t k = 0; k < a.size(); ++k) {
@@ -416,7 +421,10 @@ TrackBuilder edited(TrackBuilder b, std::mt19937& rng) {
                      {static_cast<int32_t>(rng()), 7, 8});
         break;
       case 2:
-        if (!grass.empty()) grass[pick(grass.size())] += 1;
+        if (!grass.empty()) {
+          int32_t& v = grass[pick(grass.size())];
+          v = plus(v, 1);
+        }
         break;
       case 3:
       case 4:
@@ -429,7 +437,10 @@ TrackBuilder edited(TrackBuilder b, std::mt19937& rng) {
                              {1, 2, 3, 4, static_cast<int32_t>(rng())});
           }
           s.fixed[12] = static_cast<int32_t>(s.records.size());
-          if (!s.records.empty() && pick(2) == 0) s.records[pick(s.records.size())][pick(5)] -= 3;
+          if (!s.records.empty() && pick(2) == 0) {
+            int32_t& v = s.records[pick(s.records.size())][pick(5)];
+            v = plus(v, 3);
+          }
         }
         break;
       case 5:
