@@ -4,6 +4,7 @@
 
 #include "decoder/text_dump.h"
 #include "decoder/track_reader.h"
+#include "platform/formatted.h"
 #include "track/dump_kinds.h"
 
 namespace decoder {
@@ -34,7 +35,9 @@ platform::OutputFile dump_file(const track::DumpLayout& dump,
   file.cannot_place = "Can not write " + name + ". \n";
   file.written = "done\n";
   if (!formatted.follows_sections) {
-    file.written += "WARNING: " + name + " does not follow the trksectionptr table.\n";
+    file.warnings.push_back(
+        {platform::Severity::warning, name, 0,
+         platform::formatted("%s does not follow the trksectionptr table.", name.c_str())});
   }
   return file;
 }
@@ -59,7 +62,7 @@ platform::RunOutcome decode_run(const DecodeInput& input, std::size_t memory_lim
   out.set_of = input.track_file_name;
   out.report.console = banner();
   if (!input.file) {
-    out.report.failure = input.file.message_or("Can not open " + input.track_file_name + ". \n");
+    out.report.fail(input.file.message_or("Can not open " + input.track_file_name + ". \n"));
     return out;
   }
   auto reading = std::make_shared<TrackReading>(

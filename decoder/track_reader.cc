@@ -80,7 +80,8 @@ std::string eight_times(int64_t product) {
 // than its low 16 bits: the block was read by the 16-bit count. When the
 // counts still rebuild the track as it is, the line says how the header is
 // read; otherwise that dravolt cannot rebuild it from the dumps.
-std::string wrapped_count_warnings(const track::TrackHeader& h, const track::TrackCounts& c) {
+void warn_of_wrapped_counts(const track::TrackHeader& h, const track::TrackCounts& c,
+                            const std::string& track_file_name, platform::Report& report) {
   const int64_t sections = h.section_count();
   const int64_t product = sections * h.widthtype();
   constexpr int64_t kEightTimesFits = int64_t{1} << 59;
@@ -93,31 +94,30 @@ std::string wrapped_count_warnings(const track::TrackHeader& h, const track::Tra
     std::string full;
     uint16_t held;
   } counts[] = {
-      {"WARNING: header word 4 is %s; its low 16 bits, %u, are read.\n",
-       "WARNING: the trksectionptr count is %s in full but %u in 16 bits; this track will not "
-       "rebuild as it is.\n",
+      {"header word 4 is %s; its low 16 bits, %u, are read.",
+       "the trksectionptr count is %s in full but %u in 16 bits; this track will not "
+       "rebuild as it is.",
        sections != c.sections, std::to_string(sections), c.sections},
-      {"WARNING: header words 3 and 4 give %s elevation words; the low 16 bits, %u, are read.\n",
-       "WARNING: the elevation count is %s in full but %u in 16 bits; this track will not "
-       "rebuild as it is.\n",
+      {"header words 3 and 4 give %s elevation words; the low 16 bits, %u, are read.",
+       "the elevation count is %s in full but %u in 16 bits; this track will not "
+       "rebuild as it is.",
        elevation_wraps, eight_times(product), c.elevation},
-      {"WARNING: header word 5 gives %s grass words; the low 16 bits, %u, are read.\n",
-       "WARNING: the grass count is %s in full but %u in 16 bits; this track will not rebuild "
-       "as it is.\n",
+      {"header word 5 gives %s grass words; the low 16 bits, %u, are read.",
+       "the grass count is %s in full but %u in 16 bits; this track will not rebuild "
+       "as it is.",
        h.grass_bytes() / 4 != c.grass, std::to_string(h.grass_bytes() / 4), c.grass},
-      {"WARNING: header word 6 gives %s walls words; the low 16 bits, %u, are read.\n",
-       "WARNING: the walls count is %s in full but %u in 16 bits; this track will not rebuild "
-       "as it is.\n",
+      {"header word 6 gives %s walls words; the low 16 bits, %u, are read.",
+       "the walls count is %s in full but %u in 16 bits; this track will not rebuild "
+       "as it is.",
        h.walls_bytes() / 4 != c.walls, std::to_string(h.walls_bytes() / 4), c.walls},
   };
   const bool rebuilds = track::rebuilds_as_is(h);
-  std::string out;
   for (const Count& count : counts) {
     if (!count.wraps) continue;
-    out += platform::formatted(rebuilds ? count.read : count.unbuilt, count.full.c_str(),
-                               unsigned{count.held});
+    report.warn({platform::Severity::warning, track_file_name, 0,
+                 platform::formatted(rebuilds ? count.read : count.unbuilt, count.full.c_str(),
+                                     unsigned{count.held})});
   }
-  return out;
 }
 
 // Header words 5 and 6 give the grass and walls lengths in whole words.
@@ -183,10 +183,11 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
   };
   for (const auto& block : blocks) {
     if (!read_array(source, budget, block.array, block.count)) {
-      r.report.failure = block.failure;
+      std::string message = block.failure;
       if (block.count > track::kDecoderArrayLimit) {
-        *r.report.failure += track::block_limit_line(track::dump_layout(block.kind), block.count);
+        message += track::block_limit_line(track::dump_layout(block.kind), block.count);
       }
+      r.report.fail(std::move(message));
       return r;
     }
     r.report.console += block.read;
@@ -198,21 +199,22 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
   const uint16_t checksum = track::length_checksum(r.image.header);
   const uint16_t end = track::low16(static_cast<uint32_t>(source.position()));
   if (checksum != end || source.ended() || !whole_words(r.image.header)) {
-    r.report.failure =
+    r.report.fail(
         "WARNING:\nFile length checksum error. DATA READ IS INCORRECT.\n"
         "Checksum for position of EOF is = 0x" +
         upper_hex(checksum) +
         " bytes  \n"
         "   while the file pointer is at 0x" +
         upper_hex(end) + " bytes at the end of the file read.\n" +
-        length_line(r.image.header, file_length);
+        length_line(r.image.header, file_length));
     return r;
   }
-  r.report.console += wrapped_count_warnings(r.image.header, c);
+  warn_of_wrapped_counts(r.image.header, c, name, r.report);
   const auto end_of_walls = static_cast<int64_t>(source.position());
   if (file_length && *file_length > end_of_walls) {
-    r.report.console += "WARNING: " + std::to_string(*file_length - end_of_walls) +
-                        " bytes after the walls data are not in the text files.\n";
+    r.report.warn({platform::Severity::warning, name, 0,
+                   platform::formatted("%lld bytes after the walls data are not in the text files.",
+                                       static_cast<long long>(*file_length - end_of_walls))});
   }
   r.report.console += "Closing " + name + " file\n\n";
   return r;

@@ -23,9 +23,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "encoder/dump_fields.h"
 #include "platform/bytes.h"
+#include "platform/report.h"
 
 namespace encoder {
 
@@ -85,9 +87,18 @@ class DumpText {
                : std::string_view(end_ + 1, static_cast<std::size_t>(file_end_ - end_ - 1));
   }
 
-  // Warnings met while reading, in the order met ("\n" line ends).
-  void warn(std::string_view line) { warnings_ += line; }
-  const std::string& warnings() const { return warnings_; }
+  // A warning about the line where `at` stands, and one about the whole
+  // file (whose text names it).
+  platform::Diagnostic warning_at(const char* at, std::string text) const {
+    return {platform::Severity::warning, std::string(name_), line_at(at), std::move(text)};
+  }
+  platform::Diagnostic file_warning(std::string text) const {
+    return {platform::Severity::warning, std::string(name_), 0, std::move(text)};
+  }
+
+  // Warnings met while reading, in the order met.
+  void warn(platform::Diagnostic warning) { warnings_.push_back(std::move(warning)); }
+  const std::vector<platform::Diagnostic>& warnings() const { return warnings_; }
 
  private:
   static const char* decoder_field(const char* p, int32_t& word);
@@ -104,7 +115,7 @@ class DumpText {
   const char* file_end_;
   bool utf16_;              // the file starts with a UTF-16 byte order mark
   bool too_large_ = false;  // the last read failed on a number beyond 32 bits
-  std::string warnings_;
+  std::vector<platform::Diagnostic> warnings_;
 };
 
 namespace detail {

@@ -150,30 +150,32 @@ void RowLabels::carry() {
 
 void RowLabels::differs(int64_t label) {
   if (differing_++ > 0) return;
-  text_.warn("WARNING: " + text_.where(text_.position()) + ": row " + std::to_string(row_) +
-             " is labelled " + std::to_string(label) +
-             ": a number may be missing or extra before it.\n");
+  text_.warn(text_.warning_at(
+      text_.position(),
+      platform::formatted("row %d is labelled %lld: a number may be missing or extra before it.",
+                          row_, static_cast<long long>(label))));
 }
 
 void RowLabels::finish() {
   if (differing_ > 1) {
-    text_.warn("WARNING: " + std::string(text_.file_name()) + ": " +
-               std::to_string(differing_ - 1) + " more row labels differ.\n");
+    text_.warn(text_.file_warning(platform::formatted(
+        "%s: %d more row labels differ.", std::string(text_.file_name()).c_str(), differing_ - 1)));
   }
 }
 
 void CheckedLineSkips::check(const char* from, const char* to) {
   const char* number = number_word_in(text_, from, to);
   if (number != nullptr && ++holding_numbers_ <= 10) {
-    text_.warn("WARNING: " + text_.where(number) +
-               ": this line is skipped, so the numbers on it are not read.\n");
+    text_.warn(
+        text_.warning_at(number, "this line is skipped, so the numbers on it are not read."));
   }
 }
 
 void CheckedLineSkips::finish() {
   if (holding_numbers_ > 10) {
-    text_.warn("WARNING: " + std::string(text_.file_name()) + ": " +
-               std::to_string(holding_numbers_ - 10) + " more skipped lines hold numbers.\n");
+    text_.warn(text_.file_warning(platform::formatted("%s: %d more skipped lines hold numbers.",
+                                                      std::string(text_.file_name()).c_str(),
+                                                      holding_numbers_ - 10)));
   }
 }
 
@@ -184,9 +186,8 @@ std::optional<std::string> check_nothing_left(DumpText& text, const char* number
   if (const char* digit = first_word_with_digit(left, text.end())) {
     return platform::formatted(numbers_left, text.where(digit).c_str());
   }
-  text.warn(platform::formatted(
-      "WARNING: %s: the text from this line on is not read; the header's counts need no more.\n",
-      text.where(left).c_str()));
+  text.warn(text.warning_at(
+      left, "the text from this line on is not read; the header's counts need no more."));
   return std::nullopt;
 }
 
@@ -233,7 +234,8 @@ std::optional<std::string> named_track(std::string_view dump, std::string_view f
   return span->line.substr(span->start, span->length);
 }
 
-std::optional<std::string> TrackNames::check(std::string_view file_name, std::string_view dump) {
+std::optional<platform::Diagnostic> TrackNames::check(std::string_view file_name,
+                                                      std::string_view dump) {
   if (warned_) return std::nullopt;
   const std::optional<std::string> track = named_track(dump, file_name);
   if (!track) return std::nullopt;
@@ -244,8 +246,12 @@ std::optional<std::string> TrackNames::check(std::string_view file_name, std::st
   }
   if (platform::same_ignoring_case(*track, first_track_)) return std::nullopt;
   warned_ = true;
-  return "WARNING: the text files come from different tracks: " + *first_file_ + " for " +
-         first_track_ + ", " + std::string(file_name) + " for " + *track + ".\n";
+  const std::string name(file_name);
+  return platform::Diagnostic{
+      platform::Severity::warning, name, 0,
+      platform::formatted("the text files come from different tracks: %s for %s, %s for %s.",
+                          first_file_->c_str(), first_track_.c_str(), name.c_str(),
+                          track->c_str())};
 }
 
 }  // namespace encoder

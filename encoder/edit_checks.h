@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "encoder/dump_text.h"
+#include "platform/report.h"
 #include "platform/text_mode.h"
 
 namespace encoder {
@@ -140,8 +141,8 @@ std::optional<std::string> named_track(std::string_view dump, std::string_view f
 // at the first dump that names another.
 class TrackNames {
  public:
-  // The warning line for this dump, if it is the first to differ.
-  std::optional<std::string> check(std::string_view file_name, std::string_view dump);
+  // The warning for this dump, if it is the first to differ.
+  std::optional<platform::Diagnostic> check(std::string_view file_name, std::string_view dump);
 
  private:
   std::optional<std::string> first_file_;

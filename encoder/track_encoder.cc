@@ -27,31 +27,35 @@ std::vector<TableDifference> table_differences(const track::TrackImage& image) {
 }
 
 // Header word 6 and the table against the Wallsubsets as read.
-std::string mismatch_warnings(const track::TrackImage& image) {
-  std::string out;
+void warn_of_mismatches(const track::TrackImage& image, platform::Report& report) {
+  const std::size_t warnings = report.diagnostics.size();
   const int32_t word6 = image.header.walls_bytes();
   const int64_t held = 4 * static_cast<int64_t>(image.walls.size());
+  const std::string walls = track::dump_layout(DumpKind::walls).file_name;
+  const std::string sections = track::dump_layout(DumpKind::sections).file_name;
   if (held != word6) {
-    out += "WARNING: header word 6 is " + std::to_string(word6) + " but the Wallsubsets hold " +
-           std::to_string(held) + " bytes.\n";
+    report.warn({platform::Severity::warning, walls, 0,
+                 platform::formatted("header word 6 is %d but the Wallsubsets hold %lld bytes.",
+                                     word6, static_cast<long long>(held))});
   }
   const std::vector<TableDifference> differing = table_differences(image);
   for (std::size_t k = 0; k < differing.size() && k < 10; ++k) {
     const TableDifference& d = differing[k];
-    out += "WARNING: trksectionptr entry " + std::to_string(d.entry) + " is " +
-           std::to_string(d.stands) + " but Wallsubset " + std::to_string(d.entry) +
-           " starts at byte " + std::to_string(d.offset) + ".\n";
+    report.warn({platform::Severity::warning, sections, 0,
+                 platform::formatted("trksectionptr entry %zu is %d but Wallsubset %zu starts at "
+                                     "byte %d.",
+                                     d.entry, d.stands, d.entry, d.offset)});
   }
   if (differing.size() > 10) {
-    out += "WARNING: " + std::to_string(differing.size() - 10) +
-           " more trksectionptr entries differ.\n";
+    report.warn(
+        {platform::Severity::warning, sections, 0,
+         platform::formatted("%zu more trksectionptr entries differ.", differing.size() - 10)});
   }
-  if (!out.empty()) {
-    out +=
+  if (report.diagnostics.size() > warnings) {
+    report.console +=
         "Run dravolt --recompute to compute header words 5 and 6 and the trksectionptr table "
         "from the text files.\n";
   }
-  return out;
 }
 
 // Sets header words 5 and 6 and the trksectionptr table to what was read,
@@ -106,7 +110,11 @@ class Run {
     if (options_.recompute ? !read_grass_to_end() : !read_grass(c)) return finish();
     if (options_.recompute ? !read_walls_to_end(c) : !read_walls(c)) return finish();
     if (!options_.recompute && !blocks_fill_header(c)) return finish();
-    out_.report.console += options_.recompute ? recompute(im) : mismatch_warnings(im);
+    if (options_.recompute) {
+      out_.report.console += recompute(im);
+    } else {
+      warn_of_mismatches(im, out_.report);
+    }
     out_.image = std::make_shared<const track::TrackImage>(std::move(im));
     return finish();
   }
@@ -118,16 +126,14 @@ class Run {
     text_.reset();  // the loader may reuse the last dump's bytes
     const platform::FileRead& file = load_(kind);
     if (!file) {
-      out_.report.failure = file.message_or(std::string("Can not open ") + name + ".\n");
+      out_.report.fail(file.message_or(std::string("Can not open ") + name + ".\n"));
       return false;
     }
     out_.report.console += std::string("Opening ") + name + "....OK.\n";
-    if (auto warning = track_names_.check(name, file->view())) {
-      out_.report.console += *warning;
-    }
+    if (auto warning = track_names_.check(name, file->view())) out_.report.warn(*warning);
     text_.emplace(name, *file);
     if (std::optional<std::string> mark = check_end_mark(*text_)) {
-      out_.report.failure = std::move(mark);
+      out_.report.fail(std::move(*mark));
       return false;
     }
     return true;
@@ -185,7 +191,7 @@ class Run {
 
   // The warnings met while reading stand before the reader's failure, if any.
   bool read(platform::Report step) {
-    out_.report.console += text_->warnings();
+    for (const platform::Diagnostic& warning : text_->warnings()) out_.report.warn(warning);
     out_.report.add(std::move(step));
     return !out_.report.failed();
   }
@@ -198,11 +204,11 @@ class Run {
     for (int word : {5, 6}) {
       const int32_t length = image_.header.word[static_cast<std::size_t>(word)];
       if (length % 4 == 0) continue;
-      out_.report.failure = platform::formatted(
+      out_.report.fail(platform::formatted(
           "headrdat.txt: header word %d is %d, not a multiple of 4, and quobrin would refuse "
           "the track; make it a multiple of 4, or run dravolt --recompute to write the track "
           "with the lengths it holds.\n",
-          word, length);
+          word, length));
       return false;
     }
     return true;
@@ -220,10 +226,10 @@ class Run {
                   {6, "Wallsubsets", image_.walls.size(), c.walls}};
     for (const auto& b : blocks) {
       if (b.held == static_cast<std::size_t>(b.due)) continue;
-      out_.report.failure = platform::formatted(
+      out_.report.fail(platform::formatted(
           "header word %d is %d but the %s hold %zu bytes; run dravolt --recompute to write the "
           "track with the lengths it holds.\n",
-          b.word, image_.header.word[static_cast<std::size_t>(b.word)], b.what, 4 * b.held);
+          b.word, image_.header.word[static_cast<std::size_t>(b.word)], b.what, 4 * b.held));
       return false;
     }
     return true;
@@ -234,9 +240,9 @@ class Run {
   bool elevation_rows_fill(const track::EncoderCounts& c) {
     const int filled = 8 * at_least_zero(c.elevation_rows);
     if (filled >= c.elevation) return true;
-    out_.report.failure = "headrdat.txt: header words 3 and 4 give " + std::to_string(c.elevation) +
-                          " elevation words in 16 bits but " + std::to_string(filled / 8) +
-                          " rows of 8 to read; this track can not be rebuilt as it is.\n";
+    out_.report.fail("headrdat.txt: header words 3 and 4 give " + std::to_string(c.elevation) +
+                     " elevation words in 16 bits but " + std::to_string(filled / 8) +
+                     " rows of 8 to read; this track can not be rebuilt as it is.\n");
     return false;
   }
 
@@ -252,10 +258,11 @@ class Run {
       std::fill(array.begin() + filled, array.end(), 0);
       return true;
     }
-    out_.report.failure = failure;
+    std::string message = failure;
     if (count > track::kDecoderArrayLimit) {
-      *out_.report.failure += track::block_limit_line(track::dump_layout(kind), count);
+      message += track::block_limit_line(track::dump_layout(kind), count);
     }
+    out_.report.fail(std::move(message));
     return false;
   }
 

@@ -74,8 +74,8 @@ class HeaderText {
 // "header.txt:LINE: WHAT." for the line where reading stands.
 HeaderReading problem(const HeaderText& in, const std::string& what, bool utf16) {
   HeaderReading r;
-  r.report.failure = "header.txt:" + std::to_string(in.line()) + ": " + what +
-                     (utf16 ? platform::kUtf16Advice : "") + ".\n";
+  r.report.fail("header.txt:" + std::to_string(in.line()) + ": " + what +
+                (utf16 ? platform::kUtf16Advice : "") + ".\n");
   return r;
 }
 
@@ -115,7 +115,7 @@ HeaderReading read_header_text(std::string_view text) {
   const int name_line = in.line();
   if (!in.name(block.target)) return problem(in, "the file name is missing", utf16 || in.at_nul());
   if (auto refused = refuse_target(block.target, name_line)) {
-    r.report.failure = std::move(refused);
+    r.report.fail(std::move(*refused));
     return r;
   }
   for (int k = 0; k < 5; ++k) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "patcher/patch_block.h"
+#include "platform/formatted.h"
 #include "platform/text_mode.h"
 
 namespace patcher {
@@ -32,8 +33,10 @@ platform::OutputFile packed_file(const PatchBlock& block) {
   file.opened = "Patching..." + block.target + " file.\n";
   file.cannot_write = "Can not write the file " + block.target + ".\n";
   // Most often a typing error in HEADER.TXT's first line.
-  file.created =
-      "WARNING: " + block.target + " did not exist; it was created holding the 28 bytes alone.\n";
+  file.created = platform::Diagnostic{
+      platform::Severity::warning, block.target, 0,
+      platform::formatted("%s did not exist; it was created holding the 28 bytes alone.",
+                          block.target.c_str())};
   file.written = "Patch done.\n";
   return file;
 }
@@ -46,17 +49,17 @@ platform::RunOutcome patch_run(const PatchInput& input) {
   report.console = opening_banner();
   if (input.check_tool) {
     if (!input.tool) {
-      report.failure = input.tool.message_or(
+      report.fail(input.tool.message_or(
           "\n\nThe program can not open or find the PFLAVOR.EXE file.\n"
           "The Output files from Halvick's Pflavor.exe program in the same directory\n"
-          "or path as this program for this patch to work\n");
+          "or path as this program for this patch to work\n"));
       return out;
     }
     report.console += "\n\nFound... Pflavor.exe file.\n";
   }
   report.console += second_banner();
   if (!input.header_txt) {
-    report.failure = input.header_txt.message_or("Can not open the header.txt file.\n");
+    report.fail(input.header_txt.message_or("Can not open the header.txt file.\n"));
     return out;
   }
   report.console += "\n\nReading... header.txt file.\n";

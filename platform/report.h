@@ -15,18 +15,69 @@
 
 namespace platform {
 
+enum class Severity { note, warning, failure };
+
+// One message of a run in a form that tools can take apart: how grave it
+// is, the file and line it points at, and its text. The console shows it as
+// console_line() renders it, and only so: a warning of any step reaches the
+// console through a Diagnostic.
+struct Diagnostic {
+  Severity severity = Severity::warning;
+  std::string file;  // the dump (or other input) it points into; empty when none
+  int line = 0;      // from 1 in `file`; 0 when it names no line
+  std::string text;  // the message, without its "WARNING: ", "FILE:LINE: " and last line end
+};
+
+// "WARNING: " for a warning ("NOTE: " for a note), then "FILE:LINE: " when it
+// names a line, its text and a line end.
+std::string console_line(const Diagnostic& diagnostic);
+
+// The console lines of several, in order.
+std::string console_lines(const std::vector<Diagnostic>& diagnostics);
+
+// A failure of no particular line; `message` as the console shows it.
+Diagnostic failure_message(std::string message);
+
 // A step's console text ("\n" line ends) and the message that ends the run,
-// if the step failed.
+// if the step failed. `diagnostics` holds the warnings and notes in the
+// order met, then the failure, each also rendered in `console` or `failure`.
 struct Report {
   std::string console;
   std::optional<std::string> failure;
+  std::vector<Diagnostic> diagnostics;
 
-  static Report failing(std::string message) { return Report{{}, std::move(message)}; }
+  static Report failing(Diagnostic diagnostic) {
+    Report out;
+    out.fail(std::move(diagnostic));
+    return out;
+  }
+  static Report failing(std::string message) {
+    return failing(failure_message(std::move(message)));
+  }
   bool failed() const { return failure.has_value(); }
+  // A warning or note, at its place in the console text.
+  void warn(Diagnostic diagnostic) {
+    console += console_line(diagnostic);
+    diagnostics.push_back(std::move(diagnostic));
+  }
+  // The message that ends the run, unless one already does.
+  void fail(Diagnostic diagnostic) {
+    if (failure) return;
+    diagnostic.severity = Severity::failure;
+    failure = console_line(diagnostic);
+    diagnostics.push_back(std::move(diagnostic));
+  }
+  void fail(std::string message) { fail(failure_message(std::move(message))); }
   // This step's text followed by the next step's; the first failure stands.
   void add(Report next) {
     console += next.console;
-    if (!failure) failure = std::move(next.failure);
+    for (Diagnostic& d : next.diagnostics) {
+      if (d.severity == Severity::failure) {
+        fail(std::move(d));
+      } else {
+        diagnostics.push_back(std::move(d));
+      }
+    }
   }
 };
 
@@ -49,9 +100,11 @@ struct OutputFile {
   std::string cannot_open;   // the failure when it cannot be opened, unless the reason is known
   std::string opened;        // once it is open
   std::string cannot_write;  // the failure when it cannot be written
-  std::string created;       // overwrite_start only: once written, when the file had to be made
-  std::string written;       // once written
-  std::string cannot_place;  // replace only: the failure when it cannot be put in place
+  std::optional<Diagnostic>
+      created;          // overwrite_start only: once written, when the file had to be made
+  std::string written;  // once written
+  std::vector<Diagnostic> warnings;  // once written, after `written`
+  std::string cannot_place;          // replace only: the failure when it cannot be put in place
 };
 
 // The file's bytes, made whole in memory when they are streamed.
@@ -70,6 +123,10 @@ struct RunOutcome {
   // a new earlier-N in their folder.
   bool keep_earlier = false;
 };
+
+// Every diagnostic of the run in the order the console shows them: the
+// report's, then each file's. `created` as for console_text.
+std::vector<Diagnostic> run_diagnostics(const RunOutcome& outcome, bool created = false);
 
 // The whole console text of the run when every file is written as it
 // should be, as something built on the cores without files shows it.

@@ -85,7 +85,9 @@ bool overwrite_start(Console& console, const OutputFile& file) {
     console.print(file.cannot_write);
     return false;
   }
-  if (update.result == UpdateResult::created) console.print(file.created);
+  if (update.result == UpdateResult::created && file.created) {
+    console.print(console_line(*file.created));
+  }
   return true;
 }
 
@@ -105,6 +107,7 @@ int carry_out(Console& console, const RunOutcome& outcome) {
       return 1;
     }
     console.print(file.written);
+    console.print(console_lines(file.warnings));
   }
   if (!console.ok()) return 1;
   const SetOutcome placed = put_in_place(written, outcome.set_of, outcome.keep_earlier);

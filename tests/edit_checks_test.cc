@@ -38,7 +38,7 @@ TEST(RowLabels, EachLabelIsComparedWithItsRowInFull) {
     const std::vector<int32_t> values =
         c.rows[0] == '5' ? std::vector<int32_t>{1, 2, 3} : std::vector<int32_t>{5, 6, 7};
     EXPECT_EQ(sections, values);  // labels are never stored
-    EXPECT_EQ(text.warnings(), c.warnings);
+    EXPECT_EQ(platform::console_lines(text.warnings()), c.warnings);
   }
 }
 
@@ -68,7 +68,7 @@ TEST(RowLabels, LabelsThatGrowADigitAreComparedInFull) {
     EXPECT_FALSE(encoder::read_section_dump(dump, sections).failed());
     EXPECT_EQ(sections[static_cast<std::size_t>(row)], row % 7);
     EXPECT_EQ(sections.back(), 1);
-    return dump.warnings();
+    return platform::console_lines(dump.warnings());
   };
   for (int row : {10, 100, 1000}) {
     const int digits = static_cast<int>(std::to_string(row).size());
@@ -114,7 +114,7 @@ TEST(CheckedLineSkips, SkippedNumbersAreWarnedOf) {
     encoder::WallsRead read;
     ASSERT_FALSE(encoder::read_walls_dump(text, walls, 1, 52, read).failed());
     EXPECT_EQ(walls[0], 1);
-    EXPECT_EQ(text.warnings(), c.warnings);
+    EXPECT_EQ(platform::console_lines(text.warnings()), c.warnings);
   }
 }
 
