@@ -5,6 +5,7 @@
 #include "decoder/text_dump.h"
 #include "decoder/track_reader.h"
 #include "platform/formatted.h"
+#include "platform/shown_text.h"
 #include "track/dump_kinds.h"
 
 namespace decoder {
@@ -61,12 +62,15 @@ platform::RunOutcome decode_run(const DecodeInput& input, std::size_t memory_lim
   platform::RunOutcome out;
   out.set_of = input.track_file_name;
   out.report.console = banner();
+  // As typed, the name may hold control characters (a line feed too): the
+  // console lines show each as '?', line 2 of the dumps as dump_file writes it.
+  const std::string shown_name = platform::shown(input.track_file_name);
   if (!input.file) {
-    out.report.fail(input.file.message_or("Can not open " + input.track_file_name + ". \n"));
+    out.report.fail(input.file.message_or("Can not open " + shown_name + ". \n"));
     return out;
   }
   auto reading = std::make_shared<TrackReading>(
-      read_track(input.file->view(), input.track_file_name, memory_limit, input.file_length));
+      read_track(input.file->view(), shown_name, memory_limit, input.file_length));
   out.report.add(std::move(reading->report));
   if (out.report.failed()) return out;
   for (const track::DumpLayout& dump : track::kDumps) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/formatted.h"
+#include "platform/shown_text.h"
 
 namespace platform {
 
@@ -36,7 +37,7 @@ const ProgramOption* find_option(const ProgramInfo& program, std::string_view ar
 std::string refusal(const ProgramInfo& program, std::string_view arg, const ProgramOption* option) {
   const std::string name(program.name);
   if (option == nullptr) {
-    return name + ": unknown option " + std::string(arg) + "; see " + name + " --help.\n";
+    return name + ": unknown option " + shown(arg) + "; see " + name + " --help.\n";
   }
   return formatted("%s: %s needs %s after it; see %s --help.\n", name.c_str(),
                    std::string(arg).c_str(), std::string(option->value_name).c_str(), name.c_str());

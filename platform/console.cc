@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/platform_io.h"
+#include "platform/shown_text.h"
 
 namespace platform {
 
@@ -12,13 +13,7 @@ Console::Console() {
 }
 
 void Console::print(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 16);
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  write_out(out);
+  write_out(console_bytes(text));
 }
 
 bool Console::show(const Report& report) {

@@ -16,7 +16,9 @@ class Console {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  // Writes text at once; "\n" becomes CR LF.
+  // Writes text at once; "\n" becomes CR LF, and any other control
+  // character, which only a file or the command line can have put there,
+  // '?' (see shown_text.h).
   void print(std::string_view text);
 
   // False once a write has failed. The console is the programs' only report,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform_io.h"
+#include "platform/shown_text.h"
 
 namespace platform {
 namespace {
@@ -70,7 +71,8 @@ DosName find_dos_name(const std::string& name) {
   if (matches.size() == 1) return {matches[0], {}};
   std::sort(matches.begin(), matches.end());
   return {{},
-          name + " matches both " + matches[0] + " and " + matches[1] + "; rename one of them.\n"};
+          shown(name) + " matches both " + shown(matches[0]) + " and " + shown(matches[1]) +
+              "; rename one of them.\n"};
 }
 
 }  // namespace platform

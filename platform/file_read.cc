@@ -1,12 +1,13 @@
 #include "platform/file_read.h"
 
 #include "platform/formatted.h"
+#include "platform/shown_text.h"
 
 namespace platform {
 
 std::string too_large(const std::string& name, std::size_t limit) {
-  return formatted("%s is larger than %u MiB, more than any track's text file.\n", name.c_str(),
-                   static_cast<unsigned>(limit >> 20));
+  return formatted("%s is larger than %u MiB, more than any track's text file.\n",
+                   shown(name).c_str(), static_cast<unsigned>(limit >> 20));
 }
 
 FileRead file_bytes(const std::string& name, std::string_view bytes, std::size_t limit,

@@ -257,6 +257,13 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
            "elevdat.txt for other.trk.\n" +
            kGrass + kWalls + kWritten,
        true},
+      {"elevdat.txt of a track whose name holds terminal escapes", "elevdat.txt",
+       replace("Data elevdat.txt for t.trk.", "Data elevdat.txt for \x1b]0;PWNED\a\x1b[2J.trk."),
+       kHeader + kSections + kElevation +
+           "WARNING: the text files come from different tracks: headrdat.txt for t.trk, "
+           "elevdat.txt for ?]0;PWNED??[2J.trk.\n" +
+           kGrass + kWalls + kWritten,
+       true},
       {"track named in another case", "wallsdat.txt",
        replace("Data wallsdat.txt for t.trk.", "Data wallsdat.txt for T.TRK."),
        kHeader + kSections + kElevation + kGrass + kWalls + kWritten, true},

@@ -432,7 +432,8 @@ TEST(Dravolt, EndlessDeviceAsDumpIsRefusedNotReadForever) {
 namespace {
 
 // Line 2 of every dump holds the track's name as typed: a long path, or
-// control characters (which stand there as '?'), must still rebuild.
+// control characters (which stand there as '?', as on the console), must
+// still rebuild.
 struct TrackName {
   std::string description;
   std::string typed;   // the name quobrin is given
@@ -468,7 +469,7 @@ TEST_P(DravoltTrackName, DumpsRebuild) {
   dir.write(c.typed, track);
   const auto decoded = testing_support::run_program(QUOBRIN_PATH, {c.typed}, dir.path());
   ASSERT_EQ(decoded.status, 0) << decoded.out;
-  EXPECT_NE(decoded.out.find(crlf("Reading Header data for: " + c.typed + ". ")),
+  EXPECT_NE(decoded.out.find(crlf("Reading Header data for: " + c.line_2 + ". ")),
             std::string::npos);
   EXPECT_NE(dir.read("headrdat.txt")
                 .find(crlf("\nData headrdat.txt for " + c.line_2 + ". Release copy.\n")),

@@ -80,6 +80,10 @@ TEST(Tavmerk, FailuresPatchAndCreateNothing) {
       {"number beyond 32 bits", true, "track.3do\n1\n2\n3\nx\n4294967596\n5\nABCDEFGH",
        kBanners +
            "\n\nReading... header.txt file.\nheader.txt:6: number 4 does not fit in 32 bits.\n"},
+      {"name with terminal escapes", true, "\x1b]0;PWNED\a\x1b[2J" + kHeader,
+       kBanners +
+           "\n\nReading... header.txt file.\nheader.txt:1: ?]0;PWNED??[2Jtrack.3do holds control "
+           "characters; put the packed file's name there.\n"},
       {"saved as UTF-16", true, std::string("\xFF\xFEt\0r\0.\0\n\0001\0\n\0", 14),
        kBanners + "\n\nReading... header.txt file.\nheader.txt:1: number 1 is missing, which "
                   "looks like UTF-16 text: save it as plain text.\n"},
