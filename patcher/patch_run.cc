@@ -24,12 +24,25 @@ std::string second_banner() {
          kPurpose;
 }
 
-platform::OutputFile packed_file(const PatchBlock& block) {
+// `tool`: the name PFLAVOR.EXE was found under.
+platform::OutputFile packed_file(const PatchBlock& block, const std::string& tool) {
   platform::OutputFile file;
   file.name = block.target;
   file.bytes = platform::Bytes(block.bytes());
   file.mode = platform::OutputFile::Mode::overwrite_start;
   file.cannot_open = "Can not open the file " + block.target + ".\n";
+  // Written through a link or under a second name, the 28 bytes would land
+  // in another file: PFLAVOR.EXE, HEADER.TXT or one outside this folder.
+  file.is_link = block.target + " is a link; tavmerk patches only a plain file in this folder.\n";
+  file.hard_linked = block.target +
+                     " has more than one name (hard links); tavmerk patches only a plain file "
+                     "with one name.\n";
+  file.inputs = {
+      {tool, block.target + " is the same file as PFLAVOR.EXE; tavmerk patches only the packed "
+                            "file.\n"},
+      {"HEADER.TXT", block.target + " is the same file as HEADER.TXT; tavmerk patches only the "
+                                    "packed file.\n"},
+  };
   file.opened = "Patching..." + block.target + " file.\n";
   file.cannot_write = "Can not write the file " + block.target + ".\n";
   // Most often a typing error in HEADER.TXT's first line.
@@ -66,7 +79,9 @@ platform::RunOutcome patch_run(const PatchInput& input) {
   std::string text(input.header_txt->view());
   HeaderReading reading = read_header_text(platform::to_text_mode(text));
   report.add(std::move(reading.report));
-  if (!report.failed()) out.files.push_back(packed_file(reading.block));
+  if (!report.failed()) {
+    out.files.push_back(packed_file(reading.block, input.tool.value_or("PFLAVOR.EXE")));
+  }
   return out;
 }
 

@@ -260,7 +260,46 @@ void remove_made_folder(const std::string& name) {
   (void)sync_folder(folder_of(name));
 }
 
-Update overwrite_file_start(const std::string& name_as_typed, std::string_view bytes) {
+namespace {
+
+// An existing file opened for update where it stands, when it is a regular
+// file of its own: not a link, with no other name, none of `inputs`.
+// Without a file of that name, -1 with errno ENOENT.
+int open_own_file(const std::string& name, std::span<const std::string> inputs, struct stat& st,
+                  Update& refused) {
+  const int fd = open_for_update_here(name);
+  if (fd < 0) {
+    if (errno == ELOOP) refused.result = UpdateResult::link;
+    return -1;
+  }
+  FileIdentity id;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !identify(fd, id)) {
+    refused.result = UpdateResult::cannot_open;
+  } else if (id.names > 1) {
+    refused.result = UpdateResult::hard_linked;
+  } else {
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+      FileIdentity input;
+      if (identify(find_dos_name(inputs[k]).found, input) && input.same_file(id)) {
+        refused.result = UpdateResult::same_file;
+        refused.same_as = k;
+        break;
+      }
+    }
+  }
+  if (refused.result != UpdateResult::ok) {
+    close_file(fd);
+    errno = EACCES;
+    return -1;
+  }
+  clear_non_blocking(fd);
+  return fd;
+}
+
+}  // namespace
+
+Update overwrite_file_start(const std::string& name_as_typed, std::string_view bytes,
+                            std::span<const std::string> inputs) {
   const DosName found = find_dos_name(name_as_typed);
   if (!found.collision.empty()) return {UpdateResult::cannot_open, found.collision};
   const std::string& name = found.found;
@@ -269,12 +308,16 @@ Update overwrite_file_start(const std::string& name_as_typed, std::string_view b
   SignalsHeld held;
   bool created = false;
   struct stat st = {};  // an existing file's: what a failed write restores
-  int fd = open_existing(name, O_RDWR, st, true);
+  Update refused{UpdateResult::ok, {}};
+  int fd = open_own_file(name, inputs, st, refused);
   if (fd < 0 && errno == ENOENT) {
     fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
     created = fd >= 0;
   }
-  if (fd < 0) return {UpdateResult::cannot_open, {}};
+  if (fd < 0) {
+    if (refused.result == UpdateResult::ok) refused.result = UpdateResult::cannot_open;
+    return refused;
+  }
   reached(name.c_str());
 
   // What the write may spoil, kept to put back should it fail.

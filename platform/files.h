@@ -116,8 +116,9 @@ Folder make_folder(const std::string& name);
 // Removes a folder that make_folder made, once nothing is left in it.
 void remove_made_folder(const std::string& name);
 
-// `created`: written, to a file the call had to create.
-enum class UpdateResult { ok, created, cannot_open, cannot_write };
+// `created`: written, to a file the call had to create. `link`,
+// `hard_linked` and `same_file`: refused, nothing written.
+enum class UpdateResult { ok, created, cannot_open, cannot_write, link, hard_linked, same_file };
 
 // Writes `bytes` over the start of a regular file opened for update, never
 // truncated, created under its exact name when missing, and synced. The
@@ -125,10 +126,18 @@ enum class UpdateResult { ok, created, cannot_open, cannot_write };
 // disk, a file size limit) a file the call created is removed again, and an
 // existing one gets its old first bytes and length back as far as that is
 // possible. A name that matches two files is refused (`refusal`).
+//
+// Only the file of that name is written, never another through it: the
+// file is opened without following a link, and refused when it is a
+// symbolic link (on Windows any reparse point), when it has more than one
+// name (hard links), or when it is the same file as one of `inputs` (found
+// as DOS finds names, links followed), which `same_as` then gives.
 struct Update {
   UpdateResult result;
   std::string refusal;
+  std::size_t same_as = 0;
 };
-Update overwrite_file_start(const std::string& name, std::string_view bytes);
+Update overwrite_file_start(const std::string& name, std::string_view bytes,
+                            std::span<const std::string> inputs = {});
 
 }  // namespace platform

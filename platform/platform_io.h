@@ -127,6 +127,88 @@ inline bool is_link(const struct stat& st) {
 #endif
 }
 
+// A regular file opened for update where it stands, never through a link
+// in its place: -1 with errno ELOOP for a symbolic link (on Windows any
+// reparse point: a symbolic link or a junction), otherwise as open() fails.
+inline int open_for_update_here(const std::string& name) {
+#ifdef _WIN32
+  HANDLE h =
+      CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
+    return -1;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(h, &info) &&
+      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    CloseHandle(h);
+    errno = ELOOP;
+    return -1;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), O_BINARY);
+  if (fd < 0) CloseHandle(h);
+  return fd;
+#else
+  return ::open(name.c_str(), O_RDWR | O_NOFOLLOW | kOpenFlags | kNonBlocking);
+#endif
+}
+
+// Which file an open file is, whatever name it was opened by: device and
+// inode (on Windows volume and file index), and how many names (hard
+// links) it has.
+struct FileIdentity {
+  unsigned long long device = 0;
+  unsigned long long index = 0;
+  unsigned long long names = 0;
+  bool same_file(const FileIdentity& other) const {
+    return device == other.device && index == other.index;
+  }
+};
+
+inline bool identify(int fd, FileIdentity& id) {
+#ifdef _WIN32
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &info))
+    return false;
+  id.device = info.dwVolumeSerialNumber;
+  id.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  id.names = info.nNumberOfLinks;
+#else
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return false;
+  id.device = static_cast<unsigned long long>(st.st_dev);
+  id.index = static_cast<unsigned long long>(st.st_ino);
+  id.names = static_cast<unsigned long long>(st.st_nlink);
+#endif
+  return true;
+}
+
+// The same for the file a name leads to, links followed.
+inline bool identify(const std::string& name, FileIdentity& id) {
+#ifdef _WIN32
+  HANDLE h = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), O_RDONLY);
+  if (fd < 0) {
+    CloseHandle(h);
+    return false;
+  }
+  const bool known = identify(fd, id);
+  _close(fd);
+  return known;
+#else
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) return false;
+  id.device = static_cast<unsigned long long>(st.st_dev);
+  id.index = static_cast<unsigned long long>(st.st_ino);
+  id.names = static_cast<unsigned long long>(st.st_nlink);
+  return true;
+#endif
+}
+
 // An input opened without waiting (a FIFO with no writer) reads as usual
 // once the flag is cleared.
 inline void clear_non_blocking(int fd) {

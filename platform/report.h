@@ -105,6 +105,12 @@ struct OutputFile {
   std::string written;  // once written
   std::vector<Diagnostic> warnings;  // once written, after `written`
   std::string cannot_place;          // replace only: the failure when it cannot be put in place
+  // overwrite_start only: the failures when the file is a link, when it has
+  // more than one name, and when it is one of the run's inputs (each named
+  // with its failure).
+  std::string is_link;
+  std::string hard_linked;
+  std::vector<std::pair<std::string, std::string>> inputs;
 };
 
 // The file's bytes, made whole in memory when they are streamed.

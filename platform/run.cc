@@ -75,10 +75,24 @@ bool write_replacement(Console& console, const OutputFile& file,
 }
 
 bool overwrite_start(Console& console, const OutputFile& file) {
-  const Update update = overwrite_file_start(file.name, file.bytes.view());
-  if (update.result == UpdateResult::cannot_open) {
-    console.print(update.refusal.empty() ? file.cannot_open : update.refusal);
-    return false;
+  std::vector<std::string> inputs;
+  for (const auto& [name, failure] : file.inputs) inputs.push_back(name);
+  const Update update = overwrite_file_start(file.name, file.bytes.view(), inputs);
+  switch (update.result) {
+    case UpdateResult::cannot_open:
+      console.print(update.refusal.empty() ? file.cannot_open : update.refusal);
+      return false;
+    case UpdateResult::link:
+      console.print(file.is_link);
+      return false;
+    case UpdateResult::hard_linked:
+      console.print(file.hard_linked);
+      return false;
+    case UpdateResult::same_file:
+      console.print(file.inputs[update.same_as].second);
+      return false;
+    default:
+      break;
   }
   console.print(file.opened);
   if (update.result == UpdateResult::cannot_write) {

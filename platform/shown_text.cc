@@ -3,6 +3,7 @@
 namespace platform {
 namespace {
 
+#ifndef _WIN32
 // The length of the UTF-8 sequence that starts at `at`, or 0 when none does.
 std::size_t utf8_length(std::string_view text, std::size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
@@ -17,6 +18,7 @@ std::size_t utf8_length(std::string_view text, std::size_t at) {
   }
   return length;
 }
+#endif
 
 std::string replaced(std::string_view text, bool line_ends) {
   std::string out;

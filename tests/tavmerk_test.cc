@@ -2,6 +2,12 @@
 // HEADER.TXT and a packed file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
 
 #include "tests/scratch.h"
 
@@ -131,5 +137,130 @@ TEST(Tavmerk, TargetThatCannotBeOpenedOrWritten) {
     EXPECT_EQ(dir.entries(), before);
   }
 }
+
+}  // namespace
+
+namespace {
+
+// tavmerk writes only the file it names: never through a link in its place
+// or a second name of another file. Each case is a test of its own, so that
+// those wine has no form of show as skipped there.
+struct TargetCase {
+  const char* name;
+  std::function<void(const ScratchDir& dir, const ScratchDir& outside)> setup;
+  std::string message;
+  const char* not_under_wine = nullptr;
+};
+
+// Under wine a Unix symbolic link looks like the file it leads to.
+const char* const kWineSeesNoLinks =
+    "under wine a symbolic link looks like a plain file, and wine makes no Windows links";
+
+void link_to(const std::string& target, const std::string& link) {
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0) << link;
+}
+
+void hard_link(const std::string& existing, const std::string& name) {
+  ASSERT_EQ(::link(existing.c_str(), name.c_str()), 0) << name;
+}
+
+const std::string kIsLink =
+    "track.3do is a link; tavmerk patches only a plain file in this folder.\n";
+const std::string kHardLinked =
+    "track.3do has more than one name (hard links); tavmerk patches only a plain file with one "
+    "name.\n";
+
+const TargetCase kTargetCases[] = {
+    {"link to PFLAVOR.EXE",
+     [](const ScratchDir& dir, const ScratchDir&) {
+       link_to("PFLAVOR.EXE", dir.file("track.3do"));
+     },
+     kIsLink, kWineSeesNoLinks},
+    {"link to HEADER.TXT",
+     [](const ScratchDir& dir, const ScratchDir&) { link_to("HEADER.TXT", dir.file("track.3do")); },
+     kIsLink, kWineSeesNoLinks},
+    {"link to a file outside the folder",
+     [](const ScratchDir& dir, const ScratchDir& outside) {
+       link_to(outside.file("victim"), dir.file("track.3do"));
+     },
+     kIsLink, kWineSeesNoLinks},
+    {"link under another case",
+     [](const ScratchDir& dir, const ScratchDir&) {
+       link_to("PFLAVOR.EXE", dir.file("TRACK.3DO"));
+     },
+     kIsLink, kWineSeesNoLinks},
+    {"link to a file not there yet",
+     [](const ScratchDir& dir, const ScratchDir& outside) {
+       link_to(outside.file("new.bin"), dir.file("track.3do"));
+     },
+     kIsLink, kWineSeesNoLinks},
+    {"second name of PFLAVOR.EXE",
+     [](const ScratchDir& dir, const ScratchDir&) {
+       hard_link(dir.file("PFLAVOR.EXE"), dir.file("track.3do"));
+     },
+     kHardLinked},
+    {"second name of a file outside the folder",
+     [](const ScratchDir& dir, const ScratchDir& outside) {
+       hard_link(outside.file("victim"), dir.file("track.3do"));
+     },
+     kHardLinked},
+    {"HEADER.TXT a link to it",
+     [](const ScratchDir& dir, const ScratchDir&) {
+       dir.write("track.3do", dir.read("HEADER.TXT"));
+       ::unlink(dir.file("HEADER.TXT").c_str());
+       link_to("track.3do", dir.file("HEADER.TXT"));
+     },
+     "track.3do is the same file as HEADER.TXT; tavmerk patches only the packed file.\n"},
+    {"PFLAVOR.EXE a link to it",
+     [](const ScratchDir& dir, const ScratchDir&) {
+       dir.write("track.3do", "packed file");
+       ::unlink(dir.file("PFLAVOR.EXE").c_str());
+       link_to("track.3do", dir.file("pflavor.exe"));
+     },
+     "track.3do is the same file as PFLAVOR.EXE; tavmerk patches only the packed file.\n"},
+};
+
+// Every entry and what it holds: a link's target, a file's bytes.
+std::map<std::string, std::string> contents(const ScratchDir& dir) {
+  std::map<std::string, std::string> out;
+  for (const std::string& name : dir.entries()) {
+    const auto path = std::filesystem::path(dir.file(name));
+    out[name] = std::filesystem::is_symlink(path)
+                    ? "-> " + std::filesystem::read_symlink(path).string()
+                : std::filesystem::exists(path) ? dir.read(name)
+                                                : "";
+  }
+  return out;
+}
+
+void PrintTo(const TargetCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TavmerkTarget : public testing::TestWithParam<TargetCase> {};
+
+TEST_P(TavmerkTarget, WritesNothingThroughALinkOrASecondName) {
+  const TargetCase& c = GetParam();
+  if (c.not_under_wine != nullptr && testing_support::under_wine()) {
+    GTEST_SKIP() << "Not run under wine: " << c.not_under_wine;
+  }
+  ScratchDir dir, outside;
+  outside.write("victim", "a file outside the folder");
+  dir.write("PFLAVOR.EXE", "the packing tool");
+  dir.write("HEADER.TXT", kHeader);
+  c.setup(dir, outside);
+  const auto before = contents(dir);
+  const auto outside_before = contents(outside);
+  auto r = tavmerk(dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, crlf(kBanners + "\n\nReading... header.txt file.\n" + c.message));
+  EXPECT_EQ(contents(dir), before);
+  EXPECT_EQ(contents(outside), outside_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tavmerk, TavmerkTarget, testing::ValuesIn(kTargetCases),
+                         [](const testing::TestParamInfo<TargetCase>& instance) {
+                           return testing_support::test_name(instance.param.name);
+                         });
 
 }  // namespace
