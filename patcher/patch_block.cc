@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/dos_names.h"
+#include "platform/formatted.h"
 #include "platform/shown_text.h"
 #include "platform/text_mode.h"
 #include "platform/words.h"
@@ -85,9 +86,13 @@ HeaderReading problem(const HeaderText& in, const std::string& what, bool utf16)
 // does not belong.
 std::optional<std::string> refuse_target(const std::string& name, int line) {
   const std::string shown = platform::shown(name);
-  const std::string at = "header.txt:" + std::to_string(line) + ": " + shown;
   // No file this tool should patch has an escape or a bell in its name.
-  if (shown != name) return at + " holds control characters; put the packed file's name there.\n";
+  if (shown != name) {
+    return platform::formatted(
+        "header.txt:%d: %s holds control characters; put the packed file's name there.\n", line,
+        shown.c_str());
+  }
+  const std::string at = "header.txt:" + std::to_string(line) + ": " + shown;
   if (name.find_first_of("/\\:") != std::string::npos || name == "." || name == ".." ||
       platform::is_dos_device(name)) {
     return at + " is not a file name in this folder.\n";

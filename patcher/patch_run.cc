@@ -33,16 +33,14 @@ platform::OutputFile packed_file(const PatchBlock& block, const std::string& too
   file.cannot_open = "Can not open the file " + block.target + ".\n";
   // Written through a link or under a second name, the 28 bytes would land
   // in another file: PFLAVOR.EXE, HEADER.TXT or one outside this folder.
-  file.is_link = block.target + " is a link; tavmerk patches only a plain file in this folder.\n";
-  file.hard_linked = block.target +
-                     " has more than one name (hard links); tavmerk patches only a plain file "
-                     "with one name.\n";
-  file.inputs = {
-      {tool, block.target + " is the same file as PFLAVOR.EXE; tavmerk patches only the packed "
-                            "file.\n"},
-      {"HEADER.TXT", block.target + " is the same file as HEADER.TXT; tavmerk patches only the "
-                                    "packed file.\n"},
-  };
+  const char* target = block.target.c_str();
+  file.is_link = platform::formatted(
+      "%s is a link; tavmerk patches only a plain file in this folder.\n", target);
+  file.hard_linked = platform::formatted(
+      "%s has other names (hard links); tavmerk patches only a file of its own.\n", target);
+  const char* same_file = "%s is the same file as %s; tavmerk patches only the packed file.\n";
+  file.inputs = {{tool, platform::formatted(same_file, target, "PFLAVOR.EXE")},
+                 {"HEADER.TXT", platform::formatted(same_file, target, "HEADER.TXT")}};
   file.opened = "Patching..." + block.target + " file.\n";
   file.cannot_write = "Can not write the file " + block.target + ".\n";
   // Most often a typing error in HEADER.TXT's first line.

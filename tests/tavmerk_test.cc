@@ -167,8 +167,8 @@ void hard_link(const std::string& existing, const std::string& name) {
 const std::string kIsLink =
     "track.3do is a link; tavmerk patches only a plain file in this folder.\n";
 const std::string kHardLinked =
-    "track.3do has more than one name (hard links); tavmerk patches only a plain file with one "
-    "name.\n";
+    "track.3do has other names (hard links); tavmerk patches only a file of its own.\n";
+;
 
 const TargetCase kTargetCases[] = {
     {"link to PFLAVOR.EXE",
