@@ -98,7 +98,11 @@ std::optional<NameSpan> track_name_span(std::string_view line_2, std::string_vie
 std::string line_without_track_name(std::string_view line_2, std::string_view file_name) {
   std::optional<NameSpan> span = track_name_span(line_2, file_name);
   if (!span) return std::string(line_2);
-  return span->line.replace(span->start, span->length, " ");
+  // Built anew rather than replaced in place, which MinGW's g++ 12 takes for
+  // an overlapping copy (-Wrestrict).
+  const std::string_view line = span->line;
+  return std::string(line.substr(0, span->start)) + " " +
+         std::string(line.substr(span->start + span->length));
 }
 
 }  // namespace
