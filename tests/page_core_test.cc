@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/track_builder.h"
 
@@ -21,21 +22,69 @@ std::string output(const RunPtr& run, int k) {
   return std::string(page_output(run.get(), k), page_output_size(run.get(), k));
 }
 
-TEST(PageCore, DecodedDumpsRebuildTheTrack) {
-  const std::string track = testing_support::demo_track().bytes();
-  RunPtr decoded(page_decode(track.data(), track.size(), "demo.trk"));
-  ASSERT_EQ(page_status(decoded.get()), 0) << output(decoded, 0);
-  std::array<std::string, 5> dumps;
+// The demo track's five dumps, decoded, as the page hands them over.
+struct Dumps {
+  std::array<std::string, 5> text;
   std::array<const char*, 5> data;
   std::array<std::size_t, 5> sizes;
-  for (std::size_t k = 0; k < dumps.size(); ++k) {
-    dumps[k] = output(decoded, static_cast<int>(k) + 1);
-    data[k] = dumps[k].data();
-    sizes[k] = dumps[k].size();
+
+  Dumps() {
+    const std::string track = testing_support::demo_track().bytes();
+    RunPtr decoded(page_decode(track.data(), track.size(), "demo.trk"));
+    EXPECT_EQ(page_status(decoded.get()), 0) << output(decoded, 0);
+    for (std::size_t k = 0; k < text.size(); ++k)
+      text[k] = output(decoded, static_cast<int>(k) + 1);
   }
-  RunPtr encoded(page_encode(data.data(), sizes.data(), 0));
+  void point() {
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      data[k] = text[k].data();
+      sizes[k] = text[k].size();
+    }
+  }
+};
+
+TEST(PageCore, DecodedDumpsRebuildTheTrack) {
+  Dumps dumps;
+  dumps.point();
+  RunPtr encoded(page_encode(dumps.data.data(), dumps.sizes.data(), 0));
   EXPECT_EQ(page_status(encoded.get()), 0) << output(encoded, 0);
-  EXPECT_EQ(output(encoded, 1), track);
+  EXPECT_EQ(output(encoded, 1), testing_support::demo_track().bytes());
+  EXPECT_STREQ(page_dump_name(4), "wallsdat.txt");
+}
+
+// The live check lists dravolt's warnings and its failure with the dump and
+// line each names, in the words dravolt prints.
+TEST(PageCore, CheckListsEachMessageAtItsPlace) {
+  Dumps dumps;
+  dumps.text[2].insert(dumps.text[2].rfind("\r\n", dumps.text[2].size() - 3) + 2, "7 ");
+  dumps.text[3].replace(dumps.text[3].rfind("\r\n", dumps.text[3].size() - 3) + 2 + 4, 1, "x");
+  dumps.point();
+  RunPtr checked(page_check(dumps.data.data(), dumps.sizes.data(), 0));
+  RunPtr encoded(page_encode(dumps.data.data(), dumps.sizes.data(), 0));
+  EXPECT_EQ(page_status(checked.get()), 1);
+  EXPECT_EQ(page_output_size(checked.get(), 2), 0U);
+  const std::string console = output(encoded, 0);
+  const std::string list = output(checked, 1);
+  std::vector<std::string> found;
+  for (std::size_t at = 0; at < list.size();) {
+    const std::size_t end = list.find('\n', at);
+    const std::string entry = list.substr(at, end - at);
+    at = end + 1;
+    const std::size_t a = entry.find('\t');
+    const std::size_t b = entry.find('\t', a + 1);
+    const std::size_t c = entry.find('\t', b + 1);
+    const int dump = std::stoi(entry.substr(0, a));
+    const std::string line = entry.substr(a + 1, b - a - 1);
+    const std::string severity = entry.substr(b + 1, c - b - 1);
+    found.push_back(entry.substr(0, c));
+    if (dump < 0) continue;
+    const std::string place = std::string(page_dump_name(dump)) + (line == "0" ? "" : ":" + line);
+    const std::string printed =
+        (severity == "warning" ? "WARNING: " : "") + place + ": " + entry.substr(c + 1);
+    EXPECT_NE(console.find(printed), std::string::npos) << printed << "\n" << console;
+  }
+  EXPECT_EQ(found, (std::vector<std::string>{"2\t5\twarning", "2\t5\twarning", "3\t4\tfailure"}))
+      << list;
 }
 
 // tavmerk's 28 bytes go over the start of the packed file; the rest of it

@@ -1,6 +1,7 @@
 // The calls into the cores (web/page_core.cc), appended to the compiled cores
-// so that they reach the module's memory. The page's code (web/page/) finds
-// them as `tracktoolsCores` once `tracktoolsCores.ready` has resolved.
+// so that they reach the module's memory. The page's code (web/page/) and
+// the live check's Worker find them as `tracktoolsCores` once
+// `tracktoolsCores.ready` has resolved.
 //
 // Files go in and come out as bytes; the console text is decoded as UTF-8.
 
@@ -36,18 +37,42 @@ var tracktoolsCores = (() => {
                    [track, new TextEncoder().encode(name + '\0')]);
   }
 
-  // dravolt on five dumps (null for a missing one) in the cores' order.
-  function dravolt(dumps, recompute) {
+  // A call of dravolt's core on five dumps (null for a missing one) in the
+  // cores' order.
+  function onDumps(call, dumps, recompute) {
     return runCore((held) => {
       const table = Module._malloc(40);
       held.forEach((at, k) => {
         HEAPU32[(table >> 2) + k] = at;
         HEAPU32[(table >> 2) + 5 + k] = dumps[k] ? dumps[k].length : 0;
       });
-      const run = Module._page_encode(table, table + 20, recompute ? 1 : 0);
+      const run = call(table, table + 20, recompute ? 1 : 0);
       Module._free(table);
       return run;
     }, dumps);
+  }
+
+  const dravolt = (dumps, recompute) => onDumps(Module._page_encode, dumps, recompute);
+
+  // dravolt's reading of the five dumps for the live check: its status and
+  // its messages as {dump (an index, -1 for none), line (0 for none),
+  // severity ('failure' or 'warning'), text}.
+  function check(dumps, recompute) {
+    const run = onDumps(Module._page_check, dumps, recompute);
+    const list = new TextDecoder().decode(run.files[0]);
+    const diagnostics = list.split('\n').filter((entry) => entry !== '').map((entry) => {
+      const [dump, line, severity, ...text] = entry.split('\t');
+      return {dump: Number(dump), line: Number(line), severity, text: text.join('\t')};
+    });
+    return {status: run.status, diagnostics};
+  }
+
+  // The five dumps' names in the cores' order.
+  function dumpNames() {
+    return [0, 1, 2, 3, 4].map((k) => {
+      const at = Module._page_dump_name(k);
+      return new TextDecoder().decode(HEAPU8.subarray(at, HEAPU8.indexOf(0, at)));
+    });
   }
 
   // tavmerk on HEADER.TXT and the packed file (either may be null).
@@ -60,5 +85,5 @@ var tracktoolsCores = (() => {
     if (runtimeInitialized) resolve();
     else Module.onRuntimeInitialized = resolve;
   });
-  return {quobrin, dravolt, tavmerk, ready};
+  return {quobrin, dravolt, check, dumpNames, tavmerk, ready};
 })();

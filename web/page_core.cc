@@ -42,6 +42,44 @@ std::string_view bytes(const char* data, std::size_t size) {
   return data == nullptr ? std::string_view() : std::string_view(data, size);
 }
 
+encoder::DumpFiles dump_files(const char* const* dumps, const std::size_t* sizes) {
+  encoder::DumpFiles files;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    if (dumps[k] == nullptr) continue;
+    files[k] = platform::file_bytes(track::kDumps[k].file_name, bytes(dumps[k], sizes[k]),
+                                    encoder::kLongestDump, platform::Beyond::refused);
+  }
+  return files;
+}
+
+constexpr std::string_view kWarning = "WARNING: ";
+
+// Adds a message to the live check's list, at the dump and line it begins
+// with ("elevdat.txt:300: ..." or "elevdat.txt: ..."), if any.
+void add_diagnostic(std::string& list, std::string_view severity, std::string_view message) {
+  while (message.ends_with('\n')) message.remove_suffix(1);
+  for (std::size_t k = 0; k < track::kDumps.size(); ++k) {
+    const std::string_view name = track::kDumps[k].file_name;
+    if (!message.starts_with(name) || message.size() <= name.size() ||
+        message[name.size()] != ':') {
+      continue;
+    }
+    std::string_view rest = message.substr(name.size() + 1);
+    std::size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    std::string line = "0";
+    if (digits > 0 && digits < rest.size() && rest[digits] == ':') {
+      line = std::string(rest.substr(0, digits));
+      rest.remove_prefix(digits + 1);
+    }
+    while (rest.starts_with(' ')) rest.remove_prefix(1);
+    list += std::to_string(k) + '\t' + line + '\t' + std::string(severity) + '\t' +
+            std::string(rest) + '\n';
+    return;
+  }
+  list += "-1\t0\t" + std::string(severity) + '\t' + std::string(message) + '\n';
+}
+
 }  // namespace
 
 extern "C" {
@@ -59,13 +97,35 @@ Run* page_decode(const char* track, std::size_t size, const char* track_name) {
 // dravolt on five dumps (a null dump is one that is missing), with
 // --recompute when `recompute` is not 0: the console text and newtrack.trk.
 Run* page_encode(const char* const* dumps, const std::size_t* sizes, int recompute) {
-  encoder::DumpFiles files;
-  for (std::size_t k = 0; k < files.size(); ++k) {
-    if (dumps[k] == nullptr) continue;
-    files[k] = platform::file_bytes(track::kDumps[k].file_name, bytes(dumps[k], sizes[k]),
-                                    encoder::kLongestDump, platform::Beyond::refused);
+  return finished(encoder::encode_run(dump_files(dumps, sizes), {.recompute = recompute != 0}));
+}
+
+// dravolt's reading of five dumps, as page_encode takes them, for the live
+// check: output 1 lists its warnings and its failure, one a line, as the
+// dump's index (-1 when the message names none), its line (0 when it names
+// none), "warning" or "failure", and the rest of the message, separated by
+// tabs.
+Run* page_check(const char* const* dumps, const std::size_t* sizes, int recompute) {
+  const platform::RunOutcome outcome =
+      encoder::encode_run(dump_files(dumps, sizes), {.recompute = recompute != 0});
+  Run* run = new Run;
+  run->status = outcome.report.failed() ? 1 : 0;
+  std::string list;
+  std::string_view console = outcome.report.console;
+  while (!console.empty()) {
+    const std::size_t end = console.find('\n');
+    const std::string_view line = console.substr(0, end);
+    console.remove_prefix(end == std::string_view::npos ? console.size() : end + 1);
+    if (line.starts_with(kWarning)) add_diagnostic(list, "warning", line.substr(kWarning.size()));
   }
-  return finished(encoder::encode_run(files, {.recompute = recompute != 0}));
+  if (outcome.report.failure) add_diagnostic(list, "failure", *outcome.report.failure);
+  run->files.push_back(std::move(list));
+  return run;
+}
+
+// The name of dump k (from 0) in the cores' order.
+const char* page_dump_name(int k) {
+  return track::kDumps[static_cast<std::size_t>(k)].file_name;
 }
 
 // tavmerk with HEADER.TXT (null when there is none) and the packed file to

@@ -10,6 +10,8 @@ extern "C" {
 
 Run* page_decode(const char* track, std::size_t size, const char* track_name);
 Run* page_encode(const char* const* dumps, const std::size_t* sizes, int recompute);
+Run* page_check(const char* const* dumps, const std::size_t* sizes, int recompute);
+const char* page_dump_name(int k);
 Run* page_patch(const char* header, std::size_t header_size, const char* packed,
                 std::size_t packed_size);
 int page_status(const Run* run);

@@ -5,18 +5,19 @@
 import {DumpEditor} from './editor.js';
 import {byteUrl} from './files.js';
 
-// The five dumps in the cores' order, with what each holds.
-export const kDumps = [
-  {name: 'headrdat.txt',
-   about: 'the 17 header words (word 3 is the Widthtype, word 4 the section count, word 5 the ' +
-          'grass length and word 6 the walls length, both in bytes)'},
-  {name: 'sctndat.txt', about: 'the trksectionptr table: the byte offset of each section\'s Wallsubset'},
-  {name: 'elevdat.txt', about: 'the elevation data, rows of 8 words'},
-  {name: 'grassdat.txt', about: 'the grass data, rows of 3 words: at start, at end, surface type'},
-  {name: 'wallsdat.txt',
-   about: 'the walls data, one Wallsubset per section: 13 words, the 13th being the number of ' +
-          '5-word records that follow'},
+// What each of the five dumps holds, in the cores' order (their names come
+// from the cores).
+const kAbout = [
+  'the 17 header words (word 3 is the Widthtype, word 4 the section count, word 5 the grass ' +
+      'length and word 6 the walls length, both in bytes)',
+  'the trksectionptr table: the byte offset of each section\'s Wallsubset',
+  'the elevation data, rows of 8 words',
+  'the grass data, rows of 3 words: at start, at end, surface type',
+  'the walls data, one Wallsubset per section: 13 words, the 13th being the number of 5-word ' +
+      'records that follow',
 ];
+
+const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
 
 const make = (tag, props = {}, ...children) => {
   const element = Object.assign(document.createElement(tag), props);
@@ -26,8 +27,9 @@ const make = (tag, props = {}, ...children) => {
 
 class Dump {
   constructor(kind, tabs, panels, onChange) {
-    const id = kind.name.replace('.txt', '');
+    const id = kind.name.replace(/\.txt$/i, '');
     this.name = kind.name;
+    this.found = [];  // the live check's messages for this dump
     this.tab = make('button', {type: 'button', id: 'tab-' + id, tabIndex: -1});
     this.tab.setAttribute('role', 'tab');
     this.tab.setAttribute('aria-controls', id);
@@ -65,18 +67,30 @@ class Dump {
     this.showMark();
   }
 
-  // The tab says in words whether its dump differs from the one loaded.
+  // The tab says in words whether its dump differs from the one loaded and
+  // what the live check found in it.
   showMark() {
     const modified = this.editor.modified();
-    this.mark.textContent = modified ? ' (edited)' : '';
+    const failures = this.found.filter((found) => found.severity === 'failure').length;
+    const warnings = this.found.length - failures;
+    const marks = [modified ? 'edited' : '', failures ? plural(failures, 'failure', 'failures') : '',
+                   warnings ? plural(warnings, 'warning', 'warnings') : ''].filter(Boolean);
+    this.mark.textContent = marks.length ? ` (${marks.join('; ')})` : '';
     this.undo.hidden = !modified;
+  }
+
+  showCheck(found) {
+    this.found = found;
+    this.editor.showDiagnostics(found);
+    this.showMark();
   }
 }
 
 export class Dumps {
   // `onChange(dump)` follows every edit, download and undo.
-  constructor(tabs, panels, onChange) {
-    this.list = kDumps.map((kind) => new Dump(kind, tabs, panels, (dump) => {
+  constructor(names, tabs, panels, onChange) {
+    const kinds = names.map((name, k) => ({name, about: kAbout[k]}));
+    this.list = kinds.map((kind) => new Dump(kind, tabs, panels, (dump) => {
       dump.showMark();
       onChange(dump);
     }));

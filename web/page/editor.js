@@ -10,7 +10,7 @@ import {EditorView, drawSelection, highlightActiveLine, highlightActiveLineGutte
         highlightSpecialChars, keymap, lineNumbers} from '@codemirror/view';
 import {defaultKeymap, history, historyKeymap} from '@codemirror/commands';
 import {highlightSelectionMatches, search, searchKeymap} from '@codemirror/search';
-import {linter, lintGutter, lintKeymap} from '@codemirror/lint';
+import {lintGutter, lintKeymap, setDiagnostics} from '@codemirror/lint';
 
 import {beyondByteMessage, dumpBytes, editorText, kBeyondByte} from './bytes.js';
 
@@ -58,7 +58,7 @@ export class DumpEditor {
     this.extensions = [
       lineNumbers(), highlightSpecialChars(), history(),
       search({top: true}),
-      linter((view) => beyondByteDiagnostics(view.state.doc), {delay: 300}), lintGutter(), theme, EditorState.lineSeparator.of('\n'),
+      lintGutter(), theme, EditorState.lineSeparator.of('\n'),
       EditorView.contentAttributes.of({'aria-label': name, 'tabindex': '0', 'spellcheck': 'false',
                                        'autocorrect': 'off', 'autocapitalize': 'off'}),
       keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, ...lintKeymap]),
@@ -116,8 +116,31 @@ export class DumpEditor {
     return this.modified() ? dumpBytes(this.text()) : this.bytes;
   }
 
+  // The bytes for the live check: as current(), with a character beyond
+  // one byte as '?' (marked on its own).
+  checkBytes() {
+    if (!this.present()) return null;
+    return this.modified() ? dumpBytes(this.text().replace(kBeyondByte, '?')) : this.bytes;
+  }
+
   undoAll() {
     if (this.modified()) this.replaceText(this.loaded.toString());
+  }
+
+  // Marks the live check's messages at their lines (`found`: {line, severity,
+  // text}, line 0 for none) and each character beyond one byte.
+  showDiagnostics(found) {
+    const doc = this.view.state.doc;
+    const marks = [];
+    for (const {line, severity, text} of found) {
+      if (line < 1) continue;
+      const at = doc.line(Math.min(line, doc.lines));
+      marks.push({from: at.from, to: at.to, severity: severity === 'failure' ? 'error' : 'warning',
+                  message: text});
+    }
+    marks.push(...beyondByteDiagnostics(doc));
+    marks.sort((a, b) => a.from - b.from);
+    this.view.dispatch(setDiagnostics(this.view.state, marks));
   }
 
   // The first character beyond one byte: its line (from 1) and message.

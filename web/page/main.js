@@ -11,12 +11,14 @@ import {Dumps} from './dumps.js';
 import {byteUrl, downloadName, readBytes, zipOf} from './files.js';
 import {bytesToText} from './bytes.js';
 import {forgetEdits, keepEdits, keptEdits} from './keep.js';
+import {LiveCheck} from './live_check.js';
 
 /* global tracktoolsCores */
 const cores = tracktoolsCores;
 const $ = (id) => document.getElementById(id);
 
-const dumps = new Dumps($('dump-tabs'), $('dump-panels'), dumpChanged);
+let dumps = null;     // the five dumps' tabs and editors, once the cores are ready
+let liveCheck = null;
 let source = null;    // the track the dumps were decoded from; null for dropped dumps
 let built = null;     // the texts newtrack.trk was built from, while its link is shown
 
@@ -149,7 +151,45 @@ function dumpsReplaced(from) {
   showResult('rebuild-result', '', false);
   $('newtrack-link').hidden = true;
   $('zip-link').hidden = false;
+  liveCheck.cancel();
+  checkSoon();
   if (from !== null) showResult('dumps-result', '', false);
+}
+
+// --- The live check ---
+
+let checkTimer = 0;
+function checkSoon() {
+  clearTimeout(checkTimer);
+  checkTimer = setTimeout(() => {
+    if (!dumps.list.some((dump) => dump.editor.present())) return;
+    liveCheck.run(dumps.list.map((dump) => dump.editor.checkBytes()), $('recompute').checked);
+  }, 300);
+}
+
+// Each message at its line in its dump, in the tabs' labels and in the list
+// under the dumps, each entry a link to its line.
+function showCheck({status, diagnostics}) {
+  dumps.list.forEach((dump, k) => dump.showCheck(diagnostics.filter((found) => found.dump === k)));
+  const failures = diagnostics.filter((found) => found.severity === 'failure').length;
+  const warnings = diagnostics.length - failures;
+  const counts = [failures ? plural(failures, 'failure', 'failures') : '',
+                  warnings ? plural(warnings, 'warning', 'warnings') : ''].filter(Boolean);
+  $('check').hidden = false;
+  $('check-summary').textContent = counts.length === 0
+      ? 'dravolt\'s check of the dumps as they stand: no message.'
+      : `dravolt's check of the dumps as they stand: ${counts.join(' and ')}.`;
+  $('check-note').textContent = status === 0 ? ''
+      : 'dravolt stops at its first failure: what follows it is checked once it is mended.';
+  $('check-list').replaceChildren(...diagnostics.map(({dump, line, severity, text}) => {
+    const item = document.createElement('li');
+    if (severity === 'warning') item.append('WARNING: ');
+    const name = dump >= 0 ? dumps.list[dump].name : null;
+    if (name && line > 0) item.append(placeLink(name, line, `${name}:${line}`), ': ');
+    else if (name) item.append(`${name}: `);
+    item.append(text);
+    return item;
+  }));
 }
 
 function dumpChanged() {
@@ -160,6 +200,7 @@ function dumpChanged() {
                'press Rebuild for a track of the dumps as they stand.', false);
   }
   keepSoon();
+  checkSoon();
 }
 
 async function readDumpFiles(files) {
@@ -185,14 +226,14 @@ async function readDumpFiles(files) {
   timePaint('dumps-result', start);
 }
 
-$('zip-link').addEventListener('click', () => {
+function zipDumps() {
   const present = dumps.list.filter((dump) => dump.editor.present());
   $('zip-link').href = byteUrl(zipOf(present.map((dump) => ({name: dump.name,
                                                                 bytes: dump.editor.current()}))),
                                $('zip-link').href);
   present.forEach((dump) => dump.editor.markSaved());
   dumpChanged();
-});
+}
 
 // --- Step 1: decode ---
 
@@ -272,11 +313,11 @@ function rebuild() {
   timePaint('rebuild-result', start);
 }
 
-$('newtrack-name').addEventListener('input', () => {
+function nameNewtrack() {
   const link = $('newtrack-link');
   link.download = newtrackName();
   link.textContent = 'Download ' + newtrackName();
-});
+}
 
 // --- Step 4: patch ---
 
@@ -347,6 +388,9 @@ function acceptFiles(inputId, handle) {
 }
 
 function start() {
+  dumps = new Dumps(cores.dumpNames(), $('dump-tabs'), $('dump-panels'), dumpChanged);
+  liveCheck = new LiveCheck(showCheck);
+  $('recompute').addEventListener('change', checkSoon);
   window.addEventListener('dragover', (event) => {
     event.preventDefault();
     document.body.classList.add('dragging');
@@ -369,6 +413,8 @@ function start() {
   acceptFiles('track-file', (files) => decodeFile(files[0]));
   acceptFiles('dump-files', readDumpFiles);
   acceptFiles('patch-files', patchFiles);
+  $('zip-link').addEventListener('click', zipDumps);
+  $('newtrack-name').addEventListener('input', nameNewtrack);
   $('rebuild-button').disabled = false;
   $('rebuild-button').addEventListener('click', rebuild);
   $('loading').textContent = '';

@@ -360,15 +360,15 @@ test('edits are not lost: replacing them asks, a reload offers them back, each d
   await decodeInPage(demoPath, 'demo.trk');
   const grass = await typeInto('grassdat.txt', 4, 4, 1, '7');
   await typeInto('elevdat.txt', 5, 0, 0, '9');
-  assert.equal(await page.textContent(tabOf('grassdat.txt')), 'grassdat.txt (edited)');
-  assert.equal(await page.textContent(tabOf('headrdat.txt')), 'headrdat.txt');
+  assert.match(await page.textContent(tabOf('grassdat.txt')), /^grassdat\.txt \(edited[;)]/);
+  assert.doesNotMatch(await page.textContent(tabOf('headrdat.txt')), /edited/);
   // Undo and redo work in each dump alone.
   await page.keyboard.press('Control+z');
   assert.equal(await dumpText('elevdat.txt'), shown(demo.dumps[2].toString('latin1')));
-  assert.equal(await page.textContent(tabOf('elevdat.txt')), 'elevdat.txt');
+  assert.doesNotMatch(await page.textContent(tabOf('elevdat.txt')), /edited/);
   assert.equal(await dumpText('grassdat.txt'), shown(grass.toString('latin1')));
   await page.keyboard.press('Control+y');
-  assert.equal(await page.textContent(tabOf('elevdat.txt')), 'elevdat.txt (edited)');
+  assert.match(await page.textContent(tabOf('elevdat.txt')), /^elevdat\.txt \(edited[;)]/);
 
   // Each way of replacing the edited dumps asks first; declined, nothing goes.
   const large = quobrin(largest, 'largest.trk');
@@ -407,13 +407,13 @@ test('edits are not lost: replacing them asks, a reload offers them back, each d
   const restored = await pageDumps();
   assert.ok(restored[3].equals(grass));
   assert.ok(restored[0].equals(demo.dumps[0]));
-  assert.equal(await page.textContent(tabOf('grassdat.txt')), 'grassdat.txt (edited)');
+  assert.match(await page.textContent(tabOf('grassdat.txt')), /^grassdat\.txt \(edited[;)]/);
   // "Undo all edits of this dump" gives back the decoded bytes, and Undo
   // the edits again.
   await showDump('grassdat.txt');
   await page.click('.dump[data-name="grassdat.txt"] button:text("Undo all edits of this dump")');
   assert.ok((await download(dumpLink('grassdat.txt'))).bytes.equals(demo.dumps[3]));
-  assert.equal(await page.textContent(tabOf('grassdat.txt')), 'grassdat.txt');
+  assert.doesNotMatch(await page.textContent(tabOf('grassdat.txt')), /edited/);
   await page.focus(contentOf('grassdat.txt'));
   await page.keyboard.press('Control+z');
   assert.equal(await dumpText('grassdat.txt'), shown(grass.toString('latin1')));
@@ -433,6 +433,49 @@ test('edits are not lost: replacing them asks, a reload offers them back, each d
   await page.waitForTimeout(200);
   assert.equal(dialogs.length, 0);
   assert.ok(await page.$eval('#restore', (e) => e.hidden));
+});
+
+test('the live check marks each of dravolt\'s messages at its line as the user types', async () => {
+  const cases = [
+    {name: 'an extra number', dump: 'elevdat.txt', line: 5, column: 0, length: 0, text: '7 '},
+    {name: 'a letter', dump: 'grassdat.txt', line: 4, column: 4, length: 1, text: 'x'},
+    {name: 'a deleted count line', dump: 'wallsdat.txt', line: 8, column: 0, length: 45, text: ''},
+  ];
+  for (const recompute of [false, true]) {
+    await page.setChecked('#recompute', recompute);
+    for (const c of cases) {
+      await decodeInPage(demoPath, 'demo.trk');
+      const dumps = quobrin(demoPath, 'demo.trk').dumps;
+      dumps[kDumps.indexOf(c.dump)] = await typeInto(c.dump, c.line, c.column, c.length, c.text);
+      const expected = dravolt(dumps, recompute ? ['--recompute'] : []);
+      // Every message that names a place, in dravolt's words; the list
+      // under the dumps gives them all, each FILE:LINE a link.
+      const placed = shown(expected.console).split('\n')
+                         .filter((line) => /^(WARNING: )?[a-z]+\.txt:\d+: /.test(line));
+      assert.ok(placed.length > 0, `${c.name}: ${expected.console}`);
+      const listed = () => page.$$eval('#check-list li', (items) => items.map((li) => li.textContent));
+      await page.waitForFunction((placed) => {
+        const items = [...document.querySelectorAll('#check-list li')];
+        return JSON.stringify(items.filter((li) => li.querySelector('a')).map((li) => li.textContent)) ===
+               JSON.stringify(placed);
+      }, placed, {timeout: 5000}).catch(async () => assert.fail(`${c.name}: ${await listed()}`));
+      assert.equal(await page.$eval('#check-note', (p) => p.textContent !== ''), expected.status !== 0);
+      // Each is marked on its line, and named in its dump's tab.
+      for (const line of placed) {
+        const [, warning, dump, at] = /^(WARNING: )?([a-z]+\.txt):(\d+):/.exec(line);
+        assert.match(await page.textContent(tabOf(dump)), warning ? /warning/ : /failure/);
+        assert.ok(await page.$eval(editorOf(dump), (e, [at, kind]) => {
+          const view = e.editorView;
+          const from = view.state.doc.line(at).from;
+          return [...view.dom.querySelectorAll(`.cm-lintRange-${kind}`)].some(
+              (mark) => view.state.doc.lineAt(view.posAtDOM(mark)).number === at);
+        }, [Number(at), warning ? 'warning' : 'error']), `${c.name}: no mark for ${line}`);
+      }
+      await showDump(c.dump);
+      await page.click(`.dump[data-name="${c.dump}"] button:text("Undo all edits of this dump")`);
+    }
+  }
+  await page.setChecked('#recompute', false);
 });
 
 test('a character beyond one byte is marked where it stands and stops the rebuild', async () => {

@@ -1,0 +1,3 @@
+return tracktoolsCores;
+}
+var tracktoolsCores = tracktoolsCoreFactory();
