@@ -53,11 +53,11 @@ TEST(PageCore, DecodedDumpsRebuildTheTrack) {
 }
 
 // The live check lists dravolt's warnings and its failure with the dump and
-// line each names, in the words dravolt prints.
+// line each names, in the words dravolt prints: a number typed before a row
+// label is warned of, and the extra numbers at the end stop the reading.
 TEST(PageCore, CheckListsEachMessageAtItsPlace) {
   Dumps dumps;
   dumps.text[2].insert(dumps.text[2].rfind("\r\n", dumps.text[2].size() - 3) + 2, "7 ");
-  dumps.text[3].replace(dumps.text[3].rfind("\r\n", dumps.text[3].size() - 3) + 2 + 4, 1, "x");
   dumps.point();
   RunPtr checked(page_check(dumps.data.data(), dumps.sizes.data(), 0));
   RunPtr encoded(page_encode(dumps.data.data(), dumps.sizes.data(), 0));
@@ -83,8 +83,7 @@ TEST(PageCore, CheckListsEachMessageAtItsPlace) {
         (severity == "warning" ? "WARNING: " : "") + place + ": " + entry.substr(c + 1);
     EXPECT_NE(console.find(printed), std::string::npos) << printed << "\n" << console;
   }
-  EXPECT_EQ(found, (std::vector<std::string>{"2\t5\twarning", "2\t5\twarning", "3\t4\tfailure"}))
-      << list;
+  EXPECT_EQ(found, (std::vector<std::string>{"2\t5\twarning", "2\t5\tfailure"})) << list;
 }
 
 // tavmerk's 28 bytes go over the start of the packed file; the rest of it

@@ -294,8 +294,9 @@ test('after a rebuild the result takes the focus, and each FILE:LINE is a link t
     // A letter typed into a number: dravolt stops there.
     {dump: 'grassdat.txt', line: 5000, length: 1, text: 'x', status: 1,
      message: /^grassdat\.txt:5000: a number is due/m, result: /^dravolt stopped/},
-    // A number typed before a row label: warned of there, the track written.
-    {dump: 'elevdat.txt', line: 300, length: 0, text: '7 ', status: 0,
+    // A row label that is not its row's number: warned of there, the track
+    // written.
+    {dump: 'elevdat.txt', line: 300, length: 10, text: '0000000007', status: 0,
      message: /^WARNING: elevdat\.txt:300: row 296 is labelled 7/m, result: /with warnings/},
   ];
   for (const width of [1280, 390]) {
@@ -464,12 +465,13 @@ test('the live check marks each of dravolt\'s messages at its line as the user t
       for (const line of placed) {
         const [, warning, dump, at] = /^(WARNING: )?([a-z]+\.txt):(\d+):/.exec(line);
         assert.match(await page.textContent(tabOf(dump)), warning ? /warning/ : /failure/);
-        assert.ok(await page.$eval(editorOf(dump), (e, [at, kind]) => {
+        // (A warning and a failure on one line show as one failure mark.)
+        assert.ok(await page.$eval(editorOf(dump), (e, [at, marks]) => {
           const view = e.editorView;
-          const from = view.state.doc.line(at).from;
-          return [...view.dom.querySelectorAll(`.cm-lintRange-${kind}`)].some(
+          return [...view.dom.querySelectorAll(marks)].some(
               (mark) => view.state.doc.lineAt(view.posAtDOM(mark)).number === at);
-        }, [Number(at), warning ? 'warning' : 'error']), `${c.name}: no mark for ${line}`);
+        }, [Number(at), warning ? '.cm-lintRange-warning, .cm-lintRange-error' : '.cm-lintRange-error']),
+        `${c.name}: no mark for ${line}`);
       }
       await showDump(c.dump);
       await page.click(`.dump[data-name="${c.dump}"] button:text("Undo all edits of this dump")`);
