@@ -1,9 +1,13 @@
 // The in-memory cores on the two largest tracks the decoder can hold (all
 // values positive; values over the whole 32-bit range, half negative):
 // decoding and formatting the five dumps, and parsing them and encoding the
-// track. Reported as track words per second.
+// track; quobrin --check's decode, rebuild and comparison of one track, and
+// --compare's on two tracks that differ in an edit of every grass row.
+// Reported as track words per second.
 #include <benchmark/benchmark.h>
 
+#include "decoder/track_check.h"
+#include "decoder/track_compare.h"
 #include "decoder/track_reader.h"
 #include "encoder/track_encoder.h"
 #include "tests/dump_set.h"
@@ -46,6 +50,40 @@ void BM_ParseAndEncode(benchmark::State& state, Values values) {
   count_words(state, track);
 }
 
+decoder::DecodeInput input_of(const std::string& track) {
+  decoder::DecodeInput input;
+  input.track_file_name = "big.trk";
+  input.file = platform::Bytes(track);
+  input.file_length = static_cast<int64_t>(track.size());
+  return input;
+}
+
+void BM_CheckTrack(benchmark::State& state, Values values) {
+  const decoder::DecodeInput input = input_of(track_of(values));
+  for (auto _ : state) {
+    decoder::TrackCheck check = decoder::check_track(input);
+    if (check.verdict != decoder::CheckVerdict::clean) state.SkipWithError("not clean");
+    benchmark::DoNotOptimize(check);
+  }
+  count_words(state, track_of(values));
+}
+
+void BM_CompareTracks(benchmark::State& state, Values values) {
+  const decoder::DecodeInput old_track = input_of(track_of(values));
+  testing_support::TrackBuilder edited = testing_support::largest_track(values);
+  for (std::size_t k = 0; k < edited.grass_words().size(); k += 3) edited.grass_words()[k] ^= 1;
+  const decoder::DecodeInput new_track = input_of(edited.bytes());
+  for (auto _ : state) {
+    decoder::TrackComparison comparison = decoder::compare_tracks(old_track, new_track);
+    benchmark::DoNotOptimize(comparison);
+  }
+  count_words(state, track_of(values));
+}
+
+BENCHMARK_CAPTURE(BM_CheckTrack, positive, Values::positive);
+BENCHMARK_CAPTURE(BM_CheckTrack, mixed_sign, Values::mixed_sign);
+BENCHMARK_CAPTURE(BM_CompareTracks, positive, Values::positive);
+BENCHMARK_CAPTURE(BM_CompareTracks, mixed_sign, Values::mixed_sign);
 BENCHMARK_CAPTURE(BM_DecodeAndFormat, positive, Values::positive);
 BENCHMARK_CAPTURE(BM_DecodeAndFormat, mixed_sign, Values::mixed_sign);
 BENCHMARK_CAPTURE(BM_ParseAndEncode, positive, Values::positive);

@@ -68,7 +68,6 @@ int main(int argc, char** argv) {
   platform::Console console;
   const platform::CommandLine line = platform::read_command_line(argc, argv, kProgram);
   if (line.reply) return platform::reply(console, line);
-  if (line.arguments.empty()) return console.fail(kUsage);
   const std::optional<std::string> directory = line.value("--directory");
   const bool check = line.has("--check");
   const bool compare = line.has("--compare");
@@ -78,6 +77,7 @@ int main(int argc, char** argv) {
     return console.status(compare ? 2 : 1);
   }
   if (compare) return decoder::compare_two(console, line.arguments);
+  if (line.arguments.empty()) return console.fail(kUsage);
   if (check) return decoder::check_tracks(console, line.arguments);
   return decoder::decode_tracks(console, line.arguments, directory);
 }

@@ -5,6 +5,14 @@
 #include "platform/formatted.h"
 #include "platform/shown_text.h"
 
+#ifdef _WIN32
+// cmd.exe hands "*.trk" to the program as typed, where a Unix shell expands
+// it; the C runtime expands such arguments itself when this is set.
+extern "C" {
+int _dowildcard = -1;
+}
+#endif
+
 namespace platform {
 
 bool CommandLine::has(std::string_view long_name) const {

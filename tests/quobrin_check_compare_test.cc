@@ -158,6 +158,8 @@ TEST(QuobrinCompare, ListsTheEditAndWritesNothing) {
       {{"--compare", "demo.trk"},
        2,
        "quobrin: --compare takes two track files, OLD.trk and NEW.trk.\n"},
+      {{"--compare"}, 2, "quobrin: --compare takes two track files, OLD.trk and NEW.trk.\n"},
+      {{"--check"}, 1, "No file defined. Format is: quobrin [trackname].trk/n\n"},
       {{"--compare", "-d", "x", "demo.trk", "newtrack.trk"},
        2,
        "quobrin: -d is not used with --check or --compare; see quobrin --help.\n"},

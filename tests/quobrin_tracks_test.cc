@@ -4,6 +4,7 @@
 // a folder of its own, which the other tests fix.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -112,6 +113,18 @@ TEST(QuobrinTracks, EachTrackGoesIntoItsFolderWithItsOwnConsole) {
     EXPECT_EQ(r.out, console + crlf(c.closing));
     expect_same_tree(tree(dir), expected);
   }
+}
+
+// cmd.exe hands "*.trk" over as typed; the Windows programs expand it as a
+// Unix shell would have.
+TEST(QuobrinTracks, WildcardsAreExpandedOnWindows) {
+  if (std::getenv("QUOBRIN_TEST_RUNNER") == nullptr) GTEST_SKIP() << "the shell expands them";
+  ScratchDir dir;
+  write_inputs(dir);
+  const RunResult r = run_program(QUOBRIN_PATH, {"*.trk"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.ends_with(crlf("1 track decoded, 1 failed.\n"))) << r.out;
+  EXPECT_TRUE(tree(dir).contains("a/headrdat.txt"));
 }
 
 // Refused before anything is read or written: nothing changes.
