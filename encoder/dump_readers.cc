@@ -5,6 +5,7 @@
 #include <string>
 
 #include "encoder/edit_checks.h"
+#include "platform/formatted.h"
 #include "track/dump_kinds.h"
 #include "track/walls.h"
 
@@ -41,7 +42,7 @@ class Rows {
   // with `numbers_left`.
   Report end(const char* numbers_left = kNumbersLeft) {
     labels_.finish();
-    if (std::optional<std::string> left = check_nothing_left(text_, numbers_left)) {
+    if (std::optional<platform::Diagnostic> left = check_nothing_left(text_, numbers_left)) {
       return Report::failing(std::move(*left));
     }
     return {};
@@ -50,13 +51,13 @@ class Rows {
  private:
   DumpText& text_;
   RowLabels labels_;
-  std::optional<std::string> heading_failure_;
+  std::optional<platform::Diagnostic> heading_failure_;
 };
 
 // Grass rows past header word 5 are read only with --recompute.
 constexpr const char* kGrassRowsLeft =
-    "%s: the grass rows from this line on lie past header word 5 and are not read; run dravolt "
-    "--recompute to read them, or delete them.\n";
+    "the grass rows from this line on lie past header word 5 and are not read; run dravolt "
+    "--recompute to read them, or delete them.";
 
 // `rows` rows of the kind's values per row.
 Report read_rows(DumpText& text, DumpKind kind, std::span<int32_t> out, int rows) {
@@ -108,7 +109,7 @@ Report read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows, std::
 }
 
 Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass, std::size_t most_words) {
-  if (std::optional<std::string> f = skip_heading_lines(text))
+  if (std::optional<platform::Diagnostic> f = skip_heading_lines(text))
     return Report::failing(std::move(*f));
   grass.clear();
   RowLabels labels(text, dump_layout(DumpKind::grass).label_width);
@@ -123,7 +124,7 @@ Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass, std::siz
       grass.push_back(value);
     }
     if (values == 0) {
-      return Report::failing(text.where(label) + ": a row label without values.\n");
+      return Report::failing(text.failure_at(label, "a row label without values."));
     }
     if (values < track::kGrassRecordWords) break;  // the short last row
   }
@@ -150,11 +151,11 @@ Report read_wallsubsets(DumpText& text, std::span<int32_t> walls, int sections,
     int32_t beyond = 0;  // a number that is there but finds no room
     if (!text.read_dump_number(beyond)) return Report::failing(text.failure());
     if (!header_word_6) return Report::failing(std::string(kWallsArrayFailure));
-    return Report::failing(text.error("more walls numbers than header word 6 (" +
-                                      std::to_string(*header_word_6) + ") leaves room for"));
+    return Report::failing(text.error(platform::formatted(
+        "more walls numbers than header word 6 (%d) leaves room for", *header_word_6)));
   };
 
-  if (std::optional<std::string> f = skip_heading_lines(text))
+  if (std::optional<platform::Diagnostic> f = skip_heading_lines(text))
     return Report::failing(std::move(*f));
   // The empty line and the Wallsubset# line before each Wallsubset, and the
   // rest of the line after it, are skipped whatever they hold.
@@ -172,13 +173,14 @@ Report read_wallsubsets(DumpText& text, std::span<int32_t> walls, int sections,
   skips.finish();
   read.walls_word_count = static_cast<int>(stored);
   if (header_word_6) {
-    if (std::optional<std::string> left = check_nothing_left(text)) {
+    if (std::optional<platform::Diagnostic> left = check_nothing_left(text)) {
       return Report::failing(std::move(*left));
     }
   } else if (!text.at_end()) {
-    return Report::failing(text.where(text.position()) + ": text after the last of the " +
-                           std::to_string(sections) +
-                           " Wallsubsets that header word 4 calls for.\n");
+    return Report::failing(text.failure_at(
+        text.position(),
+        platform::formatted(
+            "text after the last of the %d Wallsubsets that header word 4 calls for.", sections)));
   }
   return {};
 }

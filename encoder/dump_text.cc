@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "platform/formatted.h"
 #include "platform/text_mode.h"
 
 namespace encoder {
@@ -77,15 +78,11 @@ int DumpText::line_at(const char* at) const {
                                   static_cast<std::size_t>(at - begin_));
 }
 
-std::string DumpText::where(const char* at) const {
-  return std::string(name_) + ":" + std::to_string(line_at(at));
-}
-
-std::string DumpText::error(std::string_view what) const {
+platform::Diagnostic DumpText::error(std::string_view what) const {
   // A NUL byte where a number is due is UTF-16's mark as much as its
   // byte order mark.
   const bool utf16 = utf16_ || (p_ != end_ && *p_ == '\0');
-  return where(p_) + ": " + std::string(what) + (utf16 ? platform::kUtf16Advice : "") + ".\n";
+  return failure_at(p_, std::string(what) + (utf16 ? platform::kUtf16Advice : "") + ".");
 }
 
 // What stands where reading stopped: up to the next white space, at most
@@ -109,10 +106,12 @@ std::string DumpText::word_there(bool mark_cut) const {
   return word;
 }
 
-std::string DumpText::failure() const {
+platform::Diagnostic DumpText::failure() const {
   if (p_ == end_) return error("a number is due but the file ends");
-  if (too_large_) return error(word_there(true) + " does not fit in 32 bits");
-  return error("a number is due but \"" + word_there(false) + "\" stands there");
+  if (too_large_)
+    return error(platform::formatted("%s does not fit in 32 bits", word_there(true).c_str()));
+  return error(
+      platform::formatted("a number is due but \"%s\" stands there", word_there(false).c_str()));
 }
 
 }  // namespace encoder

@@ -62,15 +62,17 @@ class DumpText {
   bool at_end();
 
   // Why the last read failed: file, line and what stands there.
-  std::string failure() const;
+  platform::Diagnostic failure() const;
 
-  // "FILE:LINE: WHAT.\n" for the line where reading stands, telling a file
-  // saved as UTF-16 for what it is.
-  std::string error(std::string_view what) const;
+  // WHAT as the failure at the line where reading stands, telling a file
+  // saved as UTF-16 for what it is; the console shows "FILE:LINE: WHAT.".
+  platform::Diagnostic error(std::string_view what) const;
 
-  // "FILE:LINE" for the line where `at` stands, as every message that
-  // points into a dump starts.
-  std::string where(const char* at) const;
+  // A failure about the line where `at` stands ("FILE:LINE: " comes from
+  // its rendering).
+  platform::Diagnostic failure_at(const char* at, std::string text) const {
+    return {platform::Severity::failure, std::string(name_), line_at(at), std::move(text)};
+  }
 
   // The line (from 1) where reading stands.
   int line() const { return line_at(p_); }

@@ -183,19 +183,19 @@ void CheckedLineSkips::finish() {
   }
 }
 
-std::optional<std::string> check_nothing_left(DumpText& text, const char* numbers_left) {
+std::optional<platform::Diagnostic> check_nothing_left(DumpText& text, const char* numbers_left) {
   const char* left = text.position();
   while (left != text.end() && is_space(*left)) ++left;
   if (left == text.end()) return std::nullopt;
   if (const char* digit = first_word_with_digit(left, text.end())) {
-    return platform::formatted(numbers_left, text.where(digit).c_str());
+    return text.failure_at(digit, numbers_left);
   }
   text.warn(text.warning_at(
       left, "the text from this line on is not read; the header's counts need no more."));
   return std::nullopt;
 }
 
-std::optional<std::string> skip_heading_lines(DumpText& text) {
+std::optional<platform::Diagnostic> skip_heading_lines(DumpText& text) {
   for (int line = 1; line <= track::kDumpHeadingLines; ++line) {
     const char* from = text.position();
     text.skip_dump_line();
@@ -206,26 +206,27 @@ std::optional<std::string> skip_heading_lines(DumpText& text) {
       checked = shown;
     }
     if (const std::optional<std::string_view> number = first_number_word(checked)) {
-      return platform::formatted(
-          "%s: the first %d lines are skipped, so the number %.*s on this line would not be read; "
-          "delete it, or move it into its row below line %d.\n",
-          text.where(from).c_str(), track::kDumpHeadingLines, static_cast<int>(number->size()),
-          number->data(), track::kDumpHeadingLines);
+      return text.failure_at(
+          from, platform::formatted(
+                    "the first %d lines are skipped, so the number %.*s on this line would not be "
+                    "read; delete it, or move it into its row below line %d.",
+                    track::kDumpHeadingLines, static_cast<int>(number->size()), number->data(),
+                    track::kDumpHeadingLines));
     }
   }
   return std::nullopt;
 }
 
-std::optional<std::string> check_end_mark(const DumpText& text) {
+std::optional<platform::Diagnostic> check_end_mark(const DumpText& text) {
   const std::string_view after = text.after_end();
   if (after.empty() ||
       first_word_with_digit(after.data(), after.data() + after.size()) == nullptr) {
     return std::nullopt;
   }
-  return platform::formatted(
-      "%s: a Ctrl-Z (byte 26) ends the text here, as DOS text mode reads it, but numbers follow "
-      "it that would not be read; delete the Ctrl-Z.\n",
-      text.where(text.end()).c_str());
+  return text.failure_at(
+      text.end(),
+      "a Ctrl-Z (byte 26) ends the text here, as DOS text mode reads it, but numbers follow it "
+      "that would not be read; delete the Ctrl-Z.");
 }
 
 std::optional<std::string> named_track(std::string_view dump, std::string_view file_name) {

@@ -117,21 +117,20 @@ class CheckedLineSkips {
 
 // Skips the three heading lines of a dump; a number on one of them (but in
 // line 2's track name) would be lost, and is the failure.
-std::optional<std::string> skip_heading_lines(DumpText& text);
+std::optional<platform::Diagnostic> skip_heading_lines(DumpText& text);
 
 // Once a reader has read all that the header's counts call for: a number
 // in what follows would be lost, and its line is the failure
-// (`numbers_left`, a format that takes the FILE:LINE); other text is warned
-// of at its line.
+// (`numbers_left`); other text is warned of at its line.
 inline constexpr const char* kNumbersLeft =
-    "%s: the numbers from this line on are not read, since the header's counts call for no "
-    "more; delete them, or raise the header word that counts these rows.\n";
-std::optional<std::string> check_nothing_left(DumpText& text,
-                                              const char* numbers_left = kNumbersLeft);
+    "the numbers from this line on are not read, since the header's counts call for no "
+    "more; delete them, or raise the header word that counts these rows.";
+std::optional<platform::Diagnostic> check_nothing_left(DumpText& text,
+                                                       const char* numbers_left = kNumbersLeft);
 
 // A byte 26 ends a dump's text, as DOS text mode reads it: numbers after it
 // would be lost, and the failure names its line.
-std::optional<std::string> check_end_mark(const DumpText& text);
+std::optional<platform::Diagnostic> check_end_mark(const DumpText& text);
 
 // The track that line 2 of a dump names ("Data elevdat.txt for demo.trk.
 // Release copy." names demo.trk), or nothing when line 2 has another form.

@@ -132,7 +132,7 @@ class Run {
     out_.report.console += std::string("Opening ") + name + "....OK.\n";
     if (auto warning = track_names_.check(name, file->view())) out_.report.warn(*warning);
     text_.emplace(name, *file);
-    if (std::optional<std::string> mark = check_end_mark(*text_)) {
+    if (std::optional<platform::Diagnostic> mark = check_end_mark(*text_)) {
       out_.report.fail(std::move(*mark));
       return false;
     }

@@ -55,7 +55,7 @@ TEST(ReadDumpNumber, SyntaxAndRange) {
       EXPECT_EQ(holder, c.value);
     } else {
       ASSERT_FALSE(read);
-      EXPECT_EQ(text.failure(), c.failure);
+      EXPECT_EQ(platform::console_line(text.failure()), c.failure);
       EXPECT_EQ(holder, 77);
     }
   }
@@ -68,7 +68,7 @@ TEST(ReadDumpNumber, StopsAtTheFirstCharacterAfterTheDigits) {
   EXPECT_TRUE(text.read_dump_number(v));
   EXPECT_EQ(v, 12);
   EXPECT_FALSE(text.read_dump_number(v));
-  EXPECT_EQ(text.failure(), "f.txt:1: a number is due but \"abc\" stands there.\n");
+  EXPECT_EQ(platform::console_line(text.failure()), "f.txt:1: a number is due but \"abc\" stands there.\n");
 }
 
 TEST(SkipDumpLine, TakesTheWholeLineHoweverLong) {
@@ -82,7 +82,7 @@ TEST(SkipDumpLine, TakesTheWholeLineHoweverLong) {
     EXPECT_TRUE(text.read_dump_number(v));
     EXPECT_EQ(v, 7);
     EXPECT_FALSE(text.read_dump_number(v));
-    EXPECT_EQ(text.failure(), "f.txt:4: a number is due but \"oops\" stands there.\n");
+    EXPECT_EQ(platform::console_line(text.failure()), "f.txt:4: a number is due but \"oops\" stands there.\n");
   }
   // A skip at the end of the text stays there.
   const platform::Bytes last("no line end");
@@ -104,7 +104,7 @@ TEST(ReadDumpNumber, CarriageReturnsInsideNumbersAreDropped) {
     EXPECT_EQ(v, want);
   }
   EXPECT_FALSE(text.read_dump_number(v));
-  EXPECT_EQ(text.failure(), "f.txt:2: a number is due but the file ends.\n");
+  EXPECT_EQ(platform::console_line(text.failure()), "f.txt:2: a number is due but the file ends.\n");
 }
 
 // The dump reader as plainly as it can be written: on the text-mode text

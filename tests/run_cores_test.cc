@@ -100,4 +100,65 @@ TEST(RunCores, ProgramsPrintAndWriteWhatTheirCoresGive) {
   }
 }
 
+// Every warning and failure of a run is also a diagnostic that names its
+// dump and line, in the order the console shows them; the console line is
+// its rendering.
+TEST(RunCores, DiagnosticsNameTheirDumpLineAndSeverity) {
+  using platform::Severity;
+  using D = platform::Diagnostic;
+  const track::TrackImage demo = testing_support::demo_track().image();
+  track::TrackImage off_table = demo;
+  off_table.sections[0] = 3;  // not the byte offset 0
+  // Row 1 of elevdat.txt (line 5) labelled 7; with `walls` "mistyped", a
+  // word of wallsdat.txt's first Wallsubset (line 6) mistyped.
+  const auto edited = [&demo](const std::string& walls) {
+    encoder::DumpFiles files = testing_support::format_dumps(demo).files;
+    std::string elevation(files[2]->view());
+    elevation.replace(elevation.find("\n0000000001 ") + 1, 10, "0000000007");
+    files[2] = platform::Bytes(elevation);
+    std::string text(files[4]->view());
+    text.replace(text.find("Wallsubset#0\r\n") + 14, 1, "x");
+    if (walls == "mistyped") files[4] = platform::Bytes(text);
+    if (walls == "missing") files[4].reset();
+    return files;
+  };
+  const std::string kLabel = "row 1 is labelled 7: a number may be missing or extra before it.";
+  struct Listed {
+    const char* name;
+    platform::RunOutcome outcome;
+    std::vector<D> expected;
+  } cases[] = {
+      {"quobrin, walls off the table",
+       decoder::decode_run(track_input(testing_support::track_file_bytes(off_table))),
+       {{Severity::warning, "wallsdat.txt", 0,
+         "wallsdat.txt does not follow the trksectionptr table."}}},
+      {"dravolt, a label off",
+       encoder::encode_run(edited("")),
+       {{Severity::warning, "elevdat.txt", 5, kLabel}}},
+      {"dravolt, a label off and a word mistyped",
+       encoder::encode_run(edited("mistyped")),
+       {{Severity::warning, "elevdat.txt", 5, kLabel},
+        {Severity::failure, "wallsdat.txt", 6,
+         "a number is due but \"x000000007\" stands there."}}},
+      {"dravolt without wallsdat.txt",
+       encoder::encode_run(edited("missing")),
+       {{Severity::warning, "elevdat.txt", 5, kLabel},
+        {Severity::failure, "", 0, "Can not open wallsdat.txt."}}},
+  };
+  for (const Listed& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<D> got = platform::run_diagnostics(c.outcome);
+    ASSERT_EQ(got.size(), c.expected.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      EXPECT_EQ(got[k].severity, c.expected[k].severity) << k;
+      EXPECT_EQ(got[k].file, c.expected[k].file) << k;
+      EXPECT_EQ(got[k].line, c.expected[k].line) << k;
+      EXPECT_EQ(got[k].text, c.expected[k].text) << k;
+      EXPECT_NE(platform::console_text(c.outcome).find(platform::console_line(got[k])),
+                std::string::npos)
+          << k;
+    }
+  }
+}
+
 }  // namespace
