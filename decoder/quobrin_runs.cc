@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "decoder/earlier_dumps.h"
 #include "decoder/track_check.h"
 #include "decoder/track_compare.h"
 #include "decoder/track_folders.h"
@@ -34,21 +35,31 @@ std::vector<std::string> dump_names() {
   return names;
 }
 
-// Writes the dumps into the folder `prefix` ("" or "DIR/") under its
-// exclusive lock, released before the caller may remove the folder.
-bool write_dumps(platform::Console& console, const platform::RunOutcome& outcome,
-                 const std::string& prefix) {
+// Writes the dumps of `track` into the folder `prefix` ("" or "DIR/")
+// under its exclusive lock, released before the caller may remove the
+// folder. Earlier dumps that hold other text are kept in earlier-N.
+bool write_dumps(platform::Console& console, platform::RunOutcome& outcome,
+                 const std::string& prefix, std::string_view track) {
   platform::FolderLock lock(prefix, "quobrin");
-  return platform::enter_folder(console, lock, platform::LockKind::exclusive, prefix,
-                                dump_names()) &&
-         platform::carry_out(console, outcome) == 0;
+  if (!platform::enter_folder(console, lock, platform::LockKind::exclusive, prefix, dump_names())) {
+    return false;
+  }
+  encoder::DumpFiles earlier;
+  for (std::size_t k = 0; k < earlier.size(); ++k) {
+    earlier[k] = platform::read_file(prefix + track::kDumps[k].file_name, encoder::kLongestDump,
+                                     platform::Beyond::refused);
+  }
+  outcome.keep_earlier = holds_other_text(earlier, outcome, track);
+  return platform::carry_out(console, outcome) == 0;
 }
 
 // One track's run, its dumps in `folder` (the current folder when empty).
 bool decode_into(platform::Console& console, const TrackJob& job) {
-  platform::RunOutcome outcome = decode_run(read_decode_input(job.track));
+  const DecodeInput input = read_decode_input(job.track);
+  platform::RunOutcome outcome = decode_run(input);
   if (outcome.report.failed()) return platform::carry_out(console, outcome) == 0;
-  if (job.folder.empty()) return write_dumps(console, outcome, "");
+  const std::string_view track = input.file->view();
+  if (job.folder.empty()) return write_dumps(console, outcome, "", track);
   const platform::Outcome<platform::Folder> folder = folder_to_write(job.folder);
   if (!folder) {
     console.print(outcome.report.console);
@@ -56,7 +67,7 @@ bool decode_into(platform::Console& console, const TrackJob& job) {
     return false;
   }
   for (platform::OutputFile& file : outcome.files) file.name = folder->name + "/" + file.name;
-  const bool written = write_dumps(console, outcome, folder->name + "/");
+  const bool written = write_dumps(console, outcome, folder->name + "/", track);
   if (!written && folder->result == platform::FolderResult::made) {
     platform::remove_made_folder(folder->name);
   }

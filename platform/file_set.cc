@@ -154,13 +154,18 @@ std::string folder_name(const std::string& prefix) {
 struct Replacing {
   std::string prefix;
   Record record;
-  std::string changed_in;  // an earlier-N made for files changed since the record
+  std::string changed_in;       // an earlier-N made for files changed since the record
+  bool kept_in_record = false;  // a file undone stays in the record's earlier-N
 
   std::string at(const std::string& name) const { return prefix + name; }
 
   // Keeps a file that is not to be overwritten or removed (an edit made
-  // since the record was written) in an earlier-N of its own.
+  // since the record was written): in the earlier-N of the record, where
+  // the earlier file it replaces would have gone, or in one of its own.
   bool keep_aside(const std::string& from, const std::string& target) {
+    if (!record.earlier.empty() && !exists(at(record.earlier + "/" + target))) {
+      return (kept_in_record = replace_by_rename(from, at(record.earlier + "/" + target)));
+    }
     if (changed_in.empty()) {
       changed_in = free_earlier_name(prefix);
       if (!make_folder_entry(at(changed_in))) {
@@ -213,13 +218,19 @@ struct Replacing {
       struct stat st;
       const bool moved = !f.backup.empty() && exists(at(f.backup), st) && as_recorded(st, f);
       if (placed) (void)remove_file(at(f.target).c_str());
+      // One already in earlier-N stays there when its place is taken.
       if (moved && (exists(at(f.target)) || !replace_by_rename(at(f.backup), at(f.target)))) {
-        (void)keep_aside(at(f.backup), f.target);
+        if (f.backup == f.kept) {
+          kept_in_record = true;
+        } else {
+          (void)keep_aside(at(f.backup), f.target);
+        }
       }
       if (!placed) (void)remove_file(at(f.temp).c_str());
       if (f.copy) (void)remove_file(at(f.kept).c_str());
     }
     if (!record.earlier.empty()) (void)remove_empty_folder_entry(at(record.earlier));
+    if (!kept_in_record) record.earlier.clear();
     end_record();
   }
 
@@ -244,7 +255,11 @@ struct Replacing {
 
   void end_record() const { (void)remove_file(at(kRecord).c_str()); }
 
-  std::string kept_in() const { return record.earlier.empty() ? changed_in : record.earlier; }
+  // The earlier-N folders that received files.
+  std::string kept_in() const {
+    if (record.earlier.empty() || changed_in.empty()) return record.earlier + changed_in;
+    return record.earlier + " and " + changed_in;
+  }
 };
 
 // The record in place; `synced` false when the folder's sync failed, which
@@ -346,7 +361,7 @@ SetOutcome replace_set(const std::string& prefix, const std::vector<SetFile>& fi
   if (!r.forward(failed)) {
     r.backward();
     (void)folder.sync();
-    return {SetResult::failed, failed, r.changed_in};
+    return {SetResult::failed, failed, r.kept_in()};
   }
   reached("placed");
   const bool durable = r.finish(folder) && synced;
@@ -379,7 +394,7 @@ Interrupted finish_interrupted(const std::string& prefix) {
     r.backward();
     (void)folder.sync();
     out.state = Interrupted::undone;
-    out.kept_in = r.changed_in;
+    out.kept_in = r.kept_in();
   }
   return out;
 }

@@ -553,6 +553,12 @@ TEST_P(HostileSetup, LeavesNothingBroken) {
   // The folder lock's file stays behind after a run that ends by a signal
   // or an allocation failure.
   if (c.status != 0) after.erase("textfiles.lock");
+  // quobrin keeps the earlier dumps it replaced, which hold other text.
+  if (after.count("earlier-1")) {
+    EXPECT_NE(dir.read("headrdat.txt"), "earlier headrdat.txt");
+    EXPECT_TRUE(dir.exists("earlier-1/headrdat.txt"));
+    after.erase("earlier-1");
+  }
   for (const std::string& name : c.changed) {
     EXPECT_TRUE(after.count(name)) << name;
     before.erase(name);

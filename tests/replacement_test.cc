@@ -56,13 +56,17 @@ struct Sets {
   }
 };
 
-std::vector<std::string> dumps_in(const ScratchDir& dir) {
+std::vector<std::string> dumps_in(const ScratchDir& dir, const std::string& folder = "") {
   std::vector<std::string> out;
   for (const track::DumpLayout& dump : track::kDumps) {
-    out.push_back(dir.exists(dump.file_name) ? dir.read(dump.file_name) : "(missing)");
+    const std::string name = folder + dump.file_name;
+    out.push_back(dir.exists(name) ? dir.read(name) : "(missing)");
   }
   return out;
 }
+
+const std::string kKept =
+    "WARNING: the text files here held other text; they are kept in earlier-1.\n";
 
 // Nothing of a replacement is left: no temporary, no file moved aside, no record.
 void expect_no_leftovers(const ScratchDir& dir) {
@@ -112,6 +116,8 @@ TEST(Replacement, KilledAtEachStepTheNextRunFinishesIt) {
     EXPECT_EQ(next.status, 0) << next.out;
     EXPECT_TRUE(next.out.starts_with(crlf(kFinished))) << next.out;
     EXPECT_EQ(dumps_in(dir), sets.fresh);
+    EXPECT_TRUE(next.out.find(crlf(kKept)) != std::string::npos) << next.out;
+    EXPECT_EQ(dumps_in(dir, "earlier-1/"), sets.earlier);
     expect_no_leftovers(dir);
     if (by_dravolt) {
       EXPECT_EQ(dir.read("newtrack.trk"), testing_support::track_file_bytes(sets.new_image));
@@ -168,13 +174,12 @@ TEST(Replacement, RenameFailingPartWayPutsTheEarlierDumpsBack) {
   // sticky folder does: the two before it are already in place.
   auto r =
       testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"t.trk"}, dir.path(),
-                                   at_point("moving elevdat.txt", "folder:elevdat.txt.old%p-0"));
+                                   at_point("moving elevdat.txt", "folder:earlier-1/elevdat.txt"));
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.out.ends_with(crlf("done\nCan not write elevdat.txt. \n"))) << r.out;
   EXPECT_EQ(dumps_in(dir), sets.earlier);
-  for (const std::string& entry : dir.entries()) {
-    if (entry.starts_with("elevdat.txt.old")) ::rmdir(dir.file(entry).c_str());
-  }
+  ::rmdir(dir.file("earlier-1/elevdat.txt").c_str());
+  ::rmdir(dir.file("earlier-1").c_str());
   expect_no_leftovers(dir);
   auto rebuilt = testing_support::run_program(DRAVOLT_PATH, {}, dir.path());
   EXPECT_EQ(rebuilt.status, 0);
@@ -200,7 +205,10 @@ TEST(Replacement, TwoRunsAtOnceEachReplaceTheWholeSet) {
     two.join();
     for (const auto* r : {&first, &second}) {
       EXPECT_EQ(r->status, 0) << r->out;
-      EXPECT_TRUE(r->out.ends_with("done\r\n")) << r->out;
+      // The run that replaces the other track's dumps keeps them.
+      const std::string end = r->out.substr(r->out.rfind("done\r\n") + 6);
+      EXPECT_TRUE(end.empty() || end.starts_with(crlf(kKept).substr(0, kKept.size() - 5)))
+          << r->out;
     }
     const std::vector<std::string> found = dumps_in(dir);
     EXPECT_TRUE(found == sets.fresh || found == other);
