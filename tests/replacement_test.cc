@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <thread>
 
 #include "tests/dump_set.h"
@@ -187,11 +188,12 @@ TEST(Replacement, RenameFailingPartWayPutsTheEarlierDumpsBack) {
   EXPECT_EQ(dir.read("newtrack.trk"), testing_support::track_file_bytes(sets.earlier_image));
 }
 
+// Under wine (LockFileEx) fewer rounds: each run starts a Windows process.
 TEST(Replacement, TwoRunsAtOnceEachReplaceTheWholeSet) {
-  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
   const Sets sets;
   const std::vector<std::string> other = dumps_of(sets.earlier_image, "a.trk");
-  for (int round = 0; round < 100; ++round) {
+  const int rounds = testing_support::under_wine() ? 10 : 100;
+  for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE(round);
     ScratchDir dir;
     sets.lay_out(dir);
@@ -214,6 +216,77 @@ TEST(Replacement, TwoRunsAtOnceEachReplaceTheWholeSet) {
     EXPECT_TRUE(found == sets.fresh || found == other);
     expect_no_leftovers(dir);
   }
+}
+
+// Holds a folder's lock as a run of `program` would, from the test.
+class HeldLock {
+ public:
+  HeldLock(const ScratchDir& dir, const char* program, int kind) {
+    dir.write("textfiles.lock", std::string(program) + "\n");
+    fd_ = ::open(dir.file("textfiles.lock").c_str(), O_RDWR);
+    EXPECT_EQ(::flock(fd_, kind), 0);
+  }
+  ~HeldLock() { ::close(fd_); }
+  void release() { ::flock(fd_, LOCK_UN); }
+
+ private:
+  int fd_ = -1;
+};
+
+const std::string kWaiting = "Waiting for %, which is using the text files in this folder...\n";
+
+std::string naming(std::string text, const std::string& program) {
+  return text.replace(text.find('%'), 1, program);
+}
+
+TEST(Replacement, SecondRunWaitsThenSaysWhoHoldsTheFolder) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  const Sets sets;
+  ScratchDir dir;
+  sets.lay_out(dir);
+  {
+    // A dravolt reading the dumps for longer than quobrin waits.
+    HeldLock reading(dir, "dravolt", LOCK_SH);
+    auto r = testing_support::run_program(QUOBRIN_PATH, {"t.trk"}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, crlf(naming(kWaiting, "dravolt") +
+                          "dravolt is using the text files in this folder; nothing was done. Run "
+                          "this again once it has ended.\n"));
+    EXPECT_EQ(dumps_in(dir), sets.earlier);
+  }
+  {
+    // A quobrin that ends after a second and a half: dravolt waits, then reads.
+    HeldLock replacing(dir, "quobrin", LOCK_EX);
+    std::thread ends([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      replacing.release();
+    });
+    auto r = testing_support::run_program(DRAVOLT_PATH, {}, dir.path());
+    ends.join();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.starts_with(crlf(naming(kWaiting, "quobrin")) + "Dravolt")) << r.out;
+    EXPECT_EQ(dir.read("newtrack.trk"), testing_support::track_file_bytes(sets.earlier_image));
+  }
+}
+
+// Where no lock file can be made, the run goes on unlocked: dravolt reads
+// the dumps of a read-only folder, and fails only at its own output.
+TEST(Replacement, ReadOnlyFolderIsReadUnlocked) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  const Sets sets;
+  ScratchDir dir;
+  sets.lay_out(dir);
+  testing_support::RunLimits as_nobody;
+  if (::geteuid() == 0) as_nobody.unprivileged = true;  // root may write any folder
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+  auto r = testing_support::run_program(DRAVOLT_PATH, {}, dir.path(), as_nobody);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(
+      r.out.ends_with(crlf("Opening wallsdat.txt....OK.\nWriting NEWTRACK.trk File...\nOpening a "
+                           "NEW TRACK *.trk file... \nCan not open newtrack.trk.\n")))
+      << r.out;
+  EXPECT_FALSE(dir.exists("textfiles.lock"));
 }
 
 // A folder that may be written but not read (mode 0300) can not be synced:
