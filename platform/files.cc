@@ -267,6 +267,13 @@ namespace {
 // Without a file of that name, -1 with errno ENOENT.
 int open_own_file(const std::string& name, std::span<const std::string> inputs, struct stat& st,
                   Update& refused) {
+  // A FIFO or a device is refused by its entry, never opened: a reader
+  // waiting on a FIFO would take the open for a writer that sent nothing.
+  if (entry_status(name, st) == 0 && !S_ISREG(st.st_mode) && !is_link(st)) {
+    refused.result = UpdateResult::cannot_open;
+    errno = EACCES;
+    return -1;
+  }
   const int fd = open_for_update_here(name);
   if (fd < 0) {
     if (errno == ELOOP) refused.result = UpdateResult::link;

@@ -1,6 +1,8 @@
 // tavmerk end to end: the built program in a fresh folder with PFLAVOR.EXE,
 // HEADER.TXT and a packed file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,6 +138,26 @@ TEST(Tavmerk, TargetThatCannotBeOpenedOrWritten) {
     EXPECT_EQ(r.out, crlf(kBanners + "\n\nReading... header.txt file.\n" + c.console));
     EXPECT_EQ(dir.entries(), before);
   }
+}
+
+// A FIFO at the target is refused by its entry, never opened: a reader
+// waiting on it would see a writer come and go (POLLHUP) and take that for
+// an empty file.
+TEST(Tavmerk, FifoAtTheTargetIsNotOpened) {
+  if (testing_support::under_wine()) GTEST_SKIP() << "Not run under wine: Windows has no FIFOs";
+  ScratchDir dir;
+  dir.write("PFLAVOR.EXE", "");
+  dir.write("HEADER.TXT", kHeader);
+  ASSERT_EQ(::mkfifo(dir.file("track.3do").c_str(), 0644), 0);
+  const int reader = ::open(dir.file("track.3do").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  auto r = tavmerk(dir);
+  pollfd waiting{reader, POLLIN, 0};
+  EXPECT_EQ(::poll(&waiting, 1, 0), 0) << "the FIFO was opened for writing";
+  ::close(reader);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, crlf(kBanners + "\n\nReading... header.txt file.\n" +
+                        "Can not open the file track.3do.\n"));
 }
 
 }  // namespace
