@@ -51,26 +51,32 @@ std::string after_track_name(std::string_view track_file_name, std::string_view 
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     if (end > start) {
-      out.append(track_file_name).append(": ").append(text.substr(start, end - start)) += '\n';
+      out.append(platform::shown(track_file_name))
+          .append(": ")
+          .append(text.substr(start, end - start)) += '\n';
     }
     start = end + 1;
   }
   return out;
 }
 
-platform::RunOutcome decode_run(const DecodeInput& input, std::size_t memory_limit) {
-  platform::RunOutcome out;
-  out.set_of = input.track_file_name;
-  out.report.console = banner();
+TrackReading read_track_input(const DecodeInput& input, std::size_t memory_limit) {
   // As typed, the name may hold control characters (a line feed too): the
   // console lines show each as '?', line 2 of the dumps as dump_file writes it.
   const std::string shown_name = platform::shown(input.track_file_name);
   if (!input.file) {
-    out.report.fail(input.file.message_or("Can not open " + shown_name + ". \n"));
-    return out;
+    TrackReading none;
+    none.report.fail(input.file.message_or("Can not open " + shown_name + ". \n"));
+    return none;
   }
-  auto reading = std::make_shared<TrackReading>(
-      read_track(input.file->view(), shown_name, memory_limit, input.file_length));
+  return read_track(input.file->view(), shown_name, memory_limit, input.file_length);
+}
+
+platform::RunOutcome decode_run(const DecodeInput& input, std::size_t memory_limit) {
+  platform::RunOutcome out;
+  out.set_of = input.track_file_name;
+  out.report.console = banner();
+  auto reading = std::make_shared<TrackReading>(read_track_input(input, memory_limit));
   out.report.add(std::move(reading->report));
   if (out.report.failed()) return out;
   for (const track::DumpLayout& dump : track::kDumps) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "decoder/track_reader.h"
 #include "platform/bytes.h"
 #include "platform/file_read.h"
 #include "platform/report.h"
@@ -25,6 +26,11 @@ struct DecodeInput {
 // Each line of `text` after the track's name and ": ", as the runs over
 // many tracks tell their lines apart; empty lines are left out.
 std::string after_track_name(std::string_view track_file_name, std::string_view text);
+
+// The track as the decoder reads it, with the console lines of the reading,
+// or the failure when it cannot be read or fails the length check.
+TrackReading read_track_input(const DecodeInput& input,
+                              std::size_t memory_limit = track::kNoMemoryLimit);
 
 platform::RunOutcome decode_run(const DecodeInput& input,
                                 std::size_t memory_limit = track::kNoMemoryLimit);

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/formatted.h"
 #include "platform/run.h"
+#include "platform/shown_text.h"
 #include "track/dump_kinds.h"
 
 namespace decoder {
@@ -19,9 +20,11 @@ platform::Outcome<platform::Folder> folder_to_write(const std::string& name) {
   platform::Outcome<platform::Folder> out;
   const platform::Folder folder = platform::make_folder(name);
   if (folder.result == platform::FolderResult::not_a_folder) {
-    out.refusal = platform::formatted("quobrin: %s is not a folder.\n", name.c_str());
+    out.refusal =
+        platform::formatted("quobrin: %s is not a folder.\n", platform::shown(name).c_str());
   } else if (folder.result == platform::FolderResult::cannot_make) {
-    out.refusal = platform::formatted("quobrin: Can not make the folder %s.\n", name.c_str());
+    out.refusal = platform::formatted("quobrin: Can not make the folder %s.\n",
+                                      platform::shown(name).c_str());
   } else {
     out.emplace(folder);
   }

@@ -154,10 +154,10 @@ class Differences {
     out_.push_back({dump, old_line, new_line, std::move(text)});
   }
 
-  // Rows compared along an alignment: "<what> <label>: a -> b" for a row
-  // of one value, "<what> <label> value <k>: a -> b" for others, and
-  // "<what> <label> added: ..." or "removed: ...". `label` gives a row's
-  // name from its index; `first` is the label of index 0.
+  // Rows compared along an alignment (`search`: the added or removed rows
+  // looked for): "<what> <label>: a -> b" for rows of one value, "<what>
+  // <label> value <k>: a -> b" for others, and "<what> <label> added: ..."
+  // or "removed: ...". `first` is the label of the first row.
   void rows(track::DumpKind dump, const std::string& what, const Rows& old_rows,
             const Rows& new_rows, bool search, std::size_t first, bool one_value) {
     const std::string prefix = std::string(track::dump_layout(dump).file_name) + " " + what + " ";
@@ -270,15 +270,9 @@ struct ReadTrack {
 };
 
 std::optional<ReadTrack> read_for_compare(const DecodeInput& input, std::string& failure) {
-  const std::string& name = input.track_file_name;
-  if (!input.file) {
-    failure += after_track_name(name, input.file.message_or("Can not open " + name + ". \n"));
-    return std::nullopt;
-  }
-  ReadTrack track{
-      read_track(input.file->view(), name, track::kNoMemoryLimit, input.file_length), {}, 0};
+  ReadTrack track{read_track_input(input), {}, 0};
   if (track.reading.report.failed()) {
-    failure += after_track_name(name, *track.reading.report.failure);
+    failure += after_track_name(input.track_file_name, *track.reading.report.failure);
     return std::nullopt;
   }
   const track::TrackImage& im = track.reading.image;

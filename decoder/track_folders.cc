@@ -2,6 +2,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/formatted.h"
+#include "platform/shown_text.h"
 
 namespace decoder {
 
@@ -30,7 +31,8 @@ TrackFolders track_folders(const std::vector<std::string>& tracks,
       out.refusal = platform::formatted(
           "quobrin: %s and %s would both go into the folder %s.\n"
           "Decode them in two runs, or rename one; nothing was written.\n",
-          earlier.track.c_str(), track.c_str(), earlier.folder.c_str());
+          platform::shown(earlier.track).c_str(), platform::shown(track).c_str(),
+          platform::shown(earlier.folder).c_str());
       return out;
     }
     out.jobs.push_back({track, inside + folder});
