@@ -309,6 +309,12 @@ function rebuild() {
     showResult('rebuild-result',
                'dravolt stopped: see its last message. No newtrack.trk was written.', true, at);
   }
+  // The check's marks are brought up to date here, so that none arriving
+  // later moves the result out of view.
+  clearTimeout(checkTimer);
+  liveCheck.cancel();
+  showCheck(cores.check(dumps.list.map((dump) => dump.editor.checkBytes()),
+                        $('recompute').checked));
   bringIntoView('rebuild-outcome', 'rebuild-result');
   timePaint('rebuild-result', start);
 }
