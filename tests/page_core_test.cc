@@ -67,23 +67,23 @@ TEST(PageCore, CheckListsEachMessageAtItsPlace) {
   const std::string list = output(checked, 1);
   std::vector<std::string> found;
   for (std::size_t at = 0; at < list.size();) {
-    const std::size_t end = list.find('\n', at);
+    const std::size_t end = list.find('\x1e', at);
     const std::string entry = list.substr(at, end - at);
     at = end + 1;
-    const std::size_t a = entry.find('\t');
-    const std::size_t b = entry.find('\t', a + 1);
-    const std::size_t c = entry.find('\t', b + 1);
+    const std::size_t a = entry.find('\x1f');
+    const std::size_t b = entry.find('\x1f', a + 1);
+    const std::size_t c = entry.find('\x1f', b + 1);
     const int dump = std::stoi(entry.substr(0, a));
     const std::string line = entry.substr(a + 1, b - a - 1);
     const std::string severity = entry.substr(b + 1, c - b - 1);
-    found.push_back(entry.substr(0, c));
+    found.push_back(entry.substr(0, a) + ' ' + line + ' ' + severity);
     if (dump < 0) continue;
     const std::string place = std::string(page_dump_name(dump)) + (line == "0" ? "" : ":" + line);
     const std::string printed =
         (severity == "warning" ? "WARNING: " : "") + place + ": " + entry.substr(c + 1);
     EXPECT_NE(console.find(printed), std::string::npos) << printed << "\n" << console;
   }
-  EXPECT_EQ(found, (std::vector<std::string>{"2\t5\twarning", "2\t5\tfailure"})) << list;
+  EXPECT_EQ(found, (std::vector<std::string>{"2 5 warning", "2 5 failure"})) << list;
 }
 
 // tavmerk's 28 bytes go over the start of the packed file; the rest of it

@@ -56,13 +56,13 @@ var tracktoolsCores = (() => {
 
   // dravolt's reading of the five dumps for the live check: its status and
   // its messages as {dump (an index, -1 for none), line (0 for none),
-  // severity ('failure' or 'warning'), text}.
+  // severity ('note', 'warning' or 'failure'), text}.
   function check(dumps, recompute) {
     const run = onDumps(Module._page_check, dumps, recompute);
     const list = new TextDecoder().decode(run.files[0]);
-    const diagnostics = list.split('\n').filter((entry) => entry !== '').map((entry) => {
-      const [dump, line, severity, ...text] = entry.split('\t');
-      return {dump: Number(dump), line: Number(line), severity, text: text.join('\t')};
+    const diagnostics = list.split('\x1e').filter((entry) => entry !== '').map((entry) => {
+      const [dump, line, severity, text] = entry.split('\x1f');
+      return {dump: Number(dump), line: Number(line), severity, text};
     });
     return {status: run.status, diagnostics};
   }

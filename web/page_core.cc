@@ -52,32 +52,24 @@ encoder::DumpFiles dump_files(const char* const* dumps, const std::size_t* sizes
   return files;
 }
 
-constexpr std::string_view kWarning = "WARNING: ";
-
-// Adds a message to the live check's list, at the dump and line it begins
-// with ("elevdat.txt:300: ..." or "elevdat.txt: ..."), if any.
-void add_diagnostic(std::string& list, std::string_view severity, std::string_view message) {
-  while (message.ends_with('\n')) message.remove_suffix(1);
+// The index of the dump named `file` in the cores' order; -1 for none.
+int dump_index(std::string_view file) {
   for (std::size_t k = 0; k < track::kDumps.size(); ++k) {
-    const std::string_view name = track::kDumps[k].file_name;
-    if (!message.starts_with(name) || message.size() <= name.size() ||
-        message[name.size()] != ':') {
-      continue;
-    }
-    std::string_view rest = message.substr(name.size() + 1);
-    std::size_t digits = 0;
-    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
-    std::string line = "0";
-    if (digits > 0 && digits < rest.size() && rest[digits] == ':') {
-      line = std::string(rest.substr(0, digits));
-      rest.remove_prefix(digits + 1);
-    }
-    while (rest.starts_with(' ')) rest.remove_prefix(1);
-    list += std::to_string(k) + '\t' + line + '\t' + std::string(severity) + '\t' +
-            std::string(rest) + '\n';
-    return;
+    if (file == track::kDumps[k].file_name) return static_cast<int>(k);
   }
-  list += "-1\t0\t" + std::string(severity) + '\t' + std::string(message) + '\n';
+  return -1;
+}
+
+const char* severity_name(platform::Severity severity) {
+  switch (severity) {
+    case platform::Severity::note:
+      return "note";
+    case platform::Severity::warning:
+      return "warning";
+    case platform::Severity::failure:
+      return "failure";
+  }
+  return "failure";
 }
 
 }  // namespace
@@ -101,24 +93,21 @@ Run* page_encode(const char* const* dumps, const std::size_t* sizes, int recompu
 }
 
 // dravolt's reading of five dumps, as page_encode takes them, for the live
-// check: output 1 lists its warnings and its failure, one a line, as the
-// dump's index (-1 when the message names none), its line (0 when it names
-// none), "warning" or "failure", and the rest of the message, separated by
-// tabs.
+// check: output 1 lists its notes, warnings and failure in the order met,
+// each as the dump's index (-1 when it names none), its line (0 when it
+// names none), "note", "warning" or "failure" and its text, the fields
+// ended by a 0x1F byte and the entries by a 0x1E byte (a text may hold a
+// line end).
 Run* page_check(const char* const* dumps, const std::size_t* sizes, int recompute) {
   const platform::RunOutcome outcome =
       encoder::encode_run(dump_files(dumps, sizes), {.recompute = recompute != 0});
   Run* run = new Run;
   run->status = outcome.report.failed() ? 1 : 0;
   std::string list;
-  std::string_view console = outcome.report.console;
-  while (!console.empty()) {
-    const std::size_t end = console.find('\n');
-    const std::string_view line = console.substr(0, end);
-    console.remove_prefix(end == std::string_view::npos ? console.size() : end + 1);
-    if (line.starts_with(kWarning)) add_diagnostic(list, "warning", line.substr(kWarning.size()));
+  for (const platform::Diagnostic& diagnostic : outcome.report.diagnostics) {
+    list += std::to_string(dump_index(diagnostic.file)) + '\x1f' + std::to_string(diagnostic.line) +
+            '\x1f' + severity_name(diagnostic.severity) + '\x1f' + diagnostic.text + '\x1e';
   }
-  if (outcome.report.failure) add_diagnostic(list, "failure", *outcome.report.failure);
   run->files.push_back(std::move(list));
   return run;
 }

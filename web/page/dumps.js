@@ -72,7 +72,7 @@ class Dump {
   showMark() {
     const modified = this.editor.modified();
     const failures = this.found.filter((found) => found.severity === 'failure').length;
-    const warnings = this.found.length - failures;
+    const warnings = this.found.filter((found) => found.severity === 'warning').length;
     const marks = [modified ? 'edited' : '', failures ? plural(failures, 'failure', 'failures') : '',
                    warnings ? plural(warnings, 'warning', 'warnings') : ''].filter(Boolean);
     this.mark.textContent = marks.length ? ` (${marks.join('; ')})` : '';

@@ -31,6 +31,9 @@ const theme = EditorView.theme({
   '.cm-panels': {backgroundColor: 'var(--console-back)', color: 'var(--text)'},
 });
 
+// The lint marks of the cores' severities.
+const kMarks = {failure: 'error', warning: 'warning', note: 'info'};
+
 // Marks for characters the dumps can not hold, found in one pass over the text.
 function beyondByteDiagnostics(doc) {
   const found = [];
@@ -135,8 +138,7 @@ export class DumpEditor {
     for (const {line, severity, text} of found) {
       if (line < 1) continue;
       const at = doc.line(Math.min(line, doc.lines));
-      marks.push({from: at.from, to: at.to, severity: severity === 'failure' ? 'error' : 'warning',
-                  message: text});
+      marks.push({from: at.from, to: at.to, severity: kMarks[severity], message: text});
     }
     marks.push(...beyondByteDiagnostics(doc));
     marks.sort((a, b) => a.from - b.from);

@@ -172,7 +172,7 @@ function checkSoon() {
 function showCheck({status, diagnostics}) {
   dumps.list.forEach((dump, k) => dump.showCheck(diagnostics.filter((found) => found.dump === k)));
   const failures = diagnostics.filter((found) => found.severity === 'failure').length;
-  const warnings = diagnostics.length - failures;
+  const warnings = diagnostics.filter((found) => found.severity === 'warning').length;
   const counts = [failures ? plural(failures, 'failure', 'failures') : '',
                   warnings ? plural(warnings, 'warning', 'warnings') : ''].filter(Boolean);
   $('check').hidden = false;
@@ -183,7 +183,7 @@ function showCheck({status, diagnostics}) {
       : 'dravolt stops at its first failure: what follows it is checked once it is mended.';
   $('check-list').replaceChildren(...diagnostics.map(({dump, line, severity, text}) => {
     const item = document.createElement('li');
-    if (severity === 'warning') item.append('WARNING: ');
+    item.append({warning: 'WARNING: ', note: 'NOTE: '}[severity] || '');
     const name = dump >= 0 ? dumps.list[dump].name : null;
     if (name && line > 0) item.append(placeLink(name, line, `${name}:${line}`), ': ');
     else if (name) item.append(`${name}: `);
