@@ -120,7 +120,6 @@ Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass, std::siz
     int32_t value = 0;
     for (; values < track::kGrassRecordWords && !text.at_end(); ++values) {
       if (!text.read_dump_number(value)) return Report::failing(text.failure());
-      if (grass.size() == most_words) return Report::failing(std::string(kGrassArrayFailure));
       grass.push_back(value);
     }
     if (values == 0) {
@@ -129,71 +128,12 @@ Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass, std::siz
     if (values < track::kGrassRecordWords) break;  // the short last row
   }
   labels.finish();
-  return {};
-}
-
-namespace {
-
-// The walls reader of both modes. `header_word_6` names the room in the
-// message for a wallsdat.txt that holds more numbers than `walls` has room
-// for; with --recompute (nothing) `walls` is the array's limit instead, and
-// the Wallsubsets must end the file.
-Report read_wallsubsets(DumpText& text, std::span<int32_t> walls, int sections,
-                        std::optional<int32_t> header_word_6, WallsRead& read) {
-  std::size_t stored = 0;
-  // Reads n numbers into the walls words; one that finds no room ends it.
-  auto store = [&](std::size_t n) -> Report {
-    const std::size_t fitting = n < walls.size() - stored ? n : walls.size() - stored;
-    if (!text.read_dump_numbers(walls.data() + stored, fitting))
-      return Report::failing(text.failure());
-    stored += fitting;
-    if (fitting == n) return {};
-    int32_t beyond = 0;  // a number that is there but finds no room
-    if (!text.read_dump_number(beyond)) return Report::failing(text.failure());
-    if (!header_word_6) return Report::failing(std::string(kWallsArrayFailure));
-    return Report::failing(text.error(platform::formatted(
-        "more walls numbers than header word 6 (%d) leaves room for", *header_word_6)));
-  };
-
-  if (std::optional<platform::Diagnostic> f = skip_heading_lines(text))
-    return Report::failing(std::move(*f));
-  // The empty line and the Wallsubset# line before each Wallsubset, and the
-  // rest of the line after it, are skipped whatever they hold.
-  CheckedLineSkips skips(text);
-  for (int s = 0; s < sections; ++s) {
-    skips.skip_dump_line();
-    skips.skip_dump_line();
-    if (Report f = store(track::kWallsubsetFixedWords); f.failed()) return f;
-    const std::size_t records = track::wall_records(walls[stored - 1]);
-    if (records > 0) {
-      if (Report f = store(records * track::kWallRecordWords); f.failed()) return f;
-    }
-    skips.skip_dump_line();
-  }
-  skips.finish();
-  read.walls_word_count = static_cast<int>(stored);
-  if (header_word_6) {
-    if (std::optional<platform::Diagnostic> left = check_nothing_left(text)) {
-      return Report::failing(std::move(*left));
-    }
-  } else if (!text.at_end()) {
-    return Report::failing(text.failure_at(
-        text.position(),
-        platform::formatted(
-            "text after the last of the %d Wallsubsets that header word 4 calls for.", sections)));
+  if (grass.size() > most_words) {
+    return Report::failing(
+        kGrassArrayFailure +
+        track::block_limit_line(dump_layout(DumpKind::grass), static_cast<int64_t>(grass.size())));
   }
   return {};
-}
-
-}  // namespace
-
-Report read_walls_dump(DumpText& text, std::span<int32_t> walls, int sections,
-                       int32_t header_word_6, WallsRead& read) {
-  return read_wallsubsets(text, walls, sections, header_word_6, read);
-}
-
-Report read_walls_to_end(DumpText& text, std::span<int32_t> walls, int sections, WallsRead& read) {
-  return read_wallsubsets(text, walls, sections, std::nullopt, read);
 }
 
 }  // namespace encoder

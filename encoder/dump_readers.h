@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -38,24 +39,20 @@ inline constexpr const char* kWallsArrayFailure = "Failed to allocate memory to 
 
 // With --recompute: grassdat.txt's rows to the end of the file, each a label
 // and 3 values, the last perhaps a label and 1 or 2 values, into `grass`,
-// which holds at most `most_words`.
+// which may hold at most `most_words`: more are counted for the message.
 platform::Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass,
                                      std::size_t most_words);
 
-struct WallsRead {
-  int walls_word_count = 0;  // words stored
-};
-
-// wallsdat.txt: `sections` Wallsubsets, each after two skipped lines and
-// followed by one. `header_word_6` names the room in the message for a
-// wallsdat.txt that holds more numbers than `walls` has room for.
-platform::Report read_walls_dump(DumpText& text, std::span<int32_t> walls, int sections,
-                                 int32_t header_word_6, WallsRead& read);
-
-// With --recompute: the same, but `walls` is the most the walls array can
-// hold, whatever header word 6 says, and text after the last Wallsubset is
-// refused.
-platform::Report read_walls_to_end(DumpText& text, std::span<int32_t> walls, int sections,
-                                   WallsRead& read);
+// wallsdat.txt: the `sections` Wallsubsets that header word 4 calls for
+// into `walls`, each after its Wallsubset# line (any case, "Wallsubset #2"
+// too, the number after "#" not read) and as long as its record count (its
+// 13th number) says; lines without numbers between them count for nothing.
+// A Wallsubset whose values do not match its count, numbers under no
+// Wallsubset# line and numbers or Wallsubsets after the last one stop the
+// run. `room` is the most walls words the track takes: header word 6's in
+// plain mode (`header_word_6`, which the message for more names), the
+// array limit with --recompute (`header_word_6` nothing).
+platform::Report read_walls_dump(DumpText& text, int sections, std::size_t room,
+                                 std::optional<int32_t> header_word_6, std::vector<int32_t>& walls);
 
 }  // namespace encoder

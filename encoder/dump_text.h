@@ -51,7 +51,10 @@ class DumpText {
 
   // The same for `n` numbers in a row into out[0..n-1]; false at the first
   // that is not there, the numbers before it stored.
-  bool read_dump_numbers(int32_t* out, std::size_t n);
+  bool read_dump_numbers(int32_t* out, std::size_t n) { return read_counted(out, n) == n; }
+
+  // The same, giving how many numbers were read and stored.
+  std::size_t read_counted(int32_t* out, std::size_t n);
 
   // The same for a row label, read in full: its value never goes into the
   // track, only into the check that it is its row's number.
@@ -157,19 +160,19 @@ inline int32_t word_of(bool negative, uint64_t magnitude) {
   return nullptr;
 }
 
-[[gnu::always_inline]] inline bool DumpText::read_dump_numbers(int32_t* out, std::size_t n) {
+[[gnu::always_inline]] inline std::size_t DumpText::read_counted(int32_t* out, std::size_t n) {
   const char* p = p_;
   for (std::size_t k = 0; k < n; ++k) {
     const char* end = decoder_field(p, out[k]);
     if (end == nullptr) {
       p_ = p;
-      if (!read_any_number(out[k])) return false;
+      if (!read_any_number(out[k])) return k;
       end = p_;
     }
     p = end;
   }
   p_ = p;
-  return true;
+  return n;
 }
 
 inline bool DumpText::read_label(int64_t& label) {

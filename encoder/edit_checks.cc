@@ -22,25 +22,6 @@ bool is_number_word(const char* word, const char* end) {
   return true;
 }
 
-// The first word starting in [from, to) that is a number, or nullptr. A
-// word runs between white space, past `to` if need be; one that began
-// before `from` (text glued to the last number read) is not counted.
-const char* number_word_in(const DumpText& text, const char* from, const char* to) {
-  bool word_start = from == text.begin() || is_space(from[-1]);
-  for (const char* p = from; p < to;) {
-    if (is_space(*p)) {
-      ++p;
-      word_start = true;
-      continue;
-    }
-    const char* word = p;
-    while (p != text.end() && !is_space(*p)) ++p;
-    if (word_start && is_number_word(word, p)) return word;
-    word_start = true;
-  }
-  return nullptr;
-}
-
 // The first word in [from, to) that holds a digit, or nullptr: in what
 // follows the numbers read, a mistyped number ("0x10", "2,819") too.
 const char* first_word_with_digit(const char* from, const char* to) {
@@ -52,22 +33,6 @@ const char* first_word_with_digit(const char* from, const char* to) {
     if (digit) return word;
   }
   return nullptr;
-}
-
-// The first word of `line` that is a number, read as the dump readers read
-// one: a heading line's "1.0F" is none.
-std::optional<std::string_view> first_number_word(std::string_view line) {
-  const char* p = line.data();
-  const char* end = p + line.size();
-  while (p < end) {
-    while (p < end && is_space(*p)) ++p;
-    const char* word = p;
-    while (p < end && !is_space(*p)) ++p;
-    if (word != p && is_number_word(word, p)) {
-      return std::string_view(word, static_cast<std::size_t>(p - word));
-    }
-  }
-  return std::nullopt;
 }
 
 // Where line 2 ("Data elevdat.txt for demo.trk. Release copy.") names the
@@ -106,6 +71,20 @@ std::string line_without_track_name(std::string_view line_2, std::string_view fi
 }
 
 }  // namespace
+
+std::optional<std::string_view> first_number_word(std::string_view line) {
+  const char* p = line.data();
+  const char* end = p + line.size();
+  while (p < end) {
+    while (p < end && is_space(*p)) ++p;
+    const char* word = p;
+    while (p < end && !is_space(*p)) ++p;
+    if (word != p && is_number_word(word, p)) {
+      return std::string_view(word, static_cast<std::size_t>(p - word));
+    }
+  }
+  return std::nullopt;
+}
 
 RowLabels::RowLabels(DumpText& text, int width) : text_(text) {
   if (!fields::kWordsAtOnce || width >= 8) return;  // such labels are read as numbers
@@ -164,22 +143,6 @@ void RowLabels::finish() {
   if (differing_ > 1) {
     text_.warn(text_.file_warning(platform::formatted(
         "%s: %d more row labels differ.", std::string(text_.file_name()).c_str(), differing_ - 1)));
-  }
-}
-
-void CheckedLineSkips::check(const char* from, const char* to) {
-  const char* number = number_word_in(text_, from, to);
-  if (number != nullptr && ++holding_numbers_ <= 10) {
-    text_.warn(
-        text_.warning_at(number, "this line is skipped, so the numbers on it are not read."));
-  }
-}
-
-void CheckedLineSkips::finish() {
-  if (holding_numbers_ > 10) {
-    text_.warn(text_.file_warning(platform::formatted("%s: %d more skipped lines hold numbers.",
-                                                      std::string(text_.file_name()).c_str(),
-                                                      holding_numbers_ - 10)));
   }
 }
 

@@ -6,8 +6,9 @@
 //
 //   row labels      each row of headrdat.txt, sctndat.txt, elevdat.txt and
 //                   grassdat.txt starts with its row's number
-//   skipped lines   the lines the walls reader skips hold no number
+//   skipped lines   the heading lines hold no number (they are failures)
 //   leftovers       nothing follows what the header's counts call for
+//                   (numbers there are failures, other text a warning)
 //   track names     line 2 of every dump names the same track
 #pragma once
 
@@ -75,45 +76,10 @@ class RowLabels {
   int differing_ = 0;
 };
 
-// A line skip of the walls reader that warns when the skipped text holds a
-// number: a word of an optional minus sign and digits only. At most ten such
-// lines are named, the others counted at the end of the file.
-class CheckedLineSkips {
- public:
-  explicit CheckedLineSkips(DumpText& text) : text_(text) {}
-
-  void skip_dump_line() {
-    const char* from = text_.position();
-    if (const char* end = decoders_line_end(from)) {
-      text_.skip_to(end);
-    } else {
-      text_.skip_dump_line();
-      check(from, text_.position());
-    }
-  }
-  // Once the file's last Wallsubset is read.
-  void finish();
-
- private:
-  // Where a line that the decoder writes in these places ends, when one
-  // starts at p: the rest of a value line (" " CR LF), the empty line (CR
-  // LF) or "Wallsubset#N" CR LF. They hold no number, so they are skipped
-  // without a search; any other line is searched and checked. The read-ahead
-  // after the text and the byte that ends it stop these tests in time.
-  static const char* decoders_line_end(const char* p) {
-    if (p[0] == ' ' && p[1] == '\r' && p[2] == '\n') return p + 3;
-    if (p[0] == '\r' && p[1] == '\n') return p + 2;
-    static constexpr char kLabel[] = "Wallsubset#";
-    if (std::memcmp(p, kLabel, sizeof kLabel - 1) != 0) return nullptr;
-    p += sizeof kLabel - 1;
-    while (platform::is_decimal_digit(*p)) ++p;
-    return p[0] == '\r' && p[1] == '\n' ? p + 2 : nullptr;
-  }
-  void check(const char* from, const char* to);
-
-  DumpText& text_;
-  int holding_numbers_ = 0;
-};
+// The first word of `line` that is a number, an optional minus sign and
+// digits only, as the dump readers read one: a heading line's "1.0F" is
+// none.
+std::optional<std::string_view> first_number_word(std::string_view line);
 
 // Skips the three heading lines of a dump; a number on one of them (but in
 // line 2's track name) would be lost, and is the failure.

@@ -154,11 +154,12 @@ class Run {
       return false;
     }
     out_.report.console += "Writing NEWTRACK.trk File...\n";
-    WallsRead read_back;
-    if (!read(read_walls_dump(*text_, walls, c.sections, image_.header.walls_bytes(), read_back))) {
+    std::vector<int32_t> read_back;
+    if (!read(read_walls_dump(*text_, c.sections, walls.size(), image_.header.walls_bytes(),
+                              read_back))) {
       return false;
     }
-    walls.resize(static_cast<std::size_t>(read_back.walls_word_count));
+    walls.assign(read_back.begin(), read_back.end());
     return true;
   }
 
@@ -175,10 +176,11 @@ class Run {
   bool read_walls_to_end(const track::EncoderCounts& c) {
     if (!open(DumpKind::walls)) return false;
     out_.report.console += "Writing NEWTRACK.trk File...\n";
-    std::vector<int32_t> walls(track::kDecoderArrayLimit);
-    WallsRead read_back;
-    if (!read(encoder::read_walls_to_end(*text_, walls, c.sections, read_back))) return false;
-    walls.resize(static_cast<std::size_t>(read_back.walls_word_count));
+    std::vector<int32_t> walls;
+    if (!read(
+            read_walls_dump(*text_, c.sections, track::kDecoderArrayLimit, std::nullopt, walls))) {
+      return false;
+    }
     return take(DumpKind::walls, walls, kWallsArrayFailure);
   }
 

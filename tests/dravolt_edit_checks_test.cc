@@ -54,6 +54,10 @@ std::string utf16_little_endian(const std::string& text) {
   return out;
 }
 
+const std::string kMismatch =
+    ": a number or a line may be missing or extra, or the count be wrong; make the records and the "
+    "count agree.\n";
+
 // The two record lines of Wallsubset 0.
 const std::string kWallsubset0Records =
     "0000000001 0000000002 0000000003 0000000004 0000000005 \n"
@@ -151,33 +155,39 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
        replace("0000000000 \n0000000000 0000000000 0000000000 0000000002 \n",
                "0000000000 5 \n0000000000 0000000000 0000000000 0000000002 \n"),
        kHeader + kSections + kElevation + kGrass + kWalls +
-           "WARNING: wallsdat.txt:8: this line is skipped, so the numbers on it are not read.\n"
-           "WARNING: wallsdat.txt:9: this line is skipped, so the numbers on it are not read.\n"
-           "WARNING: wallsdat.txt:10: this line is skipped, so the numbers on it are not read.\n"
-           "wallsdat.txt:12: a number is due but \"Wallsubset#1\" stands there.\n",
+           "wallsdat.txt:8: Wallsubset 0: its record count, 0, calls for 0 values, but 11 stand "
+           "before Wallsubset#1" +
+           kMismatch,
        false},
       {"extra number at the end of a Wallsubset", "wallsdat.txt",
        replace("0000000010 \n", "0000000010 5 \n"),
        kHeader + kSections + kElevation + kGrass + kWalls +
-           "WARNING: wallsdat.txt:10: this line is skipped, so the numbers on it are not read.\n" +
-           kWritten,
-       true},
+           "wallsdat.txt:10: Wallsubset 0: its record count, 2, calls for 10 values, but 11 stand "
+           "before Wallsubset#1" +
+           kMismatch,
+       false},
       {"missing number in a wall record", "wallsdat.txt",
        replace("0000000003 0000000004", "0000000004"),
        kHeader + kSections + kElevation + kGrass + kWalls +
-           "wallsdat.txt:12: a number is due but \"Wallsubset#1\" stands there.\n",
+           "wallsdat.txt:12: Wallsubset 0: its record count, 2, calls for 10 values, but 9 stand "
+           "before Wallsubset#1" +
+           kMismatch,
        false},
       {"deleted empty line before a Wallsubset", "wallsdat.txt",
        replace(kWallsubset0Records + "\nWallsubset#1\n", kWallsubset0Records + "Wallsubset#1\n"),
+       kHeader + kSections + kElevation + kGrass + kWalls + kWritten, true},
+      {"added lines before a Wallsubset", "wallsdat.txt",
+       replace("\nWallsubset#1\n", "\n\nnote: the hairpin\nwallsubset #1\n"),
+       kHeader + kSections + kElevation + kGrass + kWalls + kWritten, true},
+      {"record count line deleted, with --recompute",
+       "wallsdat.txt",
+       replace("0000000000 0000000000 0000000000 0000000002 \n", ""),
        kHeader + kSections + kElevation + kGrass + kWalls +
-           "WARNING: wallsdat.txt:12: this line is skipped, so the numbers on it are not read.\n"
-           "wallsdat.txt:16: a number is due but the file ends.\n",
-       false},
-      {"added line before a Wallsubset", "wallsdat.txt",
-       replace("\nWallsubset#1\n", "\nnote\nWallsubset#1\n"),
-       kHeader + kSections + kElevation + kGrass + kWalls +
-           "wallsdat.txt:13: a number is due but \"Wallsubset#1\" stands there.\n",
-       false},
+           "wallsdat.txt:11: Wallsubset 0: its record count, 4, calls for 20 values, but 6 stand "
+           "before Wallsubset#1" +
+           kMismatch,
+       false,
+       {"--recompute"}},
       {"Wallsubset added without raising header word 4", "wallsdat.txt",
        [](std::string walls) {
          return walls + crlf(
@@ -186,8 +196,9 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
                             "0000000000 0000000000 0000000000 0000000000 \n");
        },
        kHeader + kSections + kElevation + kGrass + kWalls +
-           "wallsdat.txt:18: the numbers from this line on are not read, since the header's counts "
-           "call for no more; delete them, or raise the header word that counts these rows.\n",
+           "wallsdat.txt:18: a Wallsubset# line after the last of the 2 Wallsubsets that header "
+           "word 4 calls for; raise header word 4 and add the section's rows to sctndat.txt and "
+           "elevdat.txt, or delete that Wallsubset.\n",
        false},
       {"number on a heading line", "elevdat.txt",
        replace("meaning of values.\n", "meaning of values. 5\n"),
@@ -288,37 +299,6 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
       EXPECT_EQ(dir.read("newtrack.trk") == track, c.same_track);
     }
   }
-}
-
-// Ten skipped lines holding numbers are named; the others are counted.
-TEST(DravoltEditChecks, AtMostTenSkippedLinesAreNamed) {
-  testing_support::TrackBuilder b;
-  for (int s = 0; s < 13; ++s) b.section(testing_support::wallsubset(s, 0));
-  const testing_support::DumpSet dumps = testing_support::format_dumps(b.image());
-  ScratchDir dir;
-  for (std::size_t k = 0; k < dumps.files.size(); ++k) {
-    std::string text(dumps.files[k]->view());
-    if (k == 4) {  // a number after the last one of every Wallsubset
-      for (std::size_t at = 0; (at = text.find(" \r\n\r\nWallsubset#", at)) != std::string::npos;
-           at += 4) {
-        text.insert(at + 1, "99 ");
-      }
-      text.insert(text.size() - 2, "99 ");
-    }
-    dir.write(track::kDumps[k].file_name, text);
-  }
-  auto r = testing_support::run_program(DRAVOLT_PATH, {}, dir.path());
-  EXPECT_EQ(r.status, 0);
-  std::string skipped;
-  for (int s = 0; s < 10; ++s) {
-    skipped += "WARNING: wallsdat.txt:" + std::to_string(8 + 5 * s) +
-               ": this line is skipped, so the numbers on it are not read.\n";
-  }
-  EXPECT_NE(r.out.find(crlf("Writing NEWTRACK.trk File...\n" + skipped +
-                            "WARNING: wallsdat.txt: 3 more skipped lines hold numbers.\n"
-                            "Opening a NEW TRACK")),
-            std::string::npos)
-      << r.out;
 }
 
 }  // namespace

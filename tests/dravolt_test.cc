@@ -325,18 +325,22 @@ TEST(Dravolt, RecomputeRefusals) {
     std::string console_end;
   } cases[] = {
       {"number after the last Wallsubset", three_sections(), "wallsdat.txt", "\r\n0000000001 \r\n",
-       "wallsdat.txt:23: text after the last of the 3 Wallsubsets that header word 4 calls "
-       "for.\n"},
+       "wallsdat.txt:23: Wallsubset 2: its record count, 1, calls for 5 values, but 6 stand before "
+       "the end of the file: a number or a line may be missing or extra, or the count be wrong; "
+       "make the records and the count agree.\n"},
       {"Wallsubset added without raising header word 4", three_sections(), "wallsdat.txt",
        crlf("\nWallsubset#3\n0000000004 0000000000 0000000000 \n"),
-       "wallsdat.txt:23: text after the last of the 3 Wallsubsets that header word 4 calls "
-       "for.\n"},
+       "wallsdat.txt:23: a Wallsubset# line after the last of the 3 Wallsubsets that header word 4 "
+       "calls for; raise header word 4 and add the section's rows to sctndat.txt and elevdat.txt, "
+       "or delete that Wallsubset.\n"},
       {"grass row label alone", three_sections(), "grassdat.txt", "002 \r\n",
        "Opening grassdat.txt....OK.\ngrassdat.txt:6: a row label without values.\n"},
       {"more walls words than quobrin reads", many_subsets, "", "",
-       "Writing NEWTRACK.trk File...\nFailed to allocate memory to walls array\n"},
+       "Writing NEWTRACK.trk File...\nFailed to allocate memory to walls array\n"
+       "The walls data holds 16380 words; a block holds at most 16379.\n"},
       {"more grass words than quobrin reads", many_grass_rows, "", "",
-       "Opening grassdat.txt....OK.\nFailed to allocate memory to grass array\n"},
+       "Opening grassdat.txt....OK.\nFailed to allocate memory to grass array\n"
+       "The grass data holds 16380 words; a block holds at most 16379.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

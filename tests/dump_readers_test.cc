@@ -94,12 +94,18 @@ TEST(ReadWallsDump, WallsubsetsByTheirRecordCounts) {
     std::vector<int32_t> words;
     std::vector<int32_t> offsets;
   } cases[] = {
-      {"record count 0, rest of its line skipped",
-       subset("Wallsubset#0", "1 0 0 0 0 0 0 0 0 0 0 0 0 99 99") +
-           subset("anything at all", "2 0 0 0 0 0 0 0 0 0 0 0 1\n5 6 7 8 9"),
+      {"record count 0; notes, empty lines and headings in any case",
+       subset("Wallsubset#0", "1 0 0 0 0 0 0 0 0 0 0 0 0") + "\n\nnote: - no values -\n" +
+           subset("wallsubset #7 (bend)", "2 0 0 0 0 0 0 0 0 0 0 0 1\n5 6 7 8 9"),
        2,
        {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0,
         0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 5, 6, 7, 8, 9},
+       {0, 52}},
+      {"no empty line before a heading",
+       "\nWallsubset#0\n1 0 0 0 0 0 0 0 0 0 0 0 0\nWALLSUBSET#1\n"
+       "2 0 0 0 0 0 0 0 0 0 0 0 0",
+       2,
+       {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
        {0, 52}},
       {"record counts -1 and 65535 read no records",
        subset("Wallsubset#0", "1 0 0 0 0 0 0 0 0 0 0 0 -1") +
@@ -116,13 +122,13 @@ TEST(ReadWallsDump, WallsubsetsByTheirRecordCounts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<int32_t> walls(c.words.size(), -7);
+    std::vector<int32_t> walls;
     const platform::Bytes input(kThreeLines + c.body);
     DumpText text("wallsdat.txt", input);
-    encoder::WallsRead read;
-    ASSERT_FALSE(encoder::read_walls_dump(text, walls, c.sections, 0, read).failure);
+    const platform::Report r = encoder::read_walls_dump(text, c.sections, 100, 400, walls);
+    ASSERT_FALSE(r.failure) << *r.failure;
+    EXPECT_EQ(platform::console_lines(text.warnings()), "");
     EXPECT_EQ(walls, c.words);
-    EXPECT_EQ(read.walls_word_count, static_cast<int>(c.words.size()));
     // Where each Wallsubset was stored, in bytes.
     std::vector<int32_t> offsets;
     const std::vector<int32_t> table(static_cast<std::size_t>(c.sections));
@@ -133,14 +139,110 @@ TEST(ReadWallsDump, WallsubsetsByTheirRecordCounts) {
   }
 }
 
+// Each mistake is named at its line with the Wallsubset, its count and the
+// values found; in plain mode (header word 6 given) and with --recompute.
+TEST(ReadWallsDump, MistakesNameTheWallsubset) {
+  const std::string kNoRecords = "1 0 0 0 0 0 0 0 0 0 0 0 0";
+  const std::string kOneRecord = "2 0 0 0 0 0 0 0 0 0 0 0 1\n5 6 7 8 9";
+  const std::string kTwoSubsets =
+      subset("Wallsubset#0", kOneRecord) + subset("Wallsubset#1", kNoRecords);
+  const std::string kMismatch =
+      ": a number or a line may be missing or extra, or the count be wrong; make the records and "
+      "the count agree.\n";
+  struct Case {
+    const char* name;
+    std::string body;
+    int sections;
+    std::string failure;
+    std::string warnings = "";
+  } cases[] = {
+      {"a record line added",
+       subset("Wallsubset#0", kOneRecord + "\n1 2 3 4 5") + subset("Wallsubset#1", kNoRecords), 2,
+       "wallsdat.txt:8: Wallsubset 0: its record count, 1, calls for 5 values, but 10 stand before "
+       "Wallsubset#1" +
+           kMismatch},
+      {"a number deleted",
+       subset("Wallsubset#0", "2 0 0 0 0 0 0 0 0 0 0 0 1\n5 6 7 8") +
+           subset("Wallsubset#1", kNoRecords),
+       2,
+       "wallsdat.txt:9: Wallsubset 0: its record count, 1, calls for 5 values, but 4 stand before "
+       "Wallsubset#1" +
+           kMismatch},
+      {"one value where a record is due", subset("Wallsubset#0", "2 0 0 0 0 0 0 0 0 0 0 0 1\n5"), 1,
+       "wallsdat.txt:8: Wallsubset 0: its record count, 1, calls for 5 values, but 1 stands before "
+       "the end of the file" +
+           kMismatch},
+      {"the count line deleted",
+       subset("Wallsubset#0", "2 0 0 0 0 0 0 0 0 0 0 0\n5 6 7 8 9") +
+           subset("Wallsubset#1", kNoRecords),
+       2,
+       "wallsdat.txt:9: Wallsubset 0: its record count, 5, calls for 25 values, but 4 stand before "
+       "Wallsubset#1" +
+           kMismatch},
+      {"the 13 words cut short",
+       subset("Wallsubset#0", "2 0 0 0 0 0 0") + subset("Wallsubset#1", kNoRecords), 2,
+       "wallsdat.txt:8: Wallsubset 0 holds 7 of its 13 words before Wallsubset#1: a number or a "
+       "line may be missing.\n"},
+      {"a value after the last Wallsubset", kTwoSubsets + "7\n", 2,
+       "wallsdat.txt:11: Wallsubset 1: its record count, 0, calls for 0 values, but 1 stands "
+       "before "
+       "the end of the file" +
+           kMismatch},
+      {"a Wallsubset beyond header word 4", kTwoSubsets, 1,
+       "wallsdat.txt:9: a Wallsubset# line after the last of the 1 Wallsubsets that header word 4 "
+       "calls for; raise header word 4 and add the section's rows to sctndat.txt and elevdat.txt, "
+       "or delete that Wallsubset.\n"},
+      {"text after the last Wallsubset", kTwoSubsets + "the end\n", 2, "",
+       "WARNING: wallsdat.txt:11: the text from this line on is not read; the header's counts need "
+       "no more.\n"},
+      {"the file ends before a Wallsubset", kTwoSubsets, 3,
+       "wallsdat.txt:11: the file ends before Wallsubset 2 of the 3 that header word 4 calls for; "
+       "add the Wallsubsets that are missing, or lower header word 4 and remove their sections' "
+       "rows from sctndat.txt and elevdat.txt.\n"},
+      {"a number on a Wallsubset# line", subset("Wallsubset#0 5", kNoRecords), 1,
+       "wallsdat.txt:5: the rest of a Wallsubset# line is skipped, so the number 5 on it would not "
+       "be read; move it to the next line, or delete it.\n"},
+      // The decoder writes the words that fill no whole Wallsubset five to a
+      // line after the last whole one.
+      {"words of a broken track under no heading",
+       subset("Wallsubset#0", kOneRecord) + "1 2 3 4 5\n6 7\n", 3,
+       "wallsdat.txt:8: these numbers stand under no Wallsubset# line, where Wallsubset 1 of the 3 "
+       "that header word 4 calls for is due; put them under their Wallsubset# line, or delete them "
+       "(a track broken before it was decoded leaves such words after its last whole Wallsubset), "
+       "then run dravolt --recompute.\n"},
+      {"a broken track without a whole Wallsubset", "1 2 3 4 5\n", 1,
+       "wallsdat.txt:4: these numbers stand under no Wallsubset# line, where Wallsubset 0 of the 1 "
+       "that header word 4 calls for is due; put them under their Wallsubset# line, or delete them "
+       "(a track broken before it was decoded leaves such words after its last whole Wallsubset), "
+       "then run dravolt --recompute.\n"},
+      {"a mistyped value", subset("Wallsubset#0", "2 0 0 0 0 0 0 0 0 0 0 0 1\n5 6 x7 8 9"), 1,
+       "wallsdat.txt:7: a number is due but \"x7\" stands there.\n"},
+  };
+  for (bool recompute : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (recompute ? ", with --recompute" : ""));
+      std::vector<int32_t> walls;
+      const platform::Bytes input(kThreeLines + c.body);
+      DumpText text("wallsdat.txt", input);
+      const platform::Report r = encoder::read_walls_dump(
+          text, c.sections, 100, recompute ? std::nullopt : std::optional<int32_t>(400), walls);
+      EXPECT_EQ(r.failure.value_or(""), c.failure);
+      EXPECT_EQ(platform::console_lines(text.warnings()), c.warnings);
+    }
+  }
+}
+
 TEST(ReadWallsDump, MoreNumbersThanTheArrayHoldsAreRefused) {
-  std::vector<int32_t> walls(13);
   const platform::Bytes input(kThreeLines +
                               subset("Wallsubset#0", "1 0 0 0 0 0 0 0 0 0 0 0 1\n1 2 3 4 5"));
+  std::vector<int32_t> walls;
   DumpText text("wallsdat.txt", input);
-  encoder::WallsRead read;
-  EXPECT_EQ(*encoder::read_walls_dump(text, walls, 1, 52, read).failure,
+  EXPECT_EQ(*encoder::read_walls_dump(text, 1, 13, 52, walls).failure,
             "wallsdat.txt:7: more walls numbers than header word 6 (52) leaves room for.\n");
+  DumpText again("wallsdat.txt", input);
+  EXPECT_EQ(*encoder::read_walls_dump(again, 1, 13, std::nullopt, walls).failure,
+            "Failed to allocate memory to walls array\n"
+            "The walls data holds 18 words; a block holds at most 16379.\n");
 }
 
 }  // namespace

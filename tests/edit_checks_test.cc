@@ -87,37 +87,6 @@ TEST(RowLabels, LabelsThatGrowADigitAreComparedInFull) {
   }
 }
 
-// What the walls reader skips holds no number: a word, between white space,
-// of an optional minus sign and digits only.
-TEST(CheckedLineSkips, SkippedNumbersAreWarnedOf) {
-  const std::string kSkipped = ": this line is skipped, so the numbers on it are not read.\n";
-  const std::string kWords = "1 0 0 0 0 0 0 0 0 0 0 0 0";
-  struct Case {
-    std::string body;  // one Wallsubset
-    std::string warnings;
-  } cases[] = {
-      {"\nWallsubset#0\n" + kWords + "\n", ""},
-      {"\nWallsubset#12345\n" + kWords + " \n", ""},
-      {"\nWallsubset 0\n" + kWords + "\n", "WARNING: wallsdat.txt:5" + kSkipped},
-      {"\nWallsubset# 0\n" + kWords + "\n", "WARNING: wallsdat.txt:5" + kSkipped},
-      {"7\nWallsubset#0\n" + kWords + "\n", "WARNING: wallsdat.txt:4" + kSkipped},
-      {"\nWallsubset#0\n" + kWords + " 99\n", "WARNING: wallsdat.txt:6" + kSkipped},
-      {"\nWallsubset#0\n" + kWords + " -5\n", "WARNING: wallsdat.txt:6" + kSkipped},
-      {"\nWallsubset#0\n" + kWords + " - x 5\n", "WARNING: wallsdat.txt:6" + kSkipped},
-      {"\nWallsubset#0\n" + kWords + "-5 5x --5 - -x .5 x/\n", ""},  // "0-5" is one word
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.body);
-    std::vector<int32_t> walls(13);
-    const platform::Bytes input(kThreeLines + c.body);
-    DumpText text("wallsdat.txt", input);
-    encoder::WallsRead read;
-    ASSERT_FALSE(encoder::read_walls_dump(text, walls, 1, 52, read).failed());
-    EXPECT_EQ(walls[0], 1);
-    EXPECT_EQ(platform::console_lines(text.warnings()), c.warnings);
-  }
-}
-
 TEST(NamedTrack, LineTwoInTheDecodersForm) {
   struct Case {
     std::string dump;

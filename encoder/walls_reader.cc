@@ -1,0 +1,289 @@
+// wallsdat.txt, Wallsubset by Wallsubset: each one found by its
+// Wallsubset# line, its 13 words and its records by its record count read
+// as numbers however they are spread over lines, and what follows checked
+// before the next Wallsubset# line. Lines without numbers between
+// Wallsubsets count for nothing, so an empty line added or deleted is no
+// mistake; a Wallsubset whose values do not match its count stops the run
+// naming it. The decoder's own layout reads exactly as it always has.
+#include <string>
+#include <string_view>
+
+#include "encoder/dump_readers.h"
+#include "encoder/edit_checks.h"
+#include "platform/dos_names.h"
+#include "platform/formatted.h"
+#include "track/dump_kinds.h"
+#include "track/walls.h"
+
+namespace encoder {
+namespace {
+
+using platform::Report;
+
+bool is_space(char c) {
+  return detail::is_skipped(static_cast<unsigned char>(c));
+}
+
+// What stands next in wallsdat.txt.
+enum class Next { end, heading, number, text };
+
+class WallsReader {
+ public:
+  WallsReader(DumpText& text, int sections, std::size_t room, std::optional<int32_t> header_word_6,
+              std::vector<int32_t>& walls)
+      : text_(text),
+        sections_(sections),
+        room_(room),
+        header_word_6_(header_word_6),
+        walls_(walls) {}
+
+  Report read() {
+    if (std::optional<platform::Diagnostic> f = skip_heading_lines(text_)) return failing(*f);
+    walls_.clear();
+    for (int s = 0; s < sections_; ++s) {
+      if (Report f = find_heading(s); f.failed()) return f;
+      if (Report f = read_wallsubset(s); f.failed()) return f;
+    }
+    if (Report f = after_the_last(); f.failed()) return f;
+    return check_room();
+  }
+
+ private:
+  static Report failing(platform::Diagnostic failure) {
+    return Report::failing(std::move(failure));
+  }
+
+  // Skips white space; what stands there.
+  Next next() {
+    const char* p = text_.position();
+    while (p != text_.end() && is_space(*p)) ++p;
+    text_.skip_to(p);
+    if (p == text_.end()) return Next::end;
+    if (heading_mark(p) != nullptr) return Next::heading;
+    for (; p != text_.end() && !is_space(*p); ++p) {
+      if (platform::is_decimal_digit(*p)) return Next::number;  // or a mistyped one
+    }
+    return Next::text;
+  }
+
+  // Passes over words without a digit, as on a line of notes.
+  Next next_past_text() {
+    Next n = next();
+    while (n == Next::text) {
+      const char* p = text_.position();
+      while (p != text_.end() && !is_space(*p)) ++p;
+      text_.skip_to(p);
+      n = next();
+    }
+    return n;
+  }
+
+  // "Wallsubset" in any case, then spaces or tabs, then "#": where that
+  // "#" stands, or nullptr.
+  const char* heading_mark(const char* p) const {
+    static constexpr std::string_view kWord = "Wallsubset";
+    if (static_cast<std::size_t>(text_.end() - p) <= kWord.size() ||
+        !platform::same_ignoring_case(std::string_view(p, kWord.size()), kWord)) {
+      return nullptr;
+    }
+    p += kWord.size();
+    while (p != text_.end() && (*p == ' ' || *p == '\t')) ++p;
+    return p != text_.end() && *p == '#' ? p : nullptr;
+  }
+
+  // What stands where reading stands, as the messages name it: the
+  // Wallsubset# line's first word, or the end of the file.
+  std::string next_named() const {
+    const char* p = text_.position();
+    if (p == text_.end()) return "the end of the file";
+    const char* q = heading_mark(p) + 1;
+    while (q != text_.end() && !is_space(*q)) ++q;
+    return std::string(p, static_cast<std::size_t>(q - p));
+  }
+
+  // Up to the Wallsubset# line of Wallsubset s, and past it.
+  Report find_heading(int s) {
+    const Next n = next_past_text();
+    if (n == Next::end) {
+      return failing(text_.failure_at(
+          text_.position(),
+          platform::formatted(
+              "the file ends before Wallsubset %d of the %d that header word 4 calls for; add "
+              "the Wallsubsets that are missing, or lower header word 4 and remove their sections' "
+              "rows from sctndat.txt and elevdat.txt.",
+              s, sections_)));
+    }
+    if (n == Next::number) return failing(under_no_heading(text_.position(), s));
+    // The rest of the line is skipped: the number after "#" is not read.
+    const char* rest = heading_mark(text_.position()) + 1;
+    while (rest != text_.end() && !is_space(*rest)) ++rest;
+    text_.skip_to(rest);
+    text_.skip_dump_line();
+    const std::string_view skipped(rest, static_cast<std::size_t>(text_.position() - rest));
+    if (const std::optional<std::string_view> number = first_number_word(skipped)) {
+      return failing(text_.failure_at(
+          number->data(),
+          platform::formatted(
+              "the rest of a Wallsubset# line is skipped, so the number %.*s on it would not be "
+              "read; move it to the next line, or delete it.",
+              static_cast<int>(number->size()), number->data())));
+    }
+    return {};
+  }
+
+  // Numbers where Wallsubset s is due under its Wallsubset# line: after the
+  // last whole Wallsubset of a broken track, the decoder writes the words
+  // that fill none five to a line, without a heading.
+  platform::Diagnostic under_no_heading(const char* at, int s) const {
+    return text_.failure_at(
+        at,
+        platform::formatted(
+            "these numbers stand under no Wallsubset# line, where Wallsubset %d of the %d that "
+            "header word 4 calls for is due; put them under their Wallsubset# line, or delete them "
+            "(a track broken before it was decoded leaves such words after its last whole "
+            "Wallsubset), then run dravolt --recompute.",
+            s, sections_));
+  }
+
+  // Appends up to n numbers to the walls words; how many were read. The
+  // first number beyond the room is kept for its message.
+  std::size_t read_values(std::size_t n) {
+    const std::size_t start = walls_.size();
+    walls_.resize(start + n);
+    std::size_t got = 0;
+    if (beyond_ == nullptr && start + n > room_) {
+      const std::size_t fitting = room_ > start ? room_ - start : 0;
+      got = text_.read_counted(walls_.data() + start, fitting);
+      if (got == fitting) {
+        const char* p = text_.position();
+        while (p != text_.end() && is_space(*p)) ++p;
+        const std::size_t more = text_.read_counted(walls_.data() + start + got, n - fitting);
+        if (more > 0) beyond_ = p;
+        got += more;
+      }
+    } else {
+      got = text_.read_counted(walls_.data() + start, n);
+    }
+    walls_.resize(start + got);
+    return got;
+  }
+
+  // Wallsubset s: its 13 words and its records, then nothing more before
+  // the next Wallsubset# line.
+  Report read_wallsubset(int s) {
+    const std::size_t fixed = track::kWallsubsetFixedWords;
+    last_start_ = walls_.size();
+    if (const std::size_t got = read_values(fixed); got < fixed) {
+      if (!at_heading_or_end()) return failing(text_.failure());
+      return failing(text_.failure_at(
+          text_.position(),
+          platform::formatted(
+              "Wallsubset %d holds %zu of its 13 words before %s: a number or a line may be "
+              "missing.",
+              s, got, next_named().c_str())));
+    }
+    const std::size_t due = last_due();
+    const std::size_t found = read_values(due);
+    if (found < due) {
+      if (!at_heading_or_end()) return failing(text_.failure());
+      return failing(mismatch(text_.position(), s, found));
+    }
+    // After the last one, what follows is checked once it is read.
+    if (s + 1 == sections_ || next_past_text() != Next::number) return {};
+    const char* extra = text_.position();
+    std::size_t more = 0;
+    if (Report f = count_values(more); f.failed()) return f;
+    if (text_.position() == text_.end()) return failing(under_no_heading(extra, s + 1));
+    return failing(mismatch(extra, s, found + more));
+  }
+
+  // The record values that the count of the last Wallsubset read calls for.
+  std::size_t last_due() const {
+    return track::kWallRecordWords *
+           track::wall_records(walls_[last_start_ + track::kWallsubsetFixedWords - 1]);
+  }
+
+  bool at_heading_or_end() {
+    const Next n = next();
+    return n == Next::heading || n == Next::end;
+  }
+
+  // The last Wallsubset read, s, holds `found` record values where its count
+  // calls for others.
+  platform::Diagnostic mismatch(const char* at, int s, std::size_t found) const {
+    const int32_t count = walls_[last_start_ + track::kWallsubsetFixedWords - 1];
+    return text_.failure_at(
+        at, platform::formatted(
+                found == 1 ? "Wallsubset %d: its record count, %d, calls for %zu values, but %zu "
+                             "stands before %s: a number or a line may be missing or extra, or "
+                             "the count be wrong; make the records and the count agree."
+                           : "Wallsubset %d: its record count, %d, calls for %zu values, but %zu "
+                             "stand before %s: a number or a line may be missing or extra, or the "
+                             "count be wrong; make the records and the count agree.",
+                s, count, last_due(), found, next_named().c_str()));
+  }
+
+  // Reads on to the next Wallsubset# line or the end, counting the values.
+  Report count_values(std::size_t& found) {
+    int32_t value = 0;
+    for (Next n = next_past_text(); n == Next::number; n = next_past_text()) {
+      if (!text_.read_dump_number(value)) return failing(text_.failure());
+      ++found;
+    }
+    return {};
+  }
+
+  // After the last Wallsubset: no number, and no other Wallsubset; text
+  // without numbers is warned of.
+  Report after_the_last() {
+    const Next n = next();
+    if (n == Next::end) return {};
+    if (n == Next::heading) {
+      return failing(text_.failure_at(
+          text_.position(),
+          platform::formatted(
+              "a Wallsubset# line after the last of the %d Wallsubsets that header word 4 calls "
+              "for; raise header word 4 and add the section's rows to sctndat.txt and elevdat.txt, "
+              "or "
+              "delete that Wallsubset.",
+              sections_)));
+    }
+    if (n == Next::number && sections_ > 0) {
+      const char* extra = text_.position();
+      std::size_t found = last_due();
+      if (Report f = count_values(found); f.failed()) return f;
+      return failing(mismatch(extra, sections_ - 1, found));
+    }
+    if (std::optional<platform::Diagnostic> left = check_nothing_left(text_)) return failing(*left);
+    return {};
+  }
+
+  Report check_room() const {
+    if (walls_.size() <= room_) return {};
+    if (!header_word_6_) {
+      return Report::failing(kWallsArrayFailure +
+                             track::block_limit_line(track::dump_layout(track::DumpKind::walls),
+                                                     static_cast<int64_t>(walls_.size())));
+    }
+    return failing(text_.failure_at(
+        beyond_, platform::formatted("more walls numbers than header word 6 (%d) leaves room for.",
+                                     *header_word_6_)));
+  }
+
+  DumpText& text_;
+  const int sections_;
+  const std::size_t room_;
+  const std::optional<int32_t> header_word_6_;
+  std::vector<int32_t>& walls_;
+  const char* beyond_ = nullptr;  // the first number read beyond the room
+  std::size_t last_start_ = 0;    // where the last Wallsubset read starts
+};
+
+}  // namespace
+
+Report read_walls_dump(DumpText& text, int sections, std::size_t room,
+                       std::optional<int32_t> header_word_6, std::vector<int32_t>& walls) {
+  return WallsReader(text, sections, room, header_word_6, walls).read();
+}
+
+}  // namespace encoder
