@@ -37,7 +37,9 @@ platform::OutputFile dump_file(const track::DumpLayout& dump,
   file.written = "done\n";
   if (!formatted.follows_sections) {
     file.warnings.push_back(
-        {platform::Severity::warning, name, 0,
+        {platform::Severity::warning,
+         {},
+         0,
          platform::formatted("%s does not follow the trksectionptr table.", name.c_str())});
   }
   return file;

@@ -81,7 +81,7 @@ std::string eight_times(int64_t product) {
 // counts still rebuild the track as it is, the line says how the header is
 // read; otherwise that dravolt cannot rebuild it from the dumps.
 void warn_of_wrapped_counts(const track::TrackHeader& h, const track::TrackCounts& c,
-                            const std::string& track_file_name, platform::Report& report) {
+                            platform::Report& report) {
   const int64_t sections = h.section_count();
   const int64_t product = sections * h.widthtype();
   constexpr int64_t kEightTimesFits = int64_t{1} << 59;
@@ -114,7 +114,9 @@ void warn_of_wrapped_counts(const track::TrackHeader& h, const track::TrackCount
   const bool rebuilds = track::rebuilds_as_is(h);
   for (const Count& count : counts) {
     if (!count.wraps) continue;
-    report.warn({platform::Severity::warning, track_file_name, 0,
+    report.warn({platform::Severity::warning,
+                 {},
+                 0,
                  platform::formatted(rebuilds ? count.read : count.unbuilt, count.full.c_str(),
                                      unsigned{count.held})});
   }
@@ -209,10 +211,12 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
         length_line(r.image.header, file_length));
     return r;
   }
-  warn_of_wrapped_counts(r.image.header, c, name, r.report);
+  warn_of_wrapped_counts(r.image.header, c, r.report);
   const auto end_of_walls = static_cast<int64_t>(source.position());
   if (file_length && *file_length > end_of_walls) {
-    r.report.warn({platform::Severity::warning, name, 0,
+    r.report.warn({platform::Severity::warning,
+                   {},
+                   0,
                    platform::formatted("%lld bytes after the walls data are not in the text files.",
                                        static_cast<long long>(*file_length - end_of_walls))});
   }

@@ -93,7 +93,7 @@ class DumpText {
   }
 
   // A warning about the line where `at` stands, and one about the whole
-  // file (whose text names it).
+  // file.
   platform::Diagnostic warning_at(const char* at, std::string text) const {
     return {platform::Severity::warning, std::string(name_), line_at(at), std::move(text)};
   }

@@ -141,8 +141,8 @@ void RowLabels::differs(int64_t label) {
 
 void RowLabels::finish() {
   if (differing_ > 1) {
-    text_.warn(text_.file_warning(platform::formatted(
-        "%s: %d more row labels differ.", std::string(text_.file_name()).c_str(), differing_ - 1)));
+    text_.warn(
+        text_.file_warning(platform::formatted("%d more row labels differ.", differing_ - 1)));
   }
 }
 
@@ -216,7 +216,9 @@ std::optional<platform::Diagnostic> TrackNames::check(std::string_view file_name
   warned_ = true;
   const std::string name(file_name);
   return platform::Diagnostic{
-      platform::Severity::warning, name, 0,
+      platform::Severity::warning,
+      {},
+      0,
       platform::formatted("the text files come from different tracks: %s for %s, %s for %s.",
                           first_file_->c_str(), first_track_.c_str(), name.c_str(),
                           track->c_str())};

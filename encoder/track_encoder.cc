@@ -31,24 +31,28 @@ void warn_of_mismatches(const track::TrackImage& image, platform::Report& report
   const std::size_t warnings = report.diagnostics.size();
   const int32_t word6 = image.header.walls_bytes();
   const int64_t held = 4 * static_cast<int64_t>(image.walls.size());
-  const std::string walls = track::dump_layout(DumpKind::walls).file_name;
-  const std::string sections = track::dump_layout(DumpKind::sections).file_name;
   if (held != word6) {
-    report.warn({platform::Severity::warning, walls, 0,
+    report.warn({platform::Severity::warning,
+                 {},
+                 0,
                  platform::formatted("header word 6 is %d but the Wallsubsets hold %lld bytes.",
                                      word6, static_cast<long long>(held))});
   }
   const std::vector<TableDifference> differing = table_differences(image);
   for (std::size_t k = 0; k < differing.size() && k < 10; ++k) {
     const TableDifference& d = differing[k];
-    report.warn({platform::Severity::warning, sections, 0,
+    report.warn({platform::Severity::warning,
+                 {},
+                 0,
                  platform::formatted("trksectionptr entry %zu is %d but Wallsubset %zu starts at "
                                      "byte %d.",
                                      d.entry, d.stands, d.entry, d.offset)});
   }
   if (differing.size() > 10) {
     report.warn(
-        {platform::Severity::warning, sections, 0,
+        {platform::Severity::warning,
+         {},
+         0,
          platform::formatted("%zu more trksectionptr entries differ.", differing.size() - 10)});
   }
   if (report.diagnostics.size() > warnings) {
@@ -80,6 +84,12 @@ std::string recompute(track::TrackImage& image) {
            std::to_string(first.stands) + " -> " + std::to_string(first.offset) + ".\n";
   }
   return out;
+}
+
+// A failure that the header's words decide, shown as "headrdat.txt: TEXT".
+platform::Diagnostic header_failure(std::string text) {
+  return {platform::Severity::failure, track::dump_layout(DumpKind::header).file_name, 0,
+          std::move(text)};
 }
 
 class Run {
@@ -206,11 +216,11 @@ class Run {
     for (int word : {5, 6}) {
       const int32_t length = image_.header.word[static_cast<std::size_t>(word)];
       if (length % 4 == 0) continue;
-      out_.report.fail(platform::formatted(
-          "headrdat.txt: header word %d is %d, not a multiple of 4, and quobrin would refuse "
-          "the track; make it a multiple of 4, or run dravolt --recompute to write the track "
-          "with the lengths it holds.\n",
-          word, length));
+      out_.report.fail(header_failure(platform::formatted(
+          "header word %d is %d, not a multiple of 4, and quobrin would refuse the track; make it "
+          "a multiple of 4, or run dravolt --recompute to write the track with the lengths it "
+          "holds.",
+          word, length)));
       return false;
     }
     return true;
@@ -242,9 +252,10 @@ class Run {
   bool elevation_rows_fill(const track::EncoderCounts& c) {
     const int filled = 8 * at_least_zero(c.elevation_rows);
     if (filled >= c.elevation) return true;
-    out_.report.fail("headrdat.txt: header words 3 and 4 give " + std::to_string(c.elevation) +
-                     " elevation words in 16 bits but " + std::to_string(filled / 8) +
-                     " rows of 8 to read; this track can not be rebuilt as it is.\n");
+    out_.report.fail(header_failure(
+        platform::formatted("header words 3 and 4 give %d elevation words in 16 bits but %d rows "
+                            "of 8 to read; this track can not be rebuilt as it is.",
+                            c.elevation, filled / 8)));
     return false;
   }
 

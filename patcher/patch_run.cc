@@ -45,7 +45,9 @@ platform::OutputFile packed_file(const PatchBlock& block, const std::string& too
   file.cannot_write = "Can not write the file " + block.target + ".\n";
   // Most often a typing error in HEADER.TXT's first line.
   file.created = platform::Diagnostic{
-      platform::Severity::warning, block.target, 0,
+      platform::Severity::warning,
+      {},
+      0,
       platform::formatted("%s did not exist; it was created holding the 28 bytes alone.",
                           block.target.c_str())};
   file.written = "Patch done.\n";

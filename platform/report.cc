@@ -6,7 +6,11 @@ std::string console_line(const Diagnostic& d) {
   std::string out;
   if (d.severity == Severity::warning) out = "WARNING: ";
   if (d.severity == Severity::note) out = "NOTE: ";
-  if (d.line > 0) out += d.file + ":" + std::to_string(d.line) + ": ";
+  if (d.line > 0) {
+    out += d.file + ":" + std::to_string(d.line) + ": ";
+  } else if (!d.file.empty()) {
+    out += d.file + ": ";
+  }
   return out + d.text + "\n";
 }
 

@@ -25,11 +25,11 @@ struct Diagnostic {
   Severity severity = Severity::warning;
   std::string file;  // the dump (or other input) it points into; empty when none
   int line = 0;      // from 1 in `file`; 0 when it names no line
-  std::string text;  // the message, without its "WARNING: ", "FILE:LINE: " and last line end
+  std::string text;  // the message, without its "WARNING: ", place and last line end
 };
 
-// "WARNING: " for a warning ("NOTE: " for a note), then "FILE:LINE: " when it
-// names a line, its text and a line end.
+// "WARNING: " for a warning ("NOTE: " for a note), then its place,
+// "FILE:LINE: " or "FILE: ", its text and a line end.
 std::string console_line(const Diagnostic& diagnostic);
 
 // The console lines of several, in order.

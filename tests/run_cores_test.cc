@@ -130,8 +130,7 @@ TEST(RunCores, DiagnosticsNameTheirDumpLineAndSeverity) {
   } cases[] = {
       {"quobrin, walls off the table",
        decoder::decode_run(track_input(testing_support::track_file_bytes(off_table))),
-       {{Severity::warning, "wallsdat.txt", 0,
-         "wallsdat.txt does not follow the trksectionptr table."}}},
+       {{Severity::warning, "", 0, "wallsdat.txt does not follow the trksectionptr table."}}},
       {"dravolt, a label off",
        encoder::encode_run(edited("")),
        {{Severity::warning, "elevdat.txt", 5, kLabel}}},
