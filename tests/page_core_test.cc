@@ -86,6 +86,32 @@ TEST(PageCore, CheckListsEachMessageAtItsPlace) {
   EXPECT_EQ(found, (std::vector<std::string>{"2 5 warning", "2 5 failure"})) << list;
 }
 
+// The Changes view: quobrin --compare's words, with each difference's dump
+// and its lines in the old and the new dumps.
+TEST(PageCore, CompareNamesEachDifferenceWithItsLines) {
+  Dumps dumps;
+  const std::size_t at = dumps.text[3].find("0000000005");
+  ASSERT_NE(at, std::string::npos);
+  dumps.text[3].replace(at, 10, "0000000006");
+  dumps.point();
+  RunPtr encoded(page_encode(dumps.data.data(), dumps.sizes.data(), 0));
+  ASSERT_EQ(page_status(encoded.get()), 0) << output(encoded, 0);
+  const std::string old_track = testing_support::demo_track().bytes();
+  const std::string new_track = output(encoded, 1);
+  RunPtr compared(page_compare(old_track.data(), old_track.size(), "demo.trk", new_track.data(),
+                               new_track.size(), "newtrack.trk"));
+  EXPECT_EQ(page_status(compared.get()), 1);
+  EXPECT_EQ(output(compared, 0), "grassdat.txt row 0 value 1: 5 -> 6\n");
+  EXPECT_EQ(output(compared, 1),
+            "3\x1f"
+            "4\x1f"
+            "4\x1fgrassdat.txt row 0 value 1: 5 -> 6\x1e");
+  RunPtr same(page_compare(old_track.data(), old_track.size(), "demo.trk", old_track.data(),
+                           old_track.size(), "newtrack.trk"));
+  EXPECT_EQ(page_status(same.get()), 0);
+  EXPECT_EQ(output(same, 1), "");
+}
+
 // tavmerk's 28 bytes go over the start of the packed file; the rest of it
 // stays, and a file shorter than 28 bytes, or none, becomes those 28 bytes.
 TEST(PageCore, PatchKeepsTheRestOfThePackedFile) {

@@ -75,6 +75,22 @@ var tracktoolsCores = (() => {
     });
   }
 
+  // quobrin --compare OLD NEW: the status as cmp gives it, the console text
+  // and the differences as {dump (an index, -1 for none), oldLine, newLine
+  // (0 when not there), text}.
+  function compare(oldTrack, oldName, newTrack, newName) {
+    const run = runCore(([o, on, n, nn]) => Module._page_compare(o, oldTrack.length, on, n,
+                                                                 newTrack.length, nn),
+                        [oldTrack, new TextEncoder().encode(oldName + '\0'), newTrack,
+                         new TextEncoder().encode(newName + '\0')]);
+    const list = new TextDecoder().decode(run.files[0]);
+    const differences = list.split('\x1e').filter((entry) => entry !== '').map((entry) => {
+      const [dump, oldLine, newLine, text] = entry.split('\x1f');
+      return {dump: Number(dump), oldLine: Number(oldLine), newLine: Number(newLine), text};
+    });
+    return {status: run.status, console: run.console, differences};
+  }
+
   // tavmerk on HEADER.TXT and the packed file (either may be null).
   function tavmerk(header, packed) {
     return runCore(([h, p]) => Module._page_patch(h, header ? header.length : 0, p,
@@ -85,5 +101,5 @@ var tracktoolsCores = (() => {
     if (runtimeInitialized) resolve();
     else Module.onRuntimeInitialized = resolve;
   });
-  return {quobrin, dravolt, check, dumpNames, tavmerk, ready};
+  return {quobrin, dravolt, check, compare, dumpNames, tavmerk, ready};
 })();

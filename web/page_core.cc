@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "decoder/decode.h"
+#include "decoder/track_compare.h"
 #include "decoder/track_reader.h"
 #include "encoder/encode.h"
 #include "patcher/patch_block.h"
@@ -40,6 +41,15 @@ Run* finished(const platform::RunOutcome& outcome, bool created = false) {
 
 std::string_view bytes(const char* data, std::size_t size) {
   return data == nullptr ? std::string_view() : std::string_view(data, size);
+}
+
+decoder::DecodeInput decode_input(const char* track, std::size_t size, const char* track_name) {
+  decoder::DecodeInput input;
+  input.track_file_name = track_name;
+  input.file = platform::file_bytes(track_name, bytes(track, size), decoder::kMostBytesRead,
+                                    platform::Beyond::unread);
+  input.file_length = static_cast<int64_t>(size);
+  return input;
 }
 
 encoder::DumpFiles dump_files(const char* const* dumps, const std::size_t* sizes) {
@@ -78,12 +88,28 @@ extern "C" {
 
 // quobrin TRACK: the console text and the five dumps.
 Run* page_decode(const char* track, std::size_t size, const char* track_name) {
-  decoder::DecodeInput input;
-  input.track_file_name = track_name;
-  input.file = platform::file_bytes(track_name, bytes(track, size), decoder::kMostBytesRead,
-                                    platform::Beyond::unread);
-  input.file_length = static_cast<int64_t>(size);
-  return finished(decoder::decode_run(input));
+  return finished(decoder::decode_run(decode_input(track, size, track_name)));
+}
+
+// quobrin --compare OLD NEW: the status as cmp gives it, the console text,
+// and in output 1 each difference as its dump's index (-1 for the bytes
+// after the walls data), its line in OLD's dump and in NEW's (0 when not
+// there) and its text, fields and entries ended as page_check's.
+Run* page_compare(const char* old_track, std::size_t old_size, const char* old_name,
+                  const char* new_track, std::size_t new_size, const char* new_name) {
+  const decoder::TrackComparison comparison = decoder::compare_tracks(
+      decode_input(old_track, old_size, old_name), decode_input(new_track, new_size, new_name));
+  Run* run = new Run;
+  run->status = comparison.status();
+  run->console = decoder::comparison_text(comparison);
+  std::string list;
+  for (const decoder::Difference& difference : comparison.differences) {
+    const int dump = difference.dump ? static_cast<int>(*difference.dump) : -1;
+    list += std::to_string(dump) + '\x1f' + std::to_string(difference.old_line) + '\x1f' +
+            std::to_string(difference.new_line) + '\x1f' + difference.text + '\x1e';
+  }
+  run->files.push_back(std::move(list));
+  return run;
 }
 
 // dravolt on five dumps (a null dump is one that is missing), with

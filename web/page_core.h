@@ -9,6 +9,8 @@ struct Run;
 extern "C" {
 
 Run* page_decode(const char* track, std::size_t size, const char* track_name);
+Run* page_compare(const char* old_track, std::size_t old_size, const char* old_name,
+                  const char* new_track, std::size_t new_size, const char* new_name);
 Run* page_encode(const char* const* dumps, const std::size_t* sizes, int recompute);
 Run* page_check(const char* const* dumps, const std::size_t* sizes, int recompute);
 const char* page_dump_name(int k);

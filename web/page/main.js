@@ -20,6 +20,7 @@ const $ = (id) => document.getElementById(id);
 let dumps = null;     // the five dumps' tabs and editors, once the cores are ready
 let liveCheck = null;
 let source = null;    // the track the dumps were decoded from; null for dropped dumps
+let sourceTrack = null;  // its bytes
 let built = null;     // the texts newtrack.trk was built from, while its link is shown
 
 // --- Messages ---
@@ -144,9 +145,11 @@ async function offerKept() {
 // --- Step 2: the dumps ---
 
 // After new dumps are loaded, what the other steps say of the old ones goes.
-function dumpsReplaced(from) {
+function dumpsReplaced(from, track = null) {
   source = from;
+  sourceTrack = track;
   built = null;
+  $('changes').hidden = true;
   showConsole('rebuild-console', '');
   showResult('rebuild-result', '', false);
   $('newtrack-link').hidden = true;
@@ -196,6 +199,7 @@ function dumpChanged() {
   if (built && dumps.list.some((dump, k) => !dump.editor.view.state.doc.eq(built[k]))) {
     built = null;
     $('newtrack-link').hidden = true;
+    $('changes').hidden = true;
     showResult('rebuild-result', 'The dumps have changed since newtrack.trk was built: ' +
                'press Rebuild for a track of the dumps as they stand.', false);
   }
@@ -254,7 +258,7 @@ async function decodeFile(file) {
   } else {
     dumps.show(dumps.list[0]);  // the header, which sizes all the rest (and lays out fast)
     run.files.forEach((bytes, k) => dumps.list[k].load(bytes));
-    dumpsReplaced(file.name);
+    dumpsReplaced(file.name, track);
     keepNow();
     const warned = /^WARNING: /m.test(run.console) ? ', with warnings: read them above' : '';
     showResult('decode-result', `The five dumps of ${file.name} are under step 2${warned}.`, false);
@@ -292,6 +296,9 @@ function rebuild() {
     link.href = byteUrl(run.files[0], link.href);
     link.download = newtrackName();
     link.textContent = 'Download ' + newtrackName();
+    showChanges(run.files[0]);
+  } else {
+    $('changes').hidden = true;
   }
   // A failure names its line last; a warning names the first mistake's line,
   // and fixing that one usually mends the later ones.
@@ -323,6 +330,39 @@ function nameNewtrack() {
   const link = $('newtrack-link');
   link.download = newtrackName();
   link.textContent = 'Download ' + newtrackName();
+}
+
+// The Changes view: what differs between the track the dumps came from and
+// the one just built, in quobrin --compare's words, each line a link to its
+// place in the dumps.
+function showChanges(newTrack) {
+  let oldTrack = sourceTrack;
+  if (!oldTrack) {
+    // Dumps loaded as files: the track they gave as loaded.
+    const loaded = cores.dravolt(dumps.list.map((dump) => dump.editor.bytes), false);
+    oldTrack = loaded.status === 0 ? loaded.files[0] : null;
+  }
+  $('changes').hidden = oldTrack === null;
+  if (oldTrack === null) return;
+  const from = source || 'the dumps as loaded';
+  const compared = cores.compare(oldTrack, source || 'loaded.trk', newTrack, newtrackName());
+  $('changes-summary').textContent = compared.status === 0
+      ? `${newtrackName()} is the same as the track of ${from}.`
+      : `What ${newtrackName()} changes in the track of ${from}` +
+        (compared.status === 1 ? ` (${plural(compared.differences.length, 'difference', 'differences')}):`
+                               : ':');
+  const lines = compared.console.split('\n').filter((line) => line !== '');
+  $('changes-list').replaceChildren(...lines.map((text, k) => {
+    const item = document.createElement('li');
+    const difference = compared.differences[k];
+    const line = difference && (difference.newLine || difference.oldLine);
+    if (difference && difference.dump >= 0 && line > 0 && difference.text === text) {
+      item.append(placeLink(dumps.list[difference.dump].name, line, text));
+    } else {
+      item.append(text);
+    }
+    return item;
+  }));
 }
 
 // --- Step 4: patch ---

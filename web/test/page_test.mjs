@@ -285,6 +285,22 @@ test('a wall record edited by keyboard rebuilds as dravolt does, with and withou
     else assert.equal(rebuilt.track, null);
     assert.match(await page.textContent('#rebuild-result'),
                  recompute ? /^newtrack\.trk is ready\.$/ : /^dravolt stopped/);
+    assert.equal(await page.$eval('#changes', (e) => e.hidden), !recompute);
+    if (!recompute) continue;
+    // The Changes view says what quobrin --compare says, each line a link
+    // to its place in the dumps.
+    const folder = scratch();
+    fs.copyFileSync(demoPath, path.join(folder, 'demo.trk'));
+    fs.writeFileSync(path.join(folder, 'newtrack.trk'), expected.track);
+    const compared = run('quobrin', ['--compare', 'demo.trk', 'newtrack.trk'], folder);
+    assert.equal(compared.status, 1);
+    const lines = shown(compared.console).split('\n').filter((line) => line !== '');
+    assert.deepEqual(await page.$$eval('#changes-list li', (items) => items.map((li) => li.textContent)),
+                     lines);
+    const walls = lines.findIndex((line) => line.startsWith('wallsdat.txt'));
+    await showDump('headrdat.txt');
+    await page.click(`#changes-list li:nth-child(${walls + 1}) a`);
+    assert.equal((await editorPlace('wallsdat.txt')).focused, true);
   }
   await page.setChecked('#recompute', false);
 });
