@@ -50,16 +50,8 @@ void BM_ParseAndEncode(benchmark::State& state, Values values) {
   count_words(state, track);
 }
 
-decoder::DecodeInput input_of(const std::string& track) {
-  decoder::DecodeInput input;
-  input.track_file_name = "big.trk";
-  input.file = platform::Bytes(track);
-  input.file_length = static_cast<int64_t>(track.size());
-  return input;
-}
-
 void BM_CheckTrack(benchmark::State& state, Values values) {
-  const decoder::DecodeInput input = input_of(track_of(values));
+  const decoder::DecodeInput input = decoder::input_in_memory("big.trk", track_of(values));
   for (auto _ : state) {
     decoder::TrackCheck check = decoder::check_track(input);
     if (check.verdict != decoder::CheckVerdict::clean) state.SkipWithError("not clean");
@@ -69,10 +61,10 @@ void BM_CheckTrack(benchmark::State& state, Values values) {
 }
 
 void BM_CompareTracks(benchmark::State& state, Values values) {
-  const decoder::DecodeInput old_track = input_of(track_of(values));
+  const decoder::DecodeInput old_track = decoder::input_in_memory("big.trk", track_of(values));
   testing_support::TrackBuilder edited = testing_support::largest_track(values);
   for (std::size_t k = 0; k < edited.grass_words().size(); k += 3) edited.grass_words()[k] ^= 1;
-  const decoder::DecodeInput new_track = input_of(edited.bytes());
+  const decoder::DecodeInput new_track = decoder::input_in_memory("big.trk", edited.bytes());
   for (auto _ : state) {
     decoder::TrackComparison comparison = decoder::compare_tracks(old_track, new_track);
     benchmark::DoNotOptimize(comparison);

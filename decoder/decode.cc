@@ -62,6 +62,14 @@ std::string after_track_name(std::string_view track_file_name, std::string_view 
   return out;
 }
 
+DecodeInput input_in_memory(const std::string& track_file_name, std::string_view bytes) {
+  DecodeInput input;
+  input.track_file_name = track_file_name;
+  input.file = platform::Bytes(bytes);
+  input.file_length = static_cast<int64_t>(bytes.size());
+  return input;
+}
+
 TrackReading read_track_input(const DecodeInput& input, std::size_t memory_limit) {
   // As typed, the name may hold control characters (a line feed too): the
   // console lines show each as '?', line 2 of the dumps as dump_file writes it.

@@ -1,8 +1,9 @@
 // make_seeds DIR
 //
-// Writes seed corpora for the three fuzz targets from our own generator:
-// DIR/track (track files), DIR/dumps (five dumps joined by NUL bytes) and
-// DIR/header (HEADER.TXT files).
+// Writes seed corpora for the fuzz targets from our own generator:
+// DIR/track (track files), DIR/dumps (five dumps joined by NUL bytes),
+// DIR/header (HEADER.TXT files) and DIR/pair (two tracks after the length
+// of the first in four bytes, little-endian).
 
 #include <cstdio>
 #include <filesystem>
@@ -34,6 +35,24 @@ std::string joined_dumps(const std::string& track) {
   return out;
 }
 
+// A track and an edit of it as one input: a grass row and a wall record
+// added, a value changed.
+std::string track_pair(uint32_t seed) {
+  testing_support::TrackBuilder old_track = testing_support::random_track(seed);
+  testing_support::TrackBuilder new_track = old_track;
+  new_track.grass_words().insert(new_track.grass_words().begin(), {1, 2, 3});
+  if (!new_track.subsets().empty()) {
+    testing_support::Wallsubset& s = new_track.subsets().back();
+    s.records.push_back({4, 5, 6, 7, 8});
+    s.fixed[12] = static_cast<int32_t>(s.records.size());
+    s.fixed[0] ^= 1;
+  }
+  const std::string a = old_track.bytes();
+  std::string pair;
+  for (int shift = 0; shift < 32; shift += 8) pair += static_cast<char>(a.size() >> shift & 0xFF);
+  return pair + a + new_track.bytes();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,7 +62,7 @@ int main(int argc, char** argv) {
   }
   namespace fs = std::filesystem;
   const fs::path dir = argv[1];
-  for (const char* sub : {"track", "dumps", "header"}) fs::create_directories(dir / sub);
+  for (const char* sub : {"track", "dumps", "header", "pair"}) fs::create_directories(dir / sub);
   bool ok = true;
   for (uint32_t seed = 0; seed < 40; ++seed) {
     // Small tracks keep the fuzzers fast; every eighth is large.
@@ -51,6 +70,7 @@ int main(int argc, char** argv) {
     const std::string name = "seed" + std::to_string(seed);
     ok = write(dir / "track" / name, track) && ok;
     ok = write(dir / "dumps" / name, joined_dumps(track)) && ok;
+    ok = write(dir / "pair" / name, track_pair(seed)) && ok;
   }
   // Headers whose counts wrap in 16 bits, rebuilding as they are and not:
   // 65,538 sections, 196,611 grass words in one row, 65,548 in 21,849 rows.

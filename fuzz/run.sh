@@ -3,7 +3,7 @@
 # fuzz/run.sh --keep
 #
 # Builds the fuzz targets, makes their seeds with our own generator and runs
-# all three side by side for SECONDS each (default 60), from the seeds and
+# all of them side by side for SECONDS each (default 60), from the seeds and
 # the kept corpora in fuzz/corpus/TARGET. The corpora grow in
 # build/fuzz/corpus-*; findings are written there as crash-* files and make
 # the script fail.
@@ -19,9 +19,13 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz >/dev/null
 build="$top/build/fuzz"
 "$build/fuzz/make_seeds" "$build/seeds"
-targets=(track_reader dump_readers header_text)
+targets=(track_reader dump_readers header_text track_compare)
 seeds_of() {
-  if [ "$1" = dump_readers ]; then echo "$build/seeds/dumps"; else echo "$build/seeds/${1%%_*}"; fi
+  case $1 in
+    dump_readers) echo "$build/seeds/dumps" ;;
+    track_compare) echo "$build/seeds/pair" ;;
+    *) echo "$build/seeds/${1%%_*}" ;;
+  esac
 }
 
 if [ "${1:-}" = --keep ]; then

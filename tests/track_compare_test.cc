@@ -19,16 +19,9 @@ namespace {
 using testing_support::TrackBuilder;
 using testing_support::wallsubset;
 
-decoder::DecodeInput input_of(const std::string& name, const std::string& bytes) {
-  decoder::DecodeInput input;
-  input.track_file_name = name;
-  input.file = platform::Bytes(bytes);
-  input.file_length = static_cast<int64_t>(bytes.size());
-  return input;
-}
-
 decoder::TrackComparison compare(const std::string& old_bytes, const std::string& new_bytes) {
-  return decoder::compare_tracks(input_of("old.trk", old_bytes), input_of("new.trk", new_bytes));
+  return decoder::compare_tracks(decoder::input_in_memory("old.trk", old_bytes),
+                                 decoder::input_in_memory("new.trk", new_bytes));
 }
 
 std::vector<std::string> lines(const decoder::TrackComparison& c) {
@@ -168,7 +161,7 @@ TEST(TrackCompare, BytesAfterTheWallsAndTracksThatCannotBeRead) {
       << *short_one.failure;
   decoder::DecodeInput missing;
   missing.track_file_name = "none.trk";
-  EXPECT_EQ(decoder::compare_tracks(missing, input_of("t.trk", track)).failure,
+  EXPECT_EQ(decoder::compare_tracks(missing, decoder::input_in_memory("t.trk", track)).failure,
             "none.trk: Can not open none.trk. \n");
 }
 
