@@ -47,12 +47,20 @@ bool write_dumps(platform::Console& console, platform::RunOutcome& outcome,
   if (!platform::enter_folder(console, lock, platform::LockKind::exclusive, prefix, dump_names())) {
     return false;
   }
-  encoder::DumpFiles earlier;
-  for (std::size_t k = 0; k < earlier.size(); ++k) {
-    earlier[k] = platform::read_file(prefix + track::kDumps[k].file_name, encoder::kLongestDump,
-                                     platform::Beyond::refused);
+  // The dumps that stand there are compared with the new ones as they are
+  // written, and read whole and rebuilt only when one differs.
+  for (platform::OutputFile& file : outcome.files) {
+    file.compared_with_earlier = true;
+    file.uncompared_line = kTrackNameLine;
   }
-  outcome.keep_earlier = holds_other_text(earlier, outcome, track);
+  outcome.earlier_equivalent = [prefix, track] {
+    encoder::DumpFiles earlier;
+    for (std::size_t k = 0; k < earlier.size(); ++k) {
+      earlier[k] = platform::read_file(prefix + track::kDumps[k].file_name, encoder::kLongestDump,
+                                       platform::Beyond::refused);
+    }
+    return rebuild_to(earlier, track);
+  };
   return platform::carry_out(console, outcome) == 0;
 }
 

@@ -105,6 +105,10 @@ struct OutputFile {
   std::string written;  // once written
   std::vector<Diagnostic> warnings;  // once written, after `written`
   std::string cannot_place;          // replace only: the failure when it cannot be put in place
+  // replace only: the run tells whether the new bytes differ from those of
+  // the file that stands in its place, line `uncompared_line` (from 1) aside.
+  bool compared_with_earlier = false;
+  int uncompared_line = 0;
   // overwrite_start only: the failures when the file is a link, when it has
   // more than one name, and when it is one of the run's inputs (each named
   // with its failure).
@@ -125,9 +129,11 @@ struct RunOutcome {
   // What the replaced files are of (the track file), named by a later run
   // that finishes their replacement after an interruption.
   std::string set_of;
-  // The earlier files hold other text than the new ones: they are kept in
-  // a new earlier-N in their folder.
-  bool keep_earlier = false;
+  // When a replaced file differs from its `earlier` bytes: whether the
+  // earlier files give what the run's files give all the same (they rebuild
+  // to the track decoded). When not, or when this is not set, the earlier
+  // files are kept in a new earlier-N in their folder.
+  std::function<bool()> earlier_equivalent;
 };
 
 // Every diagnostic of the run in the order the console shows them: the

@@ -7,23 +7,32 @@
 #include "platform/file_set.h"
 #include "platform/files.h"
 #include "platform/formatted.h"
+#include "platform/same_text.h"
 
 namespace platform {
 namespace {
 
 // Hands each piece of a streamed file to its temporary file.
+// and to the comparison with the earlier file, if there is one.
 class ReplacementSink final : public ByteSink {
  public:
-  explicit ReplacementSink(ReplacementFile& file) : file_(file) {}
-  bool put(std::string_view piece) override { return file_.append(piece); }
+  ReplacementSink(ReplacementFile& file, SameText* same) : file_(file), same_(same) {}
+  bool put(std::string_view piece) override {
+    if (same_) same_->add(piece);
+    return file_.append(piece);
+  }
 
  private:
   ReplacementFile& file_;
+  SameText* same_;
 };
 
-bool write_whole(ReplacementFile& out, const OutputFile& file) {
-  if (!file.stream) return out.write(file.bytes.view());
-  ReplacementSink sink(out);
+bool write_whole(ReplacementFile& out, const OutputFile& file, SameText* same) {
+  if (!file.stream) {
+    if (same) same->add(file.bytes.view());
+    return out.write(file.bytes.view());
+  }
+  ReplacementSink sink(out, same);
   return file.stream(sink) && out.finish();
 }
 
@@ -57,19 +66,22 @@ bool wait_for(Console& console, FolderLock& lock, LockKind kind) {
 }
 
 // Writes a file that replaces its target into its temporary file, which
-// joins `written`.
+// joins `written`; `differs` is set when it differs from its earlier bytes.
 bool write_replacement(Console& console, const OutputFile& file,
-                       std::vector<ReplacementFile>& written) {
+                       std::vector<ReplacementFile>& written, bool& differs) {
   Outcome<ReplacementFile> out = ReplacementFile::begin(file.name);
   if (!out) {
     console.print(out.message_or(file.cannot_open));
     return false;
   }
   console.print(file.opened);
-  if (!write_whole(*out, file)) {
+  std::optional<SameText> same;
+  if (file.compared_with_earlier) same.emplace(out->target(), file.uncompared_line);
+  if (!write_whole(*out, file, same ? &*same : nullptr)) {
     console.print(file.cannot_write);
     return false;
   }
+  differs = differs || (same && !same->same());
   written.push_back(std::move(*out));
   return true;
 }
@@ -111,11 +123,12 @@ int carry_out(Console& console, const RunOutcome& outcome) {
   if (!console.show(outcome.report)) return 1;
   std::vector<ReplacementFile> written;
   std::vector<const OutputFile*> replaced;
+  bool differs = false;
   for (const OutputFile& file : outcome.files) {
     if (!console.ok()) return 1;
     console.print(file.before);
     if (file.mode == OutputFile::Mode::replace) {
-      if (!write_replacement(console, file, written)) return 1;
+      if (!write_replacement(console, file, written, differs)) return 1;
       replaced.push_back(&file);
     } else if (!overwrite_start(console, file)) {
       return 1;
@@ -124,7 +137,8 @@ int carry_out(Console& console, const RunOutcome& outcome) {
     console.print(console_lines(file.warnings));
   }
   if (!console.ok()) return 1;
-  const SetOutcome placed = put_in_place(written, outcome.set_of, outcome.keep_earlier);
+  const bool keep = differs && !(outcome.earlier_equivalent && outcome.earlier_equivalent());
+  const SetOutcome placed = put_in_place(written, outcome.set_of, keep);
   if (placed.result == SetResult::failed) console.print(replaced[placed.failed]->cannot_place);
   if (placed.result == SetResult::cannot_sync) {
     console.print(
