@@ -1,8 +1,18 @@
 #include "encoder/encode.h"
 
+#include <algorithm>
 #include <string>
 
 namespace encoder {
+namespace {
+
+bool warned(const platform::Report& report) {
+  return std::any_of(
+      report.diagnostics.begin(), report.diagnostics.end(),
+      [](const platform::Diagnostic& d) { return d.severity == platform::Severity::warning; });
+}
+
+}  // namespace
 
 platform::RunOutcome encode_run(const DumpFiles& files, const EncodeOptions& options,
                                 std::size_t memory_limit) {
@@ -20,6 +30,9 @@ platform::RunOutcome encode_run(const DumpLoader& load, const EncodeOptions& opt
       "Final Release version\n\n";
   Encoding encoding = encode_track_image(load, options, memory_limit);
   out.report.add(std::move(encoding.report));
+  if (options.strict && warned(out.report)) {
+    out.report.fail("Stopped by --strict: newtrack.trk was not written.\n");
+  }
   if (out.report.failed()) return out;
 
   const std::string name = kTrackFileName;

@@ -1,4 +1,4 @@
-// dravolt [--recompute] [--help | --version]
+// dravolt [--recompute] [--strict] [--help | --version]
 //
 // Reads the five text dumps that quobrin wrote (headrdat.txt, sctndat.txt,
 // elevdat.txt, grassdat.txt, wallsdat.txt) from the current folder and
@@ -26,12 +26,14 @@ constexpr const char* kHelp =
     "\n"
     "  -r, --recompute  compute header words 5 and 6 and the trksectionptr table\n"
     "                   from the text files\n"
+    "  -s, --strict     take every warning as a failure: newtrack.trk is then\n"
+    "                   not written\n"
     "  -h, --help, /?   show this help and end\n"
     "  --version        show the version and end\n"
     "\n"
     "More in: man dravolt\n";
 
-constexpr platform::ProgramOption kOptions[] = {{"--recompute", "-r"}};
+constexpr platform::ProgramOption kOptions[] = {{"--recompute", "-r"}, {"--strict", "-s"}};
 const platform::ProgramInfo kProgram{"dravolt", "dravolt Final Release version", kHelp, kOptions};
 
 // Reads each dump when the run comes to it into the buffer of the one
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
 
   encoder::EncodeOptions options;
   options.recompute = line.has("--recompute");
+  options.strict = line.has("--strict");
   DumpsInTurn dumps;
   return platform::carry_out(console, encoder::encode_run(std::ref(dumps), options));
 }

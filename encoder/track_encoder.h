@@ -50,6 +50,9 @@ struct EncodeOptions {
   // words 5 and 6 and the trksectionptr table are computed from what was
   // read, and each value that changes is reported.
   bool recompute = false;
+  // dravolt --strict: a warning of the run is a failure, and newtrack.trk
+  // is not written (notes do not count).
+  bool strict = false;
 };
 
 // `memory_limit` bounds the four arrays together; tests lower it to reach

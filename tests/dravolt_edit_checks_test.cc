@@ -301,4 +301,73 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
   }
 }
 
+// --strict (or -s) turns each warning into a failure: the warnings as they
+// are, one line that says so, status 1, and the folder as it was; a run
+// without warnings writes the track as ever.
+TEST(DravoltEditChecks, StrictStopsAtWarnings) {
+  const std::string kStopped = "Stopped by --strict: newtrack.trk was not written.\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* file;
+    std::function<std::string(std::string)> edit;
+    std::string console;  // after the banner
+  } cases[] = {
+      {"a dump of another track",
+       {"--strict"},
+       "elevdat.txt",
+       replace("Data elevdat.txt for t.trk.", "Data elevdat.txt for other.trk."),
+       kHeader + kSections + kElevation +
+           "WARNING: the text files come from different tracks: headrdat.txt for t.trk, "
+           "elevdat.txt for other.trk.\n" +
+           kGrass + kWalls + kStopped},
+      {"a stale trksectionptr entry",
+       {"-s"},
+       "sctndat.txt",
+       replace("001 0000000092\n", "001 0000000090\n"),
+       kHeader + kSections + kElevation + kGrass + kWalls +
+           "WARNING: trksectionptr entry 1 is 90 but Wallsubset 1 starts at byte 92.\n"
+           "Run dravolt --recompute to compute header words 5 and 6 and the trksectionptr table "
+           "from the text files.\n" +
+           kStopped},
+      {"a row label off",
+       {"--strict", "--recompute"},
+       "grassdat.txt",
+       replace("\n001 ", "\n01 "),
+       kHeader + kSections + kElevation + kGrass + kWalls + kWritten},
+      {"a row label off, with --recompute",
+       {"--recompute", "-s"},
+       "grassdat.txt",
+       replace("\n001 ", "\n007 "),
+       kHeader + kSections + kElevation + kGrass +
+           "WARNING: grassdat.txt:5: row 1 is labelled 7: a number may be missing or extra before "
+           "it.\n" +
+           kWalls + kStopped},
+      {"no warning",
+       {"--strict"},
+       "wallsdat.txt",
+       [](std::string text) { return text; },
+       kHeader + kSections + kElevation + kGrass + kWalls + kWritten},
+  };
+  const track::TrackImage image = edited_track();
+  const testing_support::DumpSet dumps = testing_support::format_dumps(image);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    for (std::size_t k = 0; k < dumps.files.size(); ++k) {
+      std::string text(dumps.files[k]->view());
+      if (track::kDumps[k].file_name == std::string(c.file)) text = c.edit(text);
+      dir.write(track::kDumps[k].file_name, text);
+    }
+    dir.write("newtrack.trk", "earlier track");
+    const std::vector<std::string> before = dir.entries();
+    auto r = testing_support::run_program(DRAVOLT_PATH, c.args, dir.path());
+    EXPECT_EQ(r.out, crlf(kBanner + c.console));
+    const bool written = c.console.ends_with(kWritten);
+    EXPECT_EQ(r.status, written ? 0 : 1);
+    EXPECT_EQ(dir.entries(), before);
+    EXPECT_EQ(dir.read("newtrack.trk") == "earlier track", !written);
+  }
+}
+
 }  // namespace
