@@ -58,6 +58,17 @@ const std::string kMismatch =
     ": a number or a line may be missing or extra, or the count be wrong; make the records and the "
     "count agree.\n";
 
+// The dumps into `dir`, `file` of them edited.
+void write_edited_dumps(const ScratchDir& dir, const testing_support::DumpSet& dumps,
+                        const std::string& file,
+                        const std::function<std::string(std::string)>& edit) {
+  for (std::size_t k = 0; k < dumps.files.size(); ++k) {
+    std::string text(dumps.files[k]->view());
+    if (track::kDumps[k].file_name == file) text = edit(text);
+    dir.write(track::kDumps[k].file_name, text);
+  }
+}
+
 // The two record lines of Wallsubset 0.
 const std::string kWallsubset0Records =
     "0000000001 0000000002 0000000003 0000000004 0000000005 \n"
@@ -285,11 +296,7 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
-    for (std::size_t k = 0; k < dumps.files.size(); ++k) {
-      std::string text(dumps.files[k]->view());
-      if (track::kDumps[k].file_name == std::string(c.file)) text = c.edit(text);
-      dir.write(track::kDumps[k].file_name, text);
-    }
+    write_edited_dumps(dir, dumps, c.file, c.edit);
     auto r = testing_support::run_program(DRAVOLT_PATH, c.args, dir.path());
     EXPECT_EQ(r.out, crlf(kBanner + c.console));
     const bool written = c.console.ends_with(kWritten);
@@ -354,11 +361,7 @@ TEST(DravoltEditChecks, StrictStopsAtWarnings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
-    for (std::size_t k = 0; k < dumps.files.size(); ++k) {
-      std::string text(dumps.files[k]->view());
-      if (track::kDumps[k].file_name == std::string(c.file)) text = c.edit(text);
-      dir.write(track::kDumps[k].file_name, text);
-    }
+    write_edited_dumps(dir, dumps, c.file, c.edit);
     dir.write("newtrack.trk", "earlier track");
     const std::vector<std::string> before = dir.entries();
     auto r = testing_support::run_program(DRAVOLT_PATH, c.args, dir.path());
