@@ -1,6 +1,6 @@
 #include "platform/same_text.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "platform/platform_io.h"
 
@@ -15,67 +15,67 @@ SameText::SameText(const std::string& name, int uncompared_line) : uncompared_(u
   struct stat st;
   if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   fd_ = ::open(name.c_str(), O_RDONLY | kOpenFlags);
+  if (fd_ >= 0) buffer_.reset(new char[kChunk]);
 }
 
 SameText::~SameText() {
   if (fd_ >= 0) close_file(fd_);
 }
 
-std::string_view SameText::next(std::size_t n) {
-  while (buffer_.size() - at_ < n) {
-    buffer_.erase(0, at_);
-    at_ = 0;
-    const std::size_t had = buffer_.size();
-    buffer_.resize(had + kChunk);
-    long long got = read_some(fd_, buffer_.data() + had, kChunk);
-    while (got < 0 && errno == EINTR) got = read_some(fd_, buffer_.data() + had, kChunk);
-    buffer_.resize(had + (got > 0 ? static_cast<std::size_t>(got) : 0));
-    if (got <= 0) break;
-  }
-  const std::string_view out = std::string_view(buffer_).substr(at_, n);
-  at_ += out.size();
-  return out;
-}
-
-void SameText::skip_line() {
-  for (;;) {
-    const std::size_t end = buffer_.find('\n', at_);
-    if (end != std::string::npos) {
-      at_ = end + 1;
+template <class Keep>
+void SameText::split(std::string_view piece, int& line, Keep&& keep) const {
+  while (!piece.empty()) {
+    if (uncompared_ <= 0 || line > uncompared_) {
+      keep(piece);
       return;
-    }
-    at_ = buffer_.size();
-    if (next(1).empty()) {
-      differs_ = true;  // the earlier file has no line after it
-      return;
-    }
-    --at_;
-  }
-}
-
-void SameText::add(std::string_view piece) {
-  if (fd_ < 0) return;
-  while (!piece.empty() && !differs_) {
-    if (line_ > uncompared_) {
-      const std::size_t n = std::min(piece.size(), kChunk);
-      differs_ = next(n) != piece.substr(0, n);
-      piece.remove_prefix(n);
-      continue;
     }
     const std::size_t end = piece.find('\n');
     const std::size_t n = end == std::string_view::npos ? piece.size() : end + 1;
-    if (line_ != uncompared_) {
-      differs_ = next(n) != piece.substr(0, n);
-    } else if (end != std::string_view::npos) {
-      skip_line();  // passed over in both, the earlier line whole once the new one ends
-    }
-    if (end != std::string_view::npos) ++line_;
+    if (line != uncompared_) keep(piece.substr(0, n));
+    if (end != std::string_view::npos) ++line;
     piece.remove_prefix(n);
   }
 }
 
+bool SameText::refill() {
+  while (pending_.empty() && !ended_) {
+    char* room = buffer_.get();
+    long long got = read_some(fd_, room, kChunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ended_ = true;
+      differs_ = differs_ || got < 0;  // what can not be read may differ
+      break;
+    }
+    std::size_t kept = 0;
+    split(std::string_view(room, static_cast<std::size_t>(got)), earlier_line_,
+          [&](std::string_view part) {
+            std::memmove(room + kept, part.data(), part.size());
+            kept += part.size();
+          });
+    pending_ = std::string_view(room, kept);
+  }
+  return !pending_.empty();
+}
+
+void SameText::add(std::string_view piece) {
+  if (fd_ < 0 || differs_) return;
+  split(piece, new_line_, [&](std::string_view part) {
+    while (!part.empty() && !differs_) {
+      if (!refill()) {
+        differs_ = true;  // the earlier file is shorter
+        return;
+      }
+      const std::size_t n = part.size() < pending_.size() ? part.size() : pending_.size();
+      differs_ = std::memcmp(part.data(), pending_.data(), n) != 0;
+      part.remove_prefix(n);
+      pending_.remove_prefix(n);
+    }
+  });
+}
+
 bool SameText::same() {
-  return fd_ < 0 || (!differs_ && next(1).empty());
+  return fd_ < 0 || (!differs_ && !refill() && !differs_);
 }
 
 }  // namespace platform

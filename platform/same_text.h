@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,16 +26,22 @@ class SameText {
   bool same();
 
  private:
-  // The next `n` earlier bytes at most, fewer only at the end of the file.
-  std::string_view next(std::size_t n);
-  void skip_line();
+  // Calls `keep` with each part of a piece of one side's text outside the
+  // uncompared line; `line` is that side's line, counted up to it.
+  template <class Keep>
+  void split(std::string_view piece, int& line, Keep&& keep) const;
+  // Reads on until some earlier bytes outside the uncompared line stand in
+  // `pending_`; false at the end of the file.
+  bool refill();
 
   int fd_ = -1;
-  std::string buffer_;
-  std::size_t at_ = 0;  // the earlier bytes in `buffer_` from here on are not yet matched
-  int line_ = 1;        // the new bytes' line, counted up to the uncompared one
   int uncompared_;
+  int new_line_ = 1;
+  int earlier_line_ = 1;
+  bool ended_ = false;
   bool differs_ = false;
+  std::unique_ptr<char[]> buffer_;  // one read's bytes, the uncompared line taken out
+  std::string_view pending_;        // those not yet matched
 };
 
 }  // namespace platform
