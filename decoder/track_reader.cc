@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/dos_text_writer.h"
 #include "platform/formatted.h"
 #include "track/dump_kinds.h"
 #include "track/word.h"
 
 namespace decoder {
 namespace {
-
-using platform::upper_hex;
 
 // The read buffer: one word shared by the reads of all five blocks. A word
 // cut short by the end of the file replaces only the buffer's low bytes.
@@ -160,39 +157,21 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
   r.report.console += "Track Widthtype= " + std::to_string(image.header.widthtype()) + ". \n";
 
   const track::TrackCounts c = track::decoder_counts(image.header);
-  // Each array in file order: its words, its allocation failure, and the
-  // console line once it is read.
+  // Each array in file order, with its count of words.
   const struct {
     track::DumpKind kind;
-    track::Words& array;
     uint16_t count;
-    const char* failure;
-    std::string read;
-  } blocks[] = {
-      {track::DumpKind::sections, image.sections, c.sections,
-       "Failed to allocate memory to trksectionptr data\n",
-       "Tracksection has " + std::to_string(c.sections) + " pointers.\n"},
-      {track::DumpKind::elevation, image.elevation, c.elevation,
-       "Failed to allocate memory to elevation data.\n",
-       "ELEVATION data len is :" + std::to_string(c.elevation) + " long bytes or " +
-           std::to_string(c.elevation / 24) + " sections.\n"},
-      {track::DumpKind::grass, image.grass, c.grass, "Failed to allocate memory to Grass data.\n",
-       "GRASS data len is 0x" + upper_hex(c.grass) + " or " + std::to_string(c.grass) +
-           " long bytes.\n"},
-      {track::DumpKind::walls, image.walls, c.walls, "Failed to allocate memory to WALLS data.\n",
-       "WALLS Data len is 0x" + upper_hex(c.walls) + " or " + std::to_string(c.walls) +
-           " long bytes.\n"},
-  };
+  } blocks[] = {{track::DumpKind::sections, c.sections},
+                {track::DumpKind::elevation, c.elevation},
+                {track::DumpKind::grass, c.grass},
+                {track::DumpKind::walls, c.walls}};
   for (const auto& block : blocks) {
-    if (!read_array(source, budget, block.array, block.count)) {
-      std::string message = block.failure;
-      if (block.count > track::kDecoderArrayLimit) {
-        message += track::block_limit_line(track::dump_layout(block.kind), block.count);
-      }
-      r.report.fail(std::move(message));
+    const track::DumpLayout& dump = track::dump_layout(block.kind);
+    if (!read_array(source, budget, image.*dump.array, block.count)) {
+      r.report.fail(track::allocation_failure(dump, dump.decoder_failure, block.count));
       return r;
     }
-    r.report.console += block.read;
+    r.report.console += dump.read_line(block.count);
   }
   // A read that met the end of the file part way also fails: the checksum is
   // 16 bits, and a file short by 65,536 bytes would otherwise pass. So does a
@@ -201,14 +180,11 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
   const uint16_t checksum = track::length_checksum(r.image.header);
   const uint16_t end = track::low16(static_cast<uint32_t>(source.position()));
   if (checksum != end || source.ended() || !whole_words(r.image.header)) {
-    r.report.fail(
+    r.report.fail(platform::formatted(
         "WARNING:\nFile length checksum error. DATA READ IS INCORRECT.\n"
-        "Checksum for position of EOF is = 0x" +
-        upper_hex(checksum) +
-        " bytes  \n"
-        "   while the file pointer is at 0x" +
-        upper_hex(end) + " bytes at the end of the file read.\n" +
-        length_line(r.image.header, file_length));
+        "Checksum for position of EOF is = 0x%X bytes  \n"
+        "   while the file pointer is at 0x%X bytes at the end of the file read.\n%s",
+        unsigned{checksum}, unsigned{end}, length_line(r.image.header, file_length).c_str()));
     return r;
   }
   warn_of_wrapped_counts(r.image.header, c, r.report);

@@ -129,9 +129,9 @@ Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass, std::siz
   }
   labels.finish();
   if (grass.size() > most_words) {
-    return Report::failing(
-        kGrassArrayFailure +
-        track::block_limit_line(dump_layout(DumpKind::grass), static_cast<int64_t>(grass.size())));
+    const track::DumpLayout& dump = dump_layout(DumpKind::grass);
+    return Report::failing(dump.encoder_failure +
+                           track::block_limit_line(dump, static_cast<int64_t>(grass.size())));
   }
   return {};
 }

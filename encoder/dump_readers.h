@@ -32,11 +32,6 @@ platform::Report read_elevation_dump(DumpText& text, std::span<int32_t> elevatio
 platform::Report read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows,
                                  std::size_t& filled);
 
-// The allocation failures of the grass and walls arrays, which with
-// --recompute the readers meet when the dumps hold more than the arrays can.
-inline constexpr const char* kGrassArrayFailure = "Failed to allocate memory to grass array\n";
-inline constexpr const char* kWallsArrayFailure = "Failed to allocate memory to walls array\n";
-
 // With --recompute: grassdat.txt's rows to the end of the file, each a label
 // and 3 values, the last perhaps a label and 1 or 2 values, into `grass`,
 // which may hold at most `most_words`: more are counted for the message.

@@ -104,15 +104,12 @@ class Run {
     const track::EncoderCounts c = track::encoder_counts(im.header);
     if (!options_.recompute && !lengths_are_whole_words()) return finish();
 
-    if (!allocate(DumpKind::sections, c.sections,
-                  "Failed to allocate memory to trksectionptr array\n", c.sections) ||
-        !open(DumpKind::sections) || !read(read_section_dump(*text_, im.sections))) {
+    if (!allocate(DumpKind::sections, c.sections, c.sections) || !open(DumpKind::sections) ||
+        !read(read_section_dump(*text_, im.sections))) {
       return finish();
     }
     if (!elevation_rows_fill(c) ||
-        !allocate(DumpKind::elevation, c.elevation,
-                  "Failed to allocate memory to elevation array\n",
-                  8 * at_least_zero(c.elevation_rows)) ||
+        !allocate(DumpKind::elevation, c.elevation, 8 * at_least_zero(c.elevation_rows)) ||
         !open(DumpKind::elevation) ||
         !read(read_elevation_dump(*text_, im.elevation, c.elevation_rows))) {
       return finish();
@@ -150,8 +147,7 @@ class Run {
   }
 
   bool read_grass(const track::EncoderCounts& c) {
-    return allocate(DumpKind::grass, c.grass, kGrassArrayFailure,
-                    3 * at_least_zero(c.grass_rows)) &&
+    return allocate(DumpKind::grass, c.grass, 3 * at_least_zero(c.grass_rows)) &&
            open(DumpKind::grass) &&
            read(read_grass_dump(*text_, image_.grass, c.grass_rows, grass_filled_));
   }
@@ -159,8 +155,7 @@ class Run {
   // Only the walls words the reader stores are written out.
   bool read_walls(const track::EncoderCounts& c) {
     track::Words& walls = image_.walls;
-    if (!allocate(DumpKind::walls, c.walls, kWallsArrayFailure, c.walls) ||
-        !open(DumpKind::walls)) {
+    if (!allocate(DumpKind::walls, c.walls, c.walls) || !open(DumpKind::walls)) {
       return false;
     }
     out_.report.console += "Writing NEWTRACK.trk File...\n";
@@ -180,7 +175,7 @@ class Run {
         !read(read_all_grass_rows(*text_, grass, track::kDecoderArrayLimit))) {
       return false;
     }
-    return take(DumpKind::grass, grass, kGrassArrayFailure);
+    return take(DumpKind::grass, grass);
   }
 
   bool read_walls_to_end(const track::EncoderCounts& c) {
@@ -191,12 +186,12 @@ class Run {
             read_walls_dump(*text_, c.sections, track::kDecoderArrayLimit, std::nullopt, walls))) {
       return false;
     }
-    return take(DumpKind::walls, walls, kWallsArrayFailure);
+    return take(DumpKind::walls, walls);
   }
 
-  bool take(DumpKind kind, const std::vector<int32_t>& words, const char* failure) {
+  bool take(DumpKind kind, const std::vector<int32_t>& words) {
     const int count = static_cast<int>(words.size());
-    if (!allocate(kind, count, failure, count)) return false;
+    if (!allocate(kind, count, count)) return false;
     std::copy(words.begin(), words.end(), (image_.*track::dump_layout(kind).array).begin());
     return true;
   }
@@ -264,18 +259,15 @@ class Run {
   // may come out smaller, and then the array cannot serve.
   // A block beyond what the decoder reads into one array is refused, so that
   // no track is written that quobrin would refuse.
-  bool allocate(DumpKind kind, int count, const char* failure, int filled) {
+  bool allocate(DumpKind kind, int count, int filled) {
     track::Words& array = image_.*track::dump_layout(kind).array;
     if (filled <= count && budget_.reserve(array, count, track::kDecoderArrayLimit)) {
       array.resize(static_cast<std::size_t>(count));
       std::fill(array.begin() + filled, array.end(), 0);
       return true;
     }
-    std::string message = failure;
-    if (count > track::kDecoderArrayLimit) {
-      message += track::block_limit_line(track::dump_layout(kind), count);
-    }
-    out_.report.fail(std::move(message));
+    const track::DumpLayout& dump = track::dump_layout(kind);
+    out_.report.fail(track::allocation_failure(dump, dump.encoder_failure, count));
     return false;
   }
 

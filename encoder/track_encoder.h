@@ -25,7 +25,7 @@ namespace encoder {
 
 // The raw bytes of each dump, in the order of track::kDumps; nothing for one
 // that could not be read, with the reason when it is not "Can not open".
-using DumpFiles = std::array<platform::FileRead, 5>;
+using DumpFiles = std::array<platform::FileRead, track::kDumpCount>;
 
 // Gives the dump of a kind when the run comes to it. What it gives need stay
 // valid only until it is asked for the next, so that a program can read the

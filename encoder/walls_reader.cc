@@ -261,9 +261,9 @@ class WallsReader {
   Report check_room() const {
     if (walls_.size() <= room_) return {};
     if (!header_word_6_) {
-      return Report::failing(kWallsArrayFailure +
-                             track::block_limit_line(track::dump_layout(track::DumpKind::walls),
-                                                     static_cast<int64_t>(walls_.size())));
+      const track::DumpLayout& dump = track::dump_layout(track::DumpKind::walls);
+      return Report::failing(dump.encoder_failure +
+                             track::block_limit_line(dump, static_cast<int64_t>(walls_.size())));
     }
     return failing(text_.failure_at(
         beyond_, platform::formatted("more walls numbers than header word 6 (%d) leaves room for.",

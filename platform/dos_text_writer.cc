@@ -76,14 +76,4 @@ void DosTextWriter::zero_filled(int64_t value, int width) {
   while (n > 0) *cur_++ = reversed[--n];
 }
 
-std::string upper_hex(uint32_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  do {
-    out.insert(out.begin(), kDigits[value & 15]);
-    value >>= 4;
-  } while (value != 0);
-  return out;
-}
-
 }  // namespace platform

@@ -144,7 +144,4 @@ class DosTextWriter {
   bool sink_ok_ = true;
 };
 
-// printf "%X", for messages.
-std::string upper_hex(uint32_t value);
-
 }  // namespace platform

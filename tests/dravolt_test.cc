@@ -238,7 +238,7 @@ void write_edited_dumps(const ScratchDir& dir, const TrackBuilder& original,
   }
   const testing_support::DumpSet header_and_table = testing_support::format_dumps(stale);
   const testing_support::DumpSet words = testing_support::format_dumps(edited.image());
-  for (std::size_t k = 0; k < 5; ++k) {
+  for (std::size_t k = 0; k < track::kDumpCount; ++k) {
     dir.write(track::kDumps[k].file_name, (k < 2 ? header_and_table : words).files[k]->view());
   }
 }

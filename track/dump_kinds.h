@@ -37,6 +37,9 @@ inline constexpr const char* kDataLineStart = "Data ";
 inline constexpr const char* kDataLineFor = " for ";
 inline constexpr const char* kDataLineEnd = ". Release copy.";
 
+// How many dumps a track has: one per kind.
+inline constexpr std::size_t kDumpCount = 5;
+
 struct DumpLayout {
   DumpKind kind;
   const char* file_name;
@@ -47,20 +50,86 @@ struct DumpLayout {
   int per_row;               // values per row; the walls have a layout of their own
   Words TrackImage::*array;  // the words dumped; none for the header
   const char* block;         // the track file's block of those words, in messages
+  // The four arrays only: the decoder's console line once the block is
+  // read, of its count of words, and each program's failure when the array
+  // cannot be had.
+  std::string (*read_line)(unsigned count);
+  const char* decoder_failure;
+  const char* encoder_failure;
 };
 
-inline constexpr std::array<DumpLayout, 5> kDumps{{
-    {DumpKind::header, "headrdat.txt", "Refer to txt file for meaning of values.",
-     "Writing header data...", true, 3, 1, nullptr, "header"},
-    {DumpKind::sections, "sctndat.txt", "Byteoffset position of walldatsubsets .",
-     "Writing sctn pointer data...", false, 3, 1, &TrackImage::sections, "trksectionptr table"},
-    {DumpKind::elevation, "elevdat.txt", "Refer to txt file for meaning of values.",
-     "Writing elevation data..", false, 10, kElevationRowWords, &TrackImage::elevation,
-     "elevation data"},
-    {DumpKind::grass, "grassdat.txt", "Ref#, At Start, At End, Surface type.",
-     "Writing grass data...", false, 3, kGrassRecordWords, &TrackImage::grass, "grass data"},
-    {DumpKind::walls, "wallsdat.txt", "Refer to txt file for meaning of values.",
-     "Writing Wall data...", false, 0, kWallRecordWords, &TrackImage::walls, "walls data"},
+inline constexpr std::array<DumpLayout, kDumpCount> kDumps{{
+    {.kind = DumpKind::header,
+     .file_name = "headrdat.txt",
+     .heading = "Refer to txt file for meaning of values.",
+     .console_text = "Writing header data...",
+     .label_space = true,
+     .label_width = 3,
+     .per_row = 1,
+     .array = nullptr,
+     .block = "header",
+     .read_line = nullptr,
+     .decoder_failure = nullptr,
+     .encoder_failure = nullptr},
+    {.kind = DumpKind::sections,
+     .file_name = "sctndat.txt",
+     .heading = "Byteoffset position of walldatsubsets .",
+     .console_text = "Writing sctn pointer data...",
+     .label_space = false,
+     .label_width = 3,
+     .per_row = 1,
+     .array = &TrackImage::sections,
+     .block = "trksectionptr table",
+     .read_line =
+         [](unsigned n) { return platform::formatted("Tracksection has %u pointers.\n", n); },
+     .decoder_failure = "Failed to allocate memory to trksectionptr data\n",
+     .encoder_failure = "Failed to allocate memory to trksectionptr array\n"},
+    {.kind = DumpKind::elevation,
+     .file_name = "elevdat.txt",
+     .heading = "Refer to txt file for meaning of values.",
+     .console_text = "Writing elevation data..",
+     .label_space = false,
+     .label_width = 10,
+     .per_row = kElevationRowWords,
+     .array = &TrackImage::elevation,
+     .block = "elevation data",
+     .read_line =
+         [](unsigned n) {
+           return platform::formatted("ELEVATION data len is :%u long bytes or %u sections.\n", n,
+                                      n / 24);
+         },
+     .decoder_failure = "Failed to allocate memory to elevation data.\n",
+     .encoder_failure = "Failed to allocate memory to elevation array\n"},
+    {.kind = DumpKind::grass,
+     .file_name = "grassdat.txt",
+     .heading = "Ref#, At Start, At End, Surface type.",
+     .console_text = "Writing grass data...",
+     .label_space = false,
+     .label_width = 3,
+     .per_row = kGrassRecordWords,
+     .array = &TrackImage::grass,
+     .block = "grass data",
+     .read_line =
+         [](unsigned n) {
+           return platform::formatted("GRASS data len is 0x%X or %u long bytes.\n", n, n);
+         },
+     .decoder_failure = "Failed to allocate memory to Grass data.\n",
+     .encoder_failure = "Failed to allocate memory to grass array\n"},
+    {.kind = DumpKind::walls,
+     .file_name = "wallsdat.txt",
+     .heading = "Refer to txt file for meaning of values.",
+     .console_text = "Writing Wall data...",
+     .label_space = false,
+     .label_width = 0,
+     .per_row = kWallRecordWords,
+     .array = &TrackImage::walls,
+     .block = "walls data",
+     .read_line =
+         [](unsigned n) {
+           return platform::formatted("WALLS Data len is 0x%X or %u long bytes.\n", n, n);
+         },
+     .decoder_failure = "Failed to allocate memory to WALLS data.\n",
+     .encoder_failure = "Failed to allocate memory to walls array\n"},
 }};
 
 inline constexpr const DumpLayout& dump_layout(DumpKind kind) {
@@ -72,6 +141,14 @@ inline constexpr const DumpLayout& dump_layout(DumpKind kind) {
 inline std::string block_limit_line(const DumpLayout& dump, int64_t words) {
   return platform::formatted("The %s holds %lld words; a block holds at most %d.\n", dump.block,
                              static_cast<long long>(words), kDecoderArrayLimit);
+}
+
+// A program's failure (`failure`, the dump's decoder_failure or
+// encoder_failure) when the array of `words` cannot be had, followed by the
+// limit's line when that is why.
+inline std::string allocation_failure(const DumpLayout& dump, const char* failure, int64_t words) {
+  return words > kDecoderArrayLimit ? failure + block_limit_line(dump, words)
+                                    : std::string(failure);
 }
 
 // The words of the image that a dump of this kind shows.

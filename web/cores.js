@@ -25,7 +25,7 @@ var tracktoolsCores = (() => {
     const result = {
       status: Module._page_status(run),
       console: new TextDecoder().decode(output(0)),
-      files: [output(1), output(2), output(3), output(4), output(5)],
+      files: Array.from({length: Module._page_dump_count()}, (_, k) => output(k + 1)),
     };
     Module._page_free(run);
     return result;
@@ -41,12 +41,13 @@ var tracktoolsCores = (() => {
   // cores' order.
   function onDumps(call, dumps, recompute) {
     return runCore((held) => {
-      const table = Module._malloc(40);
+      const count = Module._page_dump_count();
+      const table = Module._malloc(8 * count);
       held.forEach((at, k) => {
         HEAPU32[(table >> 2) + k] = at;
-        HEAPU32[(table >> 2) + 5 + k] = dumps[k] ? dumps[k].length : 0;
+        HEAPU32[(table >> 2) + count + k] = dumps[k] ? dumps[k].length : 0;
       });
-      const run = call(table, table + 20, recompute ? 1 : 0);
+      const run = call(table, table + 4 * count, recompute ? 1 : 0);
       Module._free(table);
       return run;
     }, dumps);
@@ -67,9 +68,9 @@ var tracktoolsCores = (() => {
     return {status: run.status, diagnostics};
   }
 
-  // The five dumps' names in the cores' order.
+  // The dumps' names in the cores' order.
   function dumpNames() {
-    return [0, 1, 2, 3, 4].map((k) => {
+    return Array.from({length: Module._page_dump_count()}, (_, k) => {
       const at = Module._page_dump_name(k);
       return new TextDecoder().decode(HEAPU8.subarray(at, HEAPU8.indexOf(0, at)));
     });

@@ -138,7 +138,11 @@ Run* page_check(const char* const* dumps, const std::size_t* sizes, int recomput
   return run;
 }
 
-// The name of dump k (from 0) in the cores' order.
+// How many dumps a track has, and the name of dump k (from 0) in the cores'
+// order.
+int page_dump_count() {
+  return static_cast<int>(track::kDumpCount);
+}
 const char* page_dump_name(int k) {
   return track::kDumps[static_cast<std::size_t>(k)].file_name;
 }

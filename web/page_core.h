@@ -13,6 +13,7 @@ Run* page_compare(const char* old_track, std::size_t old_size, const char* old_n
                   const char* new_track, std::size_t new_size, const char* new_name);
 Run* page_encode(const char* const* dumps, const std::size_t* sizes, int recompute);
 Run* page_check(const char* const* dumps, const std::size_t* sizes, int recompute);
+int page_dump_count();
 const char* page_dump_name(int k);
 Run* page_patch(const char* header, std::size_t header_size, const char* packed,
                 std::size_t packed_size);
