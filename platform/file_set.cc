@@ -234,8 +234,10 @@ struct Replacing {
     end_record();
   }
 
-  // Once every new file is in place: the files moved away that are not
-  // kept are removed, then the record. False when a folder's sync failed.
+  // Once every new file is in place and synced into its folder: the files
+  // moved away that are not kept are removed, then the record. Their removal
+  // is not waited for: should a power cut undo it, the next run finds every
+  // file in place and only removes them again. False when a sync failed.
   bool finish(const FolderSync& folder) {
     bool durable = folder.sync();
     for (const std::string& kept : {record.earlier, changed_in}) {
@@ -250,7 +252,7 @@ struct Replacing {
     }
     reached("removing the record");
     end_record();
-    return folder.sync() && durable;
+    return durable;
   }
 
   void end_record() const { (void)remove_file(at(kRecord).c_str()); }
