@@ -55,6 +55,19 @@ std::vector<std::pair<std::string, std::string>> tracks_to_check() {
   tracks.emplace_back(
       "wrapped.trk",
       TrackBuilder().section(wallsubset(1, 0)).header_word(6, 4 * (65536 + 13)).bytes());
+  tracks.emplace_back("elevation_wraps.trk", TrackBuilder()
+                                                 .widthtype(-8191)
+                                                 .section(wallsubset(1, 0))
+                                                 .elevation({1, 2, 3, 4, 5, 6, 7, 8})
+                                                 .bytes());
+  tracks.emplace_back("sections_wrap.trk", TrackBuilder()
+                                               .section(wallsubset(1, 0))
+                                               .section(wallsubset(2, 0))
+                                               .header_word(4, 65538)
+                                               .bytes());
+  tracks.emplace_back("grass_not_words.trk",
+                      TrackBuilder().grass({1, 2, 3}).header_word(5, 13).bytes() + "x");
+  tracks.emplace_back("empty.trk", "");
   tracks.emplace_back("short.trk", testing_support::demo_track().bytes().substr(0, 100));
   tracks.emplace_back("text.trk", "not a track at all\n");
   tracks.emplace_back("huge.trk", TrackBuilder().header_word(4, 16380).bytes());
