@@ -112,6 +112,43 @@ TEST(PageCore, CompareNamesEachDifferenceWithItsLines) {
   EXPECT_EQ(output(same, 1), "");
 }
 
+// The track strip: each section's record count and its lines in wallsdat.txt
+// and elevdat.txt as quobrin writes them, and which sections an edit touched.
+TEST(PageCore, SectionsGiveTheStripItsCountsLinesAndEdits) {
+  Dumps dumps;
+  const std::size_t at = dumps.text[4].find("0000000300");
+  ASSERT_NE(at, std::string::npos);
+  dumps.text[4].replace(at, 10, "0000000301");
+  dumps.point();
+  RunPtr encoded(page_encode(dumps.data.data(), dumps.sizes.data(), 0));
+  ASSERT_EQ(page_status(encoded.get()), 0) << output(encoded, 0);
+  const std::string demo = testing_support::demo_track().bytes();
+  const std::string edited = output(encoded, 1);
+  RunPtr alone(page_sections(demo.data(), demo.size(), nullptr, 0));
+  EXPECT_EQ(output(alone, 1),
+            "1\x1f"
+            "5\x1f"
+            "4\x1f"
+            "0\x1e"
+            "0\x1f"
+            "11\x1f"
+            "5\x1f"
+            "0\x1e");
+  RunPtr against(page_sections(edited.data(), edited.size(), demo.data(), demo.size()));
+  EXPECT_EQ(output(against, 1),
+            "1\x1f"
+            "5\x1f"
+            "4\x1f"
+            "1\x1e"
+            "0\x1f"
+            "11\x1f"
+            "5\x1f"
+            "0\x1e");
+  RunPtr broken(page_sections(demo.data(), 100, nullptr, 0));
+  EXPECT_EQ(page_status(broken.get()), 1);
+  EXPECT_EQ(output(broken, 1), "");
+}
+
 // tavmerk's 28 bytes go over the start of the packed file; the rest of it
 // stays, and a file shorter than 28 bytes, or none, becomes those 28 bytes.
 TEST(PageCore, PatchKeepsTheRestOfThePackedFile) {

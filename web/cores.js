@@ -92,6 +92,20 @@ var tracktoolsCores = (() => {
     return {status: run.status, console: run.console, differences};
   }
 
+  // The track strip's sections of TRACK: {records, wallsLine, elevationLine,
+  // edited} each, edited against BASE (null for none); null for a track that
+  // can not be read.
+  function sections(track, base) {
+    const run = runCore(([t, b]) => Module._page_sections(t, track.length, b,
+                                                          base ? base.length : 0), [track, base]);
+    if (run.status !== 0) return null;
+    const list = new TextDecoder().decode(run.files[0]);
+    return list.split('\x1e').filter((entry) => entry !== '').map((entry) => {
+      const [records, wallsLine, elevationLine, edited] = entry.split('\x1f').map(Number);
+      return {records, wallsLine, elevationLine, edited: edited === 1};
+    });
+  }
+
   // tavmerk on HEADER.TXT and the packed file (either may be null).
   function tavmerk(header, packed) {
     return runCore(([h, p]) => Module._page_patch(h, header ? header.length : 0, p,
@@ -102,5 +116,5 @@ var tracktoolsCores = (() => {
     if (runtimeInitialized) resolve();
     else Module.onRuntimeInitialized = resolve;
   });
-  return {quobrin, dravolt, check, compare, dumpNames, tavmerk, ready};
+  return {quobrin, dravolt, check, compare, sections, dumpNames, tavmerk, ready};
 })();

@@ -6,8 +6,11 @@
 
 #include "web/page_core.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "platform/file_read.h"
 #include "platform/report.h"
 #include "track/dump_kinds.h"
+#include "track/walls.h"
 
 struct Run {
   int status = 0;                  // the program's exit status
@@ -82,6 +86,62 @@ const char* severity_name(platform::Severity severity) {
   return "failure";
 }
 
+// The words of section s in `words`, `per_section` to a section.
+std::span<const int32_t> section_words(const track::Words& words, std::size_t s,
+                                       std::size_t per_section) {
+  const std::size_t start = std::min(words.size(), s * per_section);
+  return std::span<const int32_t>(words).subspan(start,
+                                                 std::min(per_section, words.size() - start));
+}
+
+// The strip's entries of page_sections. The lines follow quobrin's layout
+// of the dumps (decoder/text_dump.cc): three heading lines, then one
+// elevation row a line; in wallsdat.txt an empty line, the Wallsubset#
+// line, three lines of its 13 words and a line per record.
+std::string section_list(const track::TrackImage& image, const track::TrackImage* base) {
+  const track::WallsStructure walls = track::walls_structure(image.walls, image.sections);
+  const track::WallsStructure base_walls =
+      base ? track::walls_structure(base->walls, base->sections) : track::WallsStructure{};
+  const std::size_t sections = image.sections.size();
+  const std::size_t rows = image.elevation.size() / track::kElevationRowWords;
+  const std::size_t rows_per_section =
+      sections == 0 ? 0 : std::max<std::size_t>(1, rows / sections);
+  const std::size_t row_words = rows_per_section * track::kElevationRowWords;
+  std::string list;
+  std::size_t walls_line = track::kDumpHeadingLines + 2;
+  for (std::size_t s = 0; s < sections; ++s) {
+    std::size_t records = 0;
+    std::size_t line = 0;
+    std::span<const int32_t> subset;
+    if (s < walls.subsets.size()) {
+      const track::WallsubsetSpan& span = walls.subsets[s];
+      records = (span.length - track::kWallsubsetFixedWords) / track::kWallRecordWords;
+      line = walls_line;
+      walls_line += 5 + records;
+      subset = std::span<const int32_t>(image.walls).subspan(span.start, span.length);
+    }
+    const std::size_t elevation_line =
+        s * rows_per_section < rows ? track::kDumpHeadingLines + 1 + s * rows_per_section : 0;
+    bool edited = false;
+    if (base != nullptr) {
+      std::span<const int32_t> before;
+      if (s < base_walls.subsets.size()) {
+        before = std::span<const int32_t>(base->walls)
+                     .subspan(base_walls.subsets[s].start, base_walls.subsets[s].length);
+      }
+      const std::span<const int32_t> rows_now = section_words(image.elevation, s, row_words);
+      const std::span<const int32_t> rows_before = section_words(base->elevation, s, row_words);
+      const auto same = [](std::span<const int32_t> a, std::span<const int32_t> b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+      };
+      edited = !same(subset, before) || !same(rows_now, rows_before) || s >= base->sections.size();
+    }
+    list += std::to_string(records) + '\x1f' + std::to_string(line) + '\x1f' +
+            std::to_string(elevation_line) + '\x1f' + (edited ? "1" : "0") + '\x1e';
+  }
+  return list;
+}
+
 }  // namespace
 
 extern "C" {
@@ -133,6 +193,29 @@ Run* page_check(const char* const* dumps, const std::size_t* sizes, int recomput
   for (const platform::Diagnostic& diagnostic : outcome.report.diagnostics) {
     list += std::to_string(dump_index(diagnostic.file)) + '\x1f' + std::to_string(diagnostic.line) +
             '\x1f' + severity_name(diagnostic.severity) + '\x1f' + diagnostic.text + '\x1e';
+  }
+  run->files.push_back(std::move(list));
+  return run;
+}
+
+// The track strip: for each section of TRACK, its Wallsubset's record
+// count, the line of its Wallsubset# line in wallsdat.txt and of its first
+// elevation row in elevdat.txt as quobrin writes them (0 when it has none),
+// and 1 when its Wallsubset or its elevation rows differ from BASE's (null
+// for none), else 0; fields and entries ended as page_check's. Nothing for
+// a track that can not be read.
+Run* page_sections(const char* track, std::size_t size, const char* base, std::size_t base_size) {
+  Run* run = new Run;
+  const decoder::TrackReading reading =
+      decoder::read_track_input(decode_input(track, size, "newtrack.trk"));
+  run->status = reading.report.failed() ? 1 : 0;
+  std::string list;
+  if (!reading.report.failed()) {
+    std::optional<decoder::TrackReading> before;
+    if (base != nullptr)
+      before = decoder::read_track_input(decode_input(base, base_size, "base.trk"));
+    const bool compared = before && !before->report.failed();
+    list = section_list(reading.image, compared ? &before->image : nullptr);
   }
   run->files.push_back(std::move(list));
   return run;

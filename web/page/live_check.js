@@ -5,17 +5,27 @@
 
 /* global tracktoolsCoreFactory, tracktoolsCores */
 
+// One check, here or in the Worker (so it uses nothing but its arguments):
+// dravolt's messages, and when it reads the dumps, the track strip's
+// sections of the track they make, edited against `base`.
+function checkDumps(cores, {dumps, recompute, base}) {
+  const checked = cores.check(dumps, recompute);
+  const built = checked.status === 0 ? cores.dravolt(dumps, recompute) : null;
+  const sections = built && built.status === 0 ? cores.sections(built.files[0], base) : null;
+  return {...checked, sections};
+}
+
 function workerSource() {
   return `const cores = (${tracktoolsCoreFactory.toString()})();
+const checkDumps = ${checkDumps.toString()};
 onmessage = async (event) => {
   await cores.ready;
-  const {id, dumps, recompute} = event.data;
-  postMessage({id, ...cores.check(dumps, recompute)});
+  postMessage({id: event.data.id, ...checkDumps(cores, event.data)});
 };`;
 }
 
 export class LiveCheck {
-  // `onResult({status, diagnostics})` gets the result of the latest run.
+  // `onResult({status, diagnostics, sections})` gets the latest run's result.
   constructor(onResult) {
     this.onResult = onResult;
     this.latest = 0;
@@ -35,9 +45,9 @@ export class LiveCheck {
     ++this.latest;
   }
 
-  run(dumps, recompute) {
+  run(dumps, recompute, base) {
     const id = ++this.latest;
-    if (this.worker) this.worker.postMessage({id, dumps, recompute});
-    else this.onResult({id, ...tracktoolsCores.check(dumps, recompute)});
+    if (this.worker) this.worker.postMessage({id, dumps, recompute, base});
+    else this.onResult({id, ...checkDumps(tracktoolsCores, {dumps, recompute, base})});
   }
 }

@@ -12,6 +12,7 @@ import {byteUrl, downloadName, readBytes, zipOf} from './files.js';
 import {bytesToText} from './bytes.js';
 import {forgetEdits, keepEdits, keptEdits} from './keep.js';
 import {LiveCheck} from './live_check.js';
+import {TrackStrip} from './strip.js';
 
 /* global tracktoolsCores */
 const cores = tracktoolsCores;
@@ -19,8 +20,9 @@ const $ = (id) => document.getElementById(id);
 
 let dumps = null;     // the five dumps' tabs and editors, once the cores are ready
 let liveCheck = null;
+let strip = null;
 let source = null;    // the track the dumps were decoded from; null for dropped dumps
-let sourceTrack = null;  // its bytes
+let sourceTrack = null;  // its bytes, or the track the dumps gave as loaded
 let built = null;     // the texts newtrack.trk was built from, while its link is shown
 
 // --- Messages ---
@@ -142,12 +144,42 @@ async function offerKept() {
   $('restore-no').onclick = () => answered(false);
 }
 
+// --- The track strip ---
+
+function showSections(sections) {
+  $('strip-area').hidden = !sections || sections.length === 0;
+  strip.set(sections);
+}
+
+function stripReadout(section, k) {
+  const readout = $('strip-readout');
+  readout.replaceChildren(`Section ${k} of ${strip.sections.length}: ` +
+                          `${section.records} record${section.records === 1 ? '' : 's'}` +
+                          `${section.edited ? ', edited' : ''}.`);
+  const places = [['wallsdat.txt', section.wallsLine], ['elevdat.txt', section.elevationLine]]
+                     .filter(([, line]) => line > 0);
+  places.forEach(([name, line], j) => {
+    readout.append(j === 0 ? ' ' : ', ', placeLink(name, line, `${name} line ${line}`));
+  });
+  if (places.length) readout.append('.');
+}
+
+function openSection(section) {
+  if (section.wallsLine > 0) dumps.showLine('wallsdat.txt', section.wallsLine);
+  else if (section.elevationLine > 0) dumps.showLine('elevdat.txt', section.elevationLine);
+}
+
 // --- Step 2: the dumps ---
 
 // After new dumps are loaded, what the other steps say of the old ones goes.
 function dumpsReplaced(from, track = null) {
   source = from;
+  if (track === null) {
+    const loaded = cores.dravolt(dumps.list.map((dump) => dump.editor.bytes), false);
+    track = loaded.status === 0 ? loaded.files[0] : null;
+  }
   sourceTrack = track;
+  showSections(track && cores.sections(track, null));
   built = null;
   $('changes').hidden = true;
   showConsole('rebuild-console', '');
@@ -166,13 +198,15 @@ function checkSoon() {
   clearTimeout(checkTimer);
   checkTimer = setTimeout(() => {
     if (!dumps.list.some((dump) => dump.editor.present())) return;
-    liveCheck.run(dumps.list.map((dump) => dump.editor.checkBytes()), $('recompute').checked);
+    liveCheck.run(dumps.list.map((dump) => dump.editor.checkBytes()), $('recompute').checked,
+                  sourceTrack);
   }, 300);
 }
 
 // Each message at its line in its dump, in the tabs' labels and in the list
 // under the dumps, each entry a link to its line.
-function showCheck({status, diagnostics}) {
+function showCheck({status, diagnostics, sections}) {
+  if (sections) showSections(sections);
   dumps.list.forEach((dump, k) => dump.showCheck(diagnostics.filter((found) => found.dump === k)));
   const failures = diagnostics.filter((found) => found.severity === 'failure').length;
   const warnings = diagnostics.filter((found) => found.severity === 'warning').length;
@@ -336,12 +370,7 @@ function nameNewtrack() {
 // the one just built, in quobrin --compare's words, each line a link to its
 // place in the dumps.
 function showChanges(newTrack) {
-  let oldTrack = sourceTrack;
-  if (!oldTrack) {
-    // Dumps loaded as files: the track they gave as loaded.
-    const loaded = cores.dravolt(dumps.list.map((dump) => dump.editor.bytes), false);
-    oldTrack = loaded.status === 0 ? loaded.files[0] : null;
-  }
+  const oldTrack = sourceTrack;
   $('changes').hidden = oldTrack === null;
   if (oldTrack === null) return;
   const from = source || 'the dumps as loaded';
@@ -436,6 +465,7 @@ function acceptFiles(inputId, handle) {
 function start() {
   dumps = new Dumps(cores.dumpNames(), $('dump-tabs'), $('dump-panels'), dumpChanged);
   liveCheck = new LiveCheck(showCheck);
+  strip = new TrackStrip($('strip'), stripReadout, openSection);
   $('recompute').addEventListener('change', checkSoon);
   window.addEventListener('dragover', (event) => {
     event.preventDefault();

@@ -496,6 +496,56 @@ test('the live check marks each of dravolt\'s messages at its line as the user t
   await page.setChecked('#recompute', false);
 });
 
+test('the track strip shows every section of the largest track, by mouse and by keyboard', async () => {
+  const {dumps} = quobrin(largest, 'largest.trk');
+  // Each Wallsubset's record count and its Wallsubset# line, from quobrin's dump.
+  const walls = shown(dumps[4].toString('latin1')).split('\n');
+  const subsets = [];
+  walls.forEach((line, k) => {
+    if (line.startsWith('Wallsubset#')) subsets.push({line: k + 1, records: 0});
+    else if (subsets.length && /^(\S+ ){5}$/.test(line) && k + 1 > subsets.at(-1).line + 3) {
+      ++subsets.at(-1).records;
+    }
+  });
+  assert.equal(subsets.length, 1259);
+  for (const width of [1280, 390]) {
+    await page.setViewportSize({width, height: 800});
+    await decodeInPage(largest, 'largest.trk');
+    assert.equal(await page.getAttribute('#strip', 'aria-valuemax'), '1258');
+    await page.focus('#strip');
+    for (const [key, k] of [['Home', 0], ['ArrowRight', 1], ['End', 1258], ['ArrowLeft', 1257],
+                            ['PageDown', 1131]]) {
+      await page.keyboard.press(key);
+      assert.equal(await page.getAttribute('#strip', 'aria-valuenow'), String(k));
+      assert.match(await page.textContent('#strip-readout'),
+                   new RegExp(`^Section ${k} of 1259: ${subsets[k].records} records?\\. ` +
+                              `wallsdat\\.txt line ${subsets[k].line}, elevdat\\.txt line ${k + 4}\\.$`));
+    }
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await editorPlace('wallsdat.txt'),
+                     {line: subsets[1131].line, focused: true, inView: true});
+    // A click picks the section under the pointer (a pixel covers one or
+    // two) and shows its lines.
+    await page.$eval('#strip', (c) => c.scrollIntoView());
+    const box = await page.$eval('#strip', (c) => c.getBoundingClientRect().toJSON());
+    await page.mouse.click(box.x + box.width * (600.5 / 1259), box.y + box.height / 2);
+    const picked = Number(await page.getAttribute('#strip', 'aria-valuenow'));
+    assert.ok(Math.abs(picked - 600) <= 2, `picked ${picked}`);
+    assert.equal((await editorPlace('wallsdat.txt')).line, subsets[picked].line);
+  }
+  await page.focus('#strip');
+  await page.keyboard.press('Home');
+  for (let k = 0; k < 600; ++k) await page.keyboard.press('ArrowRight');
+  // An edit of Wallsubset 600 marks its section once the check has read it.
+  await typeInto('wallsdat.txt', subsets[600].line + 1, 0, 10, '0000000009');
+  await page.waitForFunction(() => /edited/.test(document.getElementById('strip').getAttribute('aria-valuetext')));
+  assert.match(await page.textContent('#strip-readout'), /^Section 600 of 1259: \d+ records?, edited\./);
+  await page.$eval('#strip', (c) => c.scrollIntoView());
+  const box = await page.$eval('#strip', (c) => c.getBoundingClientRect().toJSON());
+  await page.screenshot({path: path.join(pageDir, '..', 'strip-390.png'), clip: box});
+  await page.setViewportSize({width: 1000, height: 900});
+});
+
 test('a character beyond one byte is marked where it stands and stops the rebuild', async () => {
   await decodeInPage(demoPath, 'demo.trk');
   await typeInto('elevdat.txt', 5, 0, 1, '\u2212');
