@@ -573,6 +573,60 @@ INSTANTIATE_TEST_SUITE_P(FaultInjection, HostileSetup, testing::ValuesIn(hostile
                            return testing_support::test_name(instance.param.name);
                          });
 
+// Each sync a run makes fails in turn (the N-th of the run): the run fails,
+// the set it replaces stays whole (all earlier or all new), and no
+// temporary is left. The counts are every sync the run makes, so a run that
+// leaves one out never reaches the last.
+TEST(FaultInjection, EachSyncFailingFailsTheRun) {
+  if (testing_support::under_wine()) GTEST_SKIP() << "Not run under wine: " << kLinuxTestBuild;
+  std::vector<std::string> all_dumps;
+  for (const track::DumpLayout& dump : track::kDumps) all_dumps.push_back(dump.file_name);
+  const struct {
+    std::string program;
+    bool packed_created;
+    int syncs;
+    std::vector<std::string> outputs;
+  } cases[] = {
+      // The five dumps, the replacement record, the folder once the record
+      // is in place and once the dumps are, and earlier-1, which keeps the
+      // earlier dumps.
+      {QUOBRIN_AT_POINTS_PATH, false, 9, all_dumps},
+      {DRAVOLT_AT_POINTS_PATH, false, 2, {"newtrack.trk"}},  // newtrack.trk, the folder
+      {TAVMERK_AT_POINTS_PATH, false, 1, {"packed.3do"}},    // the packed file
+      {TAVMERK_AT_POINTS_PATH, true, 2, {"packed.3do"}},     // and the folder of a new one
+  };
+  for (const auto& c : cases) {
+    const bool quobrin = c.program == QUOBRIN_AT_POINTS_PATH;
+    const auto files_of = [&](const ScratchDir& dir) {
+      std::vector<std::string> texts;
+      for (const std::string& name : c.outputs)
+        texts.push_back(dir.exists(name) ? dir.read(name) : "");
+      return texts;
+    };
+    const auto start = [&](const ScratchDir& dir) {
+      common_files(dir, quobrin);
+      if (c.packed_created) ::unlink(dir.file("packed.3do").c_str());
+    };
+    ScratchDir reference;
+    start(reference);
+    const auto earlier = files_of(reference);
+    ASSERT_EQ(testing_support::run_program(c.program, {"t.trk"}, reference.path()).status, 0);
+    const auto fresh = files_of(reference);
+    for (int n = 1; n <= c.syncs + 1; ++n) {
+      SCOPED_TRACE(program_name(c.program) + (c.packed_created ? " creating" : "") + " sync #" +
+                   std::to_string(n));
+      ScratchDir dir;
+      start(dir);
+      const auto r = testing_support::run_program(c.program, {"t.trk"}, dir.path(),
+                                                  at_point("#" + std::to_string(n), "sync"));
+      EXPECT_EQ(r.status, n <= c.syncs ? 1 : 0) << r.out;
+      const auto now = files_of(dir);
+      EXPECT_TRUE(now == earlier || now == fresh);
+      for (const std::string& name : dir.entries()) EXPECT_EQ(name.find(".tmp"), std::string::npos);
+    }
+  }
+}
+
 // A FIFO whose writer opens it (blocking, so before the program opens its
 // end) and writes only after a pause, as `<(zcat t.gz)` may: the input is
 // read to its end and the run is as from the file itself.

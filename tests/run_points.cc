@@ -7,13 +7,16 @@
 // so that renaming over NAME, or to NAME, fails (a %p in NAME stands for
 // the process id, as in the names of the run's own files). With
 // RUN_POINT_SIGNAL=sync the sync of the file or folder named by RUN_POINT
-// fails instead. The points of the replacement of a set of files are named
+// fails instead, or with RUN_POINT=#N the N-th sync of the run; with
+// RUN_POINT_SIGNAL="count syncs" each sync is listed on standard error. The
+// points of the replacement of a set of files are named
 // in platform/file_set.cc ("record written", "moving NAME", "placing NAME",
 // ...). The shipped programs read no environment variable.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -40,10 +43,16 @@ void reached(const char* where) {
 }
 
 bool sync_refused(const char* name) {
+  static int syncs = 0;  // of this run, counted from 1
+  const std::string number = "#" + std::to_string(++syncs);
   const char* point = std::getenv("RUN_POINT");
   const char* what = std::getenv("RUN_POINT_SIGNAL");
-  return point != nullptr && what != nullptr && std::strcmp(point, name) == 0 &&
-         std::strcmp(what, "sync") == 0;
+  if (point == nullptr || what == nullptr) return false;
+  if (std::strcmp(what, "count syncs") == 0) {
+    std::fprintf(stderr, "%s %s\n", number.c_str(), name);  // not a run's own output
+    return false;
+  }
+  return std::strcmp(what, "sync") == 0 && (std::strcmp(point, name) == 0 || point == number);
 }
 
 }  // namespace platform
