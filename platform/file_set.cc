@@ -257,10 +257,13 @@ struct Replacing {
 
   void end_record() const { (void)remove_file(at(kRecord).c_str()); }
 
-  // The earlier-N folders that received files.
-  std::string kept_in() const {
-    if (record.earlier.empty() || changed_in.empty()) return record.earlier + changed_in;
-    return record.earlier + " and " + changed_in;
+  // The earlier-N folders that received files, named as the run names the
+  // files ("DIR/earlier-1").
+  std::string kept_in_folder() const {
+    const std::string earlier = record.earlier.empty() ? "" : at(record.earlier);
+    const std::string changed = changed_in.empty() ? "" : at(changed_in);
+    if (earlier.empty() || changed.empty()) return earlier + changed;
+    return earlier + " and " + changed;
   }
 };
 
@@ -363,11 +366,11 @@ SetOutcome replace_set(const std::string& prefix, const std::vector<SetFile>& fi
   if (!r.forward(failed)) {
     r.backward();
     (void)folder.sync();
-    return {SetResult::failed, failed, r.kept_in()};
+    return {SetResult::failed, failed, r.kept_in_folder()};
   }
   reached("placed");
   const bool durable = r.finish(folder) && synced;
-  return {durable ? SetResult::placed : SetResult::not_durable, 0, r.kept_in()};
+  return {durable ? SetResult::placed : SetResult::not_durable, 0, r.kept_in_folder()};
 }
 
 bool has_record(const std::string& prefix) {
@@ -391,12 +394,12 @@ Interrupted finish_interrupted(const std::string& prefix) {
   if (r.forward(failed)) {
     (void)r.finish(folder);
     out.state = Interrupted::finished;
-    out.kept_in = r.kept_in();
+    out.kept_in = r.kept_in_folder();
   } else {
     r.backward();
     (void)folder.sync();
     out.state = Interrupted::undone;
-    out.kept_in = r.kept_in();
+    out.kept_in = r.kept_in_folder();
   }
   return out;
 }

@@ -37,7 +37,8 @@ enum class SetResult {
 struct SetOutcome {
   SetResult result = SetResult::placed;
   std::size_t failed = 0;  // with `failed`: the file that could not be put in place
-  // The earlier-N folder that holds earlier files kept, or empty.
+  // The earlier-N folder that holds earlier files kept ("DIR/earlier-1"), or
+  // empty.
   std::string kept_in;
 };
 
@@ -53,7 +54,7 @@ SetOutcome replace_set(const std::string& prefix, const std::vector<SetFile>& fi
 struct Interrupted {
   enum { none, finished, undone, unreadable } state = none;
   std::string set_of;
-  std::string kept_in;  // an earlier-N that received files, or empty
+  std::string kept_in;  // an earlier-N that received files ("DIR/earlier-1"), or empty
 };
 
 // Finishes (or, where a rename can not be done, undoes) the replacement an

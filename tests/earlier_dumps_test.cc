@@ -178,6 +178,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, EarlierDumps, testing::ValuesIn(cases()),
                            return name;
                          });
 
+// earlier-N goes inside the folder the dumps are written to.
+TEST(EarlierDumps, AreKeptInTheFolderOfTheDumps) {
+  ScratchDir dir;
+  dir.write("demo.trk", demo_bytes());
+  ASSERT_EQ(run(QUOBRIN_PATH, {"-d", "out", "demo.trk"}, dir).status, 0);
+  replace_text(dir, "out/elevdat.txt", "0000000010", "0000000077");
+  const std::map<std::string, std::string> edited = dumps_in(dir, "out/");
+  const auto r = run(QUOBRIN_PATH, {"-d", "out", "demo.trk"}, dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.ends_with(crlf(kKept + "out/earlier-1.\n"))) << r.out;
+  EXPECT_EQ(dumps_in(dir, "out/earlier-1/"), edited);
+  EXPECT_FALSE(dir.exists("earlier-1"));
+}
+
 // Killed part way through a quiet replacement, then an edit to a dump not
 // yet replaced: the run that finishes the replacement keeps the edit.
 TEST(EarlierDumps, EditMadeWhileInterruptedIsKept) {

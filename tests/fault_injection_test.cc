@@ -344,9 +344,13 @@ std::vector<Hostile> hostile_cases() {
                    .not_under_wine = kLinuxTestBuild});
   // The folder's sync failing after the renames: the run fails, with the
   // new files in place as a whole set.
+  const std::string not_durable =
+      "The new files are in place, but this folder could not be synced: they may not survive a "
+      "power cut.\n";
   cases.push_back({.name = "quobrin sync of the folder fails",
                    .program = QUOBRIN_AT_POINTS_PATH,
                    .limits = at_point(".", "sync"),
+                   .console_end = not_durable,
                    .changed = all_dumps,
                    .check = expect_new_dumps,
                    .not_under_wine = kLinuxTestBuild});
@@ -354,6 +358,7 @@ std::vector<Hostile> hostile_cases() {
       {.name = "dravolt sync of the folder fails",
        .program = DRAVOLT_AT_POINTS_PATH,
        .limits = at_point(".", "sync"),
+       .console_end = not_durable,
        .changed = {"newtrack.trk"},
        .check = [track](const ScratchDir& dir) { EXPECT_EQ(dir.read("newtrack.trk"), track); },
        .not_under_wine = kLinuxTestBuild});

@@ -61,7 +61,9 @@ std::vector<std::string> dumps_in(const ScratchDir& dir, const std::string& fold
   std::vector<std::string> out;
   for (const track::DumpLayout& dump : track::kDumps) {
     const std::string name = folder + dump.file_name;
-    out.push_back(dir.exists(name) ? dir.read(name) : "(missing)");
+    struct stat st;
+    const bool there = ::lstat(dir.file(name).c_str(), &st) == 0;
+    out.push_back(!there ? "(missing)" : S_ISDIR(st.st_mode) ? "(folder)" : dir.read(name));
   }
   return out;
 }
@@ -123,6 +125,48 @@ TEST(Replacement, KilledAtEachStepTheNextRunFinishesIt) {
     if (by_dravolt) {
       EXPECT_EQ(dir.read("newtrack.trk"), testing_support::track_file_bytes(sets.new_image));
     }
+  }
+}
+
+// A replacement that can not be finished (a folder now stands where a dump
+// is to go) is undone: the dumps already replaced get their earlier text
+// back, the one moved into earlier-1 stays there.
+TEST(Replacement, InterruptedReplacementThatCanNotBeFinishedIsUndone) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  const Sets sets;
+  ScratchDir dir;
+  sets.lay_out(dir);
+  auto killed =
+      testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"t.trk"}, dir.path(),
+                                   at_point("placing elevdat.txt", std::to_string(SIGKILL)));
+  ASSERT_EQ(killed.signal, SIGKILL);
+  dir.make_folder("elevdat.txt");
+  auto r = testing_support::run_program(DRAVOLT_PATH, {}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.starts_with(
+      crlf("Could not finish replacing the text files of t.trk, interrupted earlier; the earlier "
+           "text files are back in place.\n" +
+           kKept)))
+      << r.out;
+  std::vector<std::string> expected = sets.earlier;
+  expected[2] = "(folder)";
+  EXPECT_EQ(dumps_in(dir), expected);
+  EXPECT_EQ(dir.read("earlier-1/elevdat.txt"), sets.earlier[2]);
+  expect_no_leftovers(dir);
+}
+
+// A record that can not be read stops the run before anything is touched.
+TEST(Replacement, UnreadableRecordStopsTheRun) {
+  const Sets sets;
+  ScratchDir dir;
+  sets.lay_out(dir);
+  dir.write("textfiles.replacing", "set\tt.trk\nearlier\t-\nfile\t../x\n");
+  for (const char* program : {QUOBRIN_PATH, DRAVOLT_PATH}) {
+    auto r = testing_support::run_program(program, {"t.trk"}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, crlf("textfiles.replacing, left by an interrupted run, can not be read; "
+                          "nothing was done. Check the text files, then remove it.\n"));
+    EXPECT_EQ(dumps_in(dir), sets.earlier);
   }
 }
 
