@@ -11,10 +11,17 @@
 namespace decoder {
 namespace {
 
+// quobrin's messages for a file it can not open or write; a space stands
+// before the line end, as the console has always shown them.
+constexpr const char* kCannotOpen = "Can not open %s. \n";
+constexpr const char* kCannotWrite = "Can not write %s. \n";
+
 std::string banner() {
-  return std::string("Copyright (c) 2026 the Quobrin authors. All rights reserved.\n") +
-         "Quobrin - track decoder by the Quobrin authors, 2026. Version: " + kVersion + ".\n" +
-         "Free to copy and share; not for sale.\n\n";
+  return platform::formatted(
+      "Copyright (c) 2026 the Quobrin authors. All rights reserved.\n"
+      "Quobrin - track decoder by the Quobrin authors, 2026. Version: %s.\n"
+      "Free to copy and share; not for sale.\n\n",
+      kVersion);
 }
 
 // "Opening <file>....<kind's text>done", and the warning of walls that the
@@ -30,10 +37,12 @@ platform::OutputFile dump_file(const track::DumpLayout& dump,
   file.stream = [kind = dump.kind, name, track_file_name, reading](platform::ByteSink& sink) {
     return stream_text_dump(kind, name, track_file_name, reading->image, sink);
   };
-  file.cannot_open = "Can not open " + name + ". \n";
-  file.opened = "Opening " + name + "...." + formatted.console_text;
-  file.cannot_write = "\nCan not write " + name + ". \n";
-  file.cannot_place = "Can not write " + name + ". \n";
+  file.cannot_open = platform::formatted(kCannotOpen, name.c_str());
+  file.opened =
+      platform::formatted("Opening %s....%s", name.c_str(), formatted.console_text.c_str());
+  // After the console line's dots, on a line of its own.
+  file.cannot_place = platform::formatted(kCannotWrite, name.c_str());
+  file.cannot_write = "\n" + file.cannot_place;
   file.written = "done\n";
   if (!formatted.follows_sections) {
     file.warnings.push_back(
@@ -76,7 +85,7 @@ TrackReading read_track_input(const DecodeInput& input, std::size_t memory_limit
   const std::string shown_name = platform::shown(input.track_file_name);
   if (!input.file) {
     TrackReading none;
-    none.report.fail(input.file.message_or("Can not open " + shown_name + ". \n"));
+    none.report.fail(input.file.message_or(platform::formatted(kCannotOpen, shown_name.c_str())));
     return none;
   }
   return read_track(input.file->view(), shown_name, memory_limit, input.file_length);

@@ -133,11 +133,14 @@ std::string length_line(const track::TrackHeader& header, std::optional<int64_t>
     return "Header word 5 or 6 is not a multiple of 4. No text file was written.\n";
   }
   if (!file_length) {
-    return "The file is shorter than its header describes (" + std::to_string(described) +
-           " bytes). No text file was written.\n";
+    return platform::formatted(
+        "The file is shorter than its header describes (%lld bytes). No text file was written.\n",
+        static_cast<long long>(described));
   }
-  return "The file is " + std::to_string(*file_length) + " bytes long, but its header describes " +
-         std::to_string(described) + " bytes. No text file was written.\n";
+  return platform::formatted(
+      "The file is %lld bytes long, but its header describes %lld bytes. No text file was "
+      "written.\n",
+      static_cast<long long>(*file_length), static_cast<long long>(described));
 }
 
 }  // namespace
@@ -150,11 +153,11 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
   track::ArrayBudget budget(memory_limit);
   track::TrackImage& image = r.image;
 
-  r.report.console = "Reading Header data for: " + name + ". \n";
+  r.report.console = platform::formatted("Reading Header data for: %s. \n", name.c_str());
   track::Words header;
   source.read(header, track::kHeaderWords);
   std::copy(header.begin(), header.end(), image.header.word.begin());
-  r.report.console += "Track Widthtype= " + std::to_string(image.header.widthtype()) + ". \n";
+  r.report.console += platform::formatted("Track Widthtype= %d. \n", image.header.widthtype());
 
   const track::TrackCounts c = track::decoder_counts(image.header);
   // Each array in file order, with its count of words.
@@ -196,7 +199,7 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
                    platform::formatted("%lld bytes after the walls data are not in the text files.",
                                        static_cast<long long>(*file_length - end_of_walls))});
   }
-  r.report.console += "Closing " + name + " file\n\n";
+  r.report.console += platform::formatted("Closing %s file\n\n", name.c_str());
   return r;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/formatted.h"
+
 namespace encoder {
 namespace {
 
@@ -42,9 +44,9 @@ platform::RunOutcome encode_run(const DumpLoader& load, const EncodeOptions& opt
     return track::stream_track_bytes(*image, sink);
   };
   track.before = "Opening a NEW TRACK *.trk file... \n";
-  track.cannot_open = "Can not open " + name + ".\n";
-  track.opened = "Opening " + name + "....\nOK.\n";
-  track.cannot_write = "Can not write " + name + ".\n";
+  track.cannot_open = platform::formatted(kCannotOpen, name.c_str());
+  track.opened = platform::formatted("Opening %s....\nOK.\n", name.c_str());
+  track.cannot_write = platform::formatted("Can not write %s.\n", name.c_str());
   track.cannot_place = track.cannot_write;
   out.files.push_back(std::move(track));
   out.done = "OK.\n End of program.\n";

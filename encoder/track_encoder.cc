@@ -71,8 +71,7 @@ std::string recompute(track::TrackImage& image) {
   for (int k = 0; k < 2; ++k) {
     int32_t& word = image.header.word[static_cast<std::size_t>(5 + k)];
     if (word == lengths[k]) continue;
-    out += "Recomputed header word " + std::to_string(5 + k) + ": " + std::to_string(word) +
-           " -> " + std::to_string(lengths[k]) + ".\n";
+    out += platform::formatted("Recomputed header word %d: %d -> %d.\n", 5 + k, word, lengths[k]);
     word = lengths[k];
   }
   const std::vector<TableDifference> differing = table_differences(image);
@@ -133,10 +132,10 @@ class Run {
     text_.reset();  // the loader may reuse the last dump's bytes
     const platform::FileRead& file = load_(kind);
     if (!file) {
-      out_.report.fail(file.message_or(std::string("Can not open ") + name + ".\n"));
+      out_.report.fail(file.message_or(platform::formatted(kCannotOpen, name)));
       return false;
     }
-    out_.report.console += std::string("Opening ") + name + "....OK.\n";
+    out_.report.console += platform::formatted("Opening %s....OK.\n", name);
     if (auto warning = track_names_.check(name, file->view())) out_.report.warn(*warning);
     text_.emplace(name, *file);
     if (std::optional<platform::Diagnostic> mark = check_end_mark(*text_)) {

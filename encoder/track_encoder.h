@@ -23,6 +23,9 @@
 
 namespace encoder {
 
+// dravolt's message for a file it can not open, a dump or newtrack.trk.
+inline constexpr const char* kCannotOpen = "Can not open %s.\n";
+
 // The raw bytes of each dump, in the order of track::kDumps; nothing for one
 // that could not be read, with the reason when it is not "Can not open".
 using DumpFiles = std::array<platform::FileRead, track::kDumpCount>;

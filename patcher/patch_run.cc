@@ -30,7 +30,7 @@ platform::OutputFile packed_file(const PatchBlock& block, const std::string& too
   file.name = block.target;
   file.bytes = platform::Bytes(block.bytes());
   file.mode = platform::OutputFile::Mode::overwrite_start;
-  file.cannot_open = "Can not open the file " + block.target + ".\n";
+  file.cannot_open = platform::formatted("Can not open the file %s.\n", block.target.c_str());
   // Written through a link or under a second name, the 28 bytes would land
   // in another file: PFLAVOR.EXE, HEADER.TXT or one outside this folder.
   const char* target = block.target.c_str();
@@ -41,8 +41,8 @@ platform::OutputFile packed_file(const PatchBlock& block, const std::string& too
   const char* same_file = "%s is the same file as %s; tavmerk patches only the packed file.\n";
   file.inputs = {{tool, platform::formatted(same_file, target, "PFLAVOR.EXE")},
                  {"HEADER.TXT", platform::formatted(same_file, target, "HEADER.TXT")}};
-  file.opened = "Patching..." + block.target + " file.\n";
-  file.cannot_write = "Can not write the file " + block.target + ".\n";
+  file.opened = platform::formatted("Patching...%s file.\n", block.target.c_str());
+  file.cannot_write = platform::formatted("Can not write the file %s.\n", block.target.c_str());
   // Most often a typing error in HEADER.TXT's first line.
   file.created = platform::Diagnostic{
       platform::Severity::warning,
