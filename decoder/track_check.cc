@@ -9,16 +9,11 @@
 namespace decoder {
 namespace {
 
-// The lines of the decoder's console that warn.
-std::string warning_lines(const std::string& console) {
+// The console lines of the run's warnings.
+std::string warning_lines(const platform::RunOutcome& outcome) {
   std::string out;
-  for (std::size_t start = 0; start < console.size();) {
-    std::size_t end = console.find('\n', start);
-    if (end == std::string::npos) end = console.size();
-    if (console.compare(start, 8, "WARNING:") == 0) {
-      out.append(console, start, end - start) += '\n';
-    }
-    start = end + 1;
+  for (const platform::Diagnostic& d : platform::run_diagnostics(outcome)) {
+    if (d.severity == platform::Severity::warning) out += platform::console_line(d);
   }
   return out;
 }
@@ -46,7 +41,7 @@ TrackCheck check_track(const DecodeInput& input) {
   if (decoded.report.failed()) {
     return {CheckVerdict::failed, after_track_name(name, *decoded.report.failure)};
   }
-  const std::string warnings = warning_lines(platform::console_text(decoded));
+  const std::string warnings = warning_lines(decoded);
   encoder::DumpFiles dumps;
   for (std::size_t k = 0; k < dumps.size(); ++k) dumps[k] = platform::whole_bytes(decoded.files[k]);
   const std::string verdict = rebuild_line(encoder::encode_track(dumps), input);

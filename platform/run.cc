@@ -37,8 +37,11 @@ bool write_whole(ReplacementFile& out, const OutputFile& file, SameText* same) {
 }
 
 std::string kept_warning(const std::string& kept_in) {
-  return formatted("WARNING: the text files here held other text; they are kept in %s.\n",
-                   kept_in.c_str());
+  return console_line(
+      {Severity::warning,
+       {},
+       0,
+       formatted("the text files here held other text; they are kept in %s.", kept_in.c_str())});
 }
 
 // Takes the lock, waiting for the run that holds it at most 5 s.
