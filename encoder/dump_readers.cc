@@ -24,7 +24,7 @@ class Rows {
  public:
   Rows(DumpText& text, DumpKind kind)
       : text_(text),
-        labels_(text, dump_layout(kind).label_width),
+        labels_(text, dump_layout(kind).label_width, dump_layout(kind).per_row),
         heading_failure_(skip_heading_lines(text)) {}
 
   // A number on a heading line: the rows are not read.
@@ -112,7 +112,7 @@ Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass, std::siz
   if (std::optional<platform::Diagnostic> f = skip_heading_lines(text))
     return Report::failing(std::move(*f));
   grass.clear();
-  RowLabels labels(text, dump_layout(DumpKind::grass).label_width);
+  RowLabels labels(text, dump_layout(DumpKind::grass).label_width, track::kGrassRecordWords, true);
   while (!text.at_end()) {
     const char* const label = text.position();
     if (!labels.read()) return Report::failing(text.failure());

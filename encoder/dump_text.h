@@ -97,6 +97,9 @@ class DumpText {
   platform::Diagnostic warning_at(const char* at, std::string text) const {
     return {platform::Severity::warning, std::string(name_), line_at(at), std::move(text)};
   }
+  platform::Diagnostic note_at(const char* at, std::string text) const {
+    return {platform::Severity::note, std::string(name_), line_at(at), std::move(text)};
+  }
   platform::Diagnostic file_warning(std::string text) const {
     return {platform::Severity::warning, std::string(name_), 0, std::move(text)};
   }

@@ -22,6 +22,24 @@ bool is_number_word(const char* word, const char* end) {
   return true;
 }
 
+// Where the line that holds `p` ends: after its line feed, or at `end`.
+const char* line_end(const char* p, const char* end) {
+  const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+  return lf != nullptr ? static_cast<const char*>(lf) + 1 : end;
+}
+
+// The words in [from, to) that are numbers.
+std::size_t count_number_words(const char* from, const char* to) {
+  std::size_t n = 0;
+  for (const char* p = from; p < to;) {
+    while (p < to && is_space(*p)) ++p;
+    const char* word = p;
+    while (p < to && !is_space(*p)) ++p;
+    if (word != p && is_number_word(word, p)) ++n;
+  }
+  return n;
+}
+
 // The first word in [from, to) that holds a digit, or nullptr: in what
 // follows the numbers read, a mistyped number ("0x10", "2,819") too.
 const char* first_word_with_digit(const char* from, const char* to) {
@@ -86,7 +104,8 @@ std::optional<std::string_view> first_number_word(std::string_view line) {
   return std::nullopt;
 }
 
-RowLabels::RowLabels(DumpText& text, int width) : text_(text) {
+RowLabels::RowLabels(DumpText& text, int width, int per_row, bool rows_in_order)
+    : text_(text), per_row_(per_row), rows_in_order_(rows_in_order) {
   if (!fields::kWordsAtOnce || width >= 8) return;  // such labels are read as numbers
   expected_length_ = width;
   expected_ = uint64_t{' '} << (8 * width);
@@ -132,17 +151,63 @@ void RowLabels::carry() {
 }
 
 void RowLabels::differs(int64_t label) {
-  if (differing_++ > 0) return;
+  if (warned_) {
+    ++more_;
+    return;
+  }
+  if (rows_in_order_ && noted_ && label - row_ == offset_) return;
+  const char* at = text_.position();
+  if (const char* odd = odd_line_before(at)) {
+    warned_ = true;
+    const int numbers = static_cast<int>(count_number_words(odd, line_end(odd, text_.end())));
+    text_.warn(text_.warning_at(
+        odd, platform::formatted(
+                 per_row_ == 1 ? "the numbers on this line (%d) do not make whole rows of a "
+                                 "label and %d value: a number may be missing or extra on it."
+                               : "the numbers on this line (%d) do not make whole rows of a "
+                                 "label and %d values: a number may be missing or extra on it.",
+                 numbers, per_row_)));
+    return;
+  }
+  if (rows_in_order_) {
+    offset_ = label - row_;
+    if (!noted_) {
+      noted_ = true;
+      text_.warn(text_.note_at(at,
+                               "rows were added or removed above this line; rows are read in "
+                               "order and their labels are not read."));
+    }
+    return;
+  }
+  warned_ = true;
   text_.warn(text_.warning_at(
-      text_.position(),
+      at,
       platform::formatted("row %d is labelled %lld: a number may be missing or extra before it.",
                           row_, static_cast<long long>(label))));
 }
 
+const char* RowLabels::odd_line_before(const char* at) {
+  const char* line = looked_;
+  if (line == nullptr) {  // the first line after the headings
+    line = text_.begin();
+    for (int k = 0; k < track::kDumpHeadingLines && line != text_.end(); ++k) {
+      line = line_end(line, text_.end());
+    }
+  }
+  const char* until = line_end(at, text_.end());
+  const char* odd = nullptr;
+  for (; line < until; line = line_end(line, text_.end())) {
+    const std::size_t numbers = count_number_words(line, line_end(line, text_.end()));
+    if (numbers % static_cast<std::size_t>(per_row_ + 1) != 0) odd = line;
+  }
+  looked_ = until;
+  return odd;
+}
+
 void RowLabels::finish() {
-  if (differing_ > 1) {
-    text_.warn(
-        text_.file_warning(platform::formatted("%d more row labels differ.", differing_ - 1)));
+  if (more_ > 0) {
+    text_.warn(text_.file_warning(platform::formatted(
+        more_ == 1 ? "%d more row label differs." : "%d more row labels differ.", more_)));
   }
 }
 

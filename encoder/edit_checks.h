@@ -29,8 +29,11 @@ namespace encoder {
 // is warned of at its line, the others are counted at the end of the file.
 class RowLabels {
  public:
-  // `width`: how many digits the decoder gives the labels of this file.
-  RowLabels(DumpText& text, int width);
+  // `width`: how many digits the decoder gives the labels of this file;
+  // `per_row`: the values of a row. With `rows_in_order` (grassdat.txt with
+  // --recompute, read to its end) whole rows added or removed are no
+  // mistake: where the labels of whole rows go off, a note says so once.
+  RowLabels(DumpText& text, int width, int per_row = 1, bool rows_in_order = false);
 
   // Reads the label of the next row, rows counted from 0; false when no
   // label stands there.
@@ -52,6 +55,10 @@ class RowLabels {
   // Any other label, read in full: "5" for "005" is still the row's number.
   bool read_other();
   void differs(int64_t label);
+  // The last line, from where the last look ended to the line of `at`, whose
+  // numbers are not whole rows (a label and per_row values each), or
+  // nullptr.
+  const char* odd_line_before(const char* at);
   // The decoder's label of the next row: one more on its last digit.
   void next_row() {
     ++row_;
@@ -73,7 +80,13 @@ class RowLabels {
   uint64_t expected_ = 1;
   uint64_t expected_mask_ = 0;
   int expected_length_ = 0;
-  int differing_ = 0;
+  const int per_row_;
+  const bool rows_in_order_;
+  int64_t offset_ = 0;            // label - row of whole rows, once the note is given
+  bool noted_ = false;            // the note on rows added or removed
+  bool warned_ = false;           // the warning where the labels went off
+  int more_ = 0;                  // labels that differ after the warning
+  const char* looked_ = nullptr;  // where the last look for an odd line ended
 };
 
 // The first word of `line` that is a number, an optional minus sign and

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <stdexcept>
 
 #include "encoder/track_encoder.h"
@@ -74,85 +75,107 @@ const std::string kWallsubset0Records =
     "0000000001 0000000002 0000000003 0000000004 0000000005 \n"
     "0000000006 0000000007 0000000008 0000000009 0000000010 \n";
 
+// A dump of a track edited, and what dravolt then does.
+struct EditCase {
+  const char* name;
+  const char* file;
+  std::function<std::string(std::string)> edit;
+  std::string console;  // after the banner
+  bool same_track;      // newtrack.trk is the unedited track
+  std::vector<std::string> args = {};
+};
+
+// Each case run on the dumps of `image`: its console, its status, and
+// newtrack.trk when the console says it is written.
+void expect_edits(const track::TrackImage& image, std::span<const EditCase> cases) {
+  const std::string track = testing_support::track_file_bytes(image);
+  const testing_support::DumpSet dumps = testing_support::format_dumps(image);
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    write_edited_dumps(dir, dumps, c.file, c.edit);
+    auto r = testing_support::run_program(DRAVOLT_PATH, c.args, dir.path());
+    EXPECT_EQ(r.out, crlf(kBanner + c.console));
+    const bool written = c.console.ends_with(kWritten);
+    EXPECT_EQ(r.status, written ? 0 : 1);
+    ASSERT_EQ(dir.exists("newtrack.trk"), written);
+    if (written) {
+      EXPECT_EQ(dir.read("newtrack.trk") == track, c.same_track);
+    }
+  }
+}
+
 TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
-  struct Case {
-    const char* name;
-    const char* file;
-    std::function<std::string(std::string)> edit;
-    std::string console;  // after the banner
-    bool same_track;      // newtrack.trk is the unedited track
-    std::vector<std::string> args = {};
-  } cases[] = {
+  const EditCase cases[] = {
       {"extra number in headrdat.txt", "headrdat.txt",
        replace(" 015 0000000000\n", " 015 0000000000 7\n"),
        kHeader +
-           "WARNING: headrdat.txt:19: row 16 is labelled 7: a number may be missing or extra "
-           "before it.\n"
+           "WARNING: headrdat.txt:19: the numbers on this line (3) do not make whole rows of a "
+           "label and 1 value: a number may be missing or extra on it.\n"
            "headrdat.txt:20: the numbers from this line on are not read, since the header's counts "
            "call for no more; delete them, or raise the header word that counts these rows.\n",
        false},
       {"extra number early in headrdat.txt: the later labels are counted", "headrdat.txt",
        replace(" 002 0000000333\n", " 002 0000000333 9\n"),
        kHeader +
-           "WARNING: headrdat.txt:6: row 3 is labelled 9: a number may be missing or extra before "
-           "it.\n"
+           "WARNING: headrdat.txt:6: the numbers on this line (3) do not make whole rows of a "
+           "label and 1 value: a number may be missing or extra on it.\n"
            "WARNING: headrdat.txt: 13 more row labels differ.\n"
            "headrdat.txt:20: the numbers from this line on are not read, since the header's counts "
            "call for no more; delete them, or raise the header word that counts these rows.\n",
        false},
       {"missing number in headrdat.txt", "headrdat.txt", replace(" 002 0000000333\n", " 002\n"),
-       kHeader +
-           "WARNING: headrdat.txt:7: row 3 is labelled 1: a number may be missing or extra before "
-           "it.\n"
-           "headrdat.txt:21: a number is due but the file ends.\n",
+       kHeader + "WARNING: headrdat.txt:6: the numbers on this line (1) do not make whole rows of "
+                 "a label and 1 value: a number may be missing or extra on it.\n"
+                 "headrdat.txt:21: a number is due but the file ends.\n",
        false},
       {"extra number in sctndat.txt", "sctndat.txt",
        replace("000 0000000000\n", "000 0000000000 9\n"),
        kHeader + kSections +
-           "WARNING: sctndat.txt:4: row 1 is labelled 9: a number may be missing or extra before "
-           "it.\n"
+           "WARNING: sctndat.txt:4: the numbers on this line (3) do not make whole rows of a label "
+           "and 1 value: a number may be missing or extra on it.\n"
            "sctndat.txt:5: the numbers from this line on are not read, since the header's counts "
            "call for no more; delete them, or raise the header word that counts these rows.\n",
        false},
       {"missing number in sctndat.txt", "sctndat.txt", replace("000 0000000000\n", "000\n"),
        kHeader + kSections +
-           "WARNING: sctndat.txt:5: row 1 is labelled 92: a number may be missing or extra before "
-           "it.\n"
+           "WARNING: sctndat.txt:4: the numbers on this line (1) do not make whole rows of a label "
+           "and 1 value: a number may be missing or extra on it.\n"
            "sctndat.txt:6: a number is due but the file ends.\n",
        false},
       {"extra number at the end of line 4 of elevdat.txt", "elevdat.txt",
        replace("0000000008 \n", "0000000008 5 \n"),
        kHeader + kSections + kElevation +
-           "WARNING: elevdat.txt:4: row 1 is labelled 5: a number may be missing or extra before "
-           "it.\n"
+           "WARNING: elevdat.txt:4: the numbers on this line (10) do not make whole rows of a "
+           "label and 8 values: a number may be missing or extra on it.\n"
            "elevdat.txt:5: the numbers from this line on are not read, since the header's counts "
            "call for no more; delete them, or raise the header word that counts these rows.\n",
        false},
       {"missing number in elevdat.txt", "elevdat.txt", replace("0000000004 ", ""),
        kHeader + kSections + kElevation +
-           "WARNING: elevdat.txt:5: row 1 is labelled 9: a number may be missing or extra before "
-           "it.\n"
+           "WARNING: elevdat.txt:4: the numbers on this line (8) do not make whole rows of a label "
+           "and 8 values: a number may be missing or extra on it.\n"
            "elevdat.txt:6: a number is due but the file ends.\n",
        false},
       {"extra number in grassdat.txt", "grassdat.txt", replace("0000000006 \n", "0000000006 5 \n"),
        kHeader + kSections + kElevation + kGrass +
-           "WARNING: grassdat.txt:5: row 2 is labelled 5: a number may be missing or extra before "
-           "it.\n"
+           "WARNING: grassdat.txt:5: the numbers on this line (5) do not make whole rows of a "
+           "label and 3 values: a number may be missing or extra on it.\n"
            "grassdat.txt:6: the grass rows from this line on lie past header word 5 and are "
            "not read; run dravolt --recompute to read them, or delete them.\n",
        false},
       {"missing number in grassdat.txt", "grassdat.txt", replace("0000000002 ", ""),
        kHeader + kSections + kElevation + kGrass +
-           "WARNING: grassdat.txt:5: row 1 is labelled 4: a number may be missing or extra before "
-           "it.\n"
+           "WARNING: grassdat.txt:4: the numbers on this line (3) do not make whole rows of a "
+           "label and 3 values: a number may be missing or extra on it.\n"
            "grassdat.txt:7: a number is due but the file ends.\n",
        false},
       {"extra number in grassdat.txt, with --recompute",
        "grassdat.txt",
        replace("0000000006 \n", "0000000006 5 \n"),
        kHeader + kSections + kElevation + kGrass +
-           "WARNING: grassdat.txt:5: row 2 is labelled 5: a number may be missing or extra before "
-           "it.\n"
+           "WARNING: grassdat.txt:5: the numbers on this line (5) do not make whole rows of a "
+           "label and 3 values: a number may be missing or extra on it.\n"
            "grassdat.txt:6: a row label without values.\n",
        false,
        {"--recompute"}},
@@ -290,22 +313,7 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
        replace("Data wallsdat.txt for t.trk.", "Data wallsdat.txt for T.TRK."),
        kHeader + kSections + kElevation + kGrass + kWalls + kWritten, true},
   };
-  const track::TrackImage image = edited_track();
-  const std::string track = testing_support::track_file_bytes(image);
-  const testing_support::DumpSet dumps = testing_support::format_dumps(image);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    write_edited_dumps(dir, dumps, c.file, c.edit);
-    auto r = testing_support::run_program(DRAVOLT_PATH, c.args, dir.path());
-    EXPECT_EQ(r.out, crlf(kBanner + c.console));
-    const bool written = c.console.ends_with(kWritten);
-    EXPECT_EQ(r.status, written ? 0 : 1);
-    ASSERT_EQ(dir.exists("newtrack.trk"), written);
-    if (written) {
-      EXPECT_EQ(dir.read("newtrack.trk") == track, c.same_track);
-    }
-  }
+  expect_edits(edited_track(), cases);
 }
 
 // --strict (or -s) turns each warning into a failure: the warnings as they
@@ -342,14 +350,14 @@ TEST(DravoltEditChecks, StrictStopsAtWarnings) {
        "grassdat.txt",
        replace("\n001 ", "\n01 "),
        kHeader + kSections + kElevation + kGrass + kWalls + kWritten},
-      {"a row label off, with --recompute",
+      {"grass rows removed, with --recompute: a note, which does not count",
        {"--recompute", "-s"},
        "grassdat.txt",
-       replace("\n001 ", "\n007 "),
+       replace("\n001 0000000004 0000000005 0000000006 \n", "\n"),
        kHeader + kSections + kElevation + kGrass +
-           "WARNING: grassdat.txt:5: row 1 is labelled 7: a number may be missing or extra before "
-           "it.\n" +
-           kWalls + kStopped},
+           "NOTE: grassdat.txt:5: rows were added or removed above this line; rows are read in "
+           "order and their labels are not read.\n" +
+           kWalls + "Recomputed header word 5: 36 -> 24.\n" + kWritten},
       {"no warning",
        {"--strict"},
        "wallsdat.txt",
@@ -371,6 +379,68 @@ TEST(DravoltEditChecks, StrictStopsAtWarnings) {
     EXPECT_EQ(dir.entries(), before);
     EXPECT_EQ(dir.read("newtrack.trk") == "earlier track", !written);
   }
+}
+
+// grassdat.txt of 200 rows: whole rows added or removed are a note with
+// --recompute, which reads the rows in order; a line with a number too few
+// or too many is named itself; rows two to a line are no mistake.
+TEST(DravoltEditChecks, GrassRowsAddedOrRemoved) {
+  std::vector<int32_t> grass(600);
+  for (std::size_t k = 0; k < grass.size(); ++k) grass[k] = static_cast<int32_t>(k);
+  const track::TrackImage image = testing_support::TrackBuilder().grass(grass).image();
+  const std::string kRow100 = "100 0000000300 0000000301 0000000302 \n";
+  const std::string kRecomputed = "Recomputed header word 5: 2400 -> ";
+  const std::string kOpenedAll = kHeader + kSections + kElevation + kGrass;
+  const char* kGrassFile = "grassdat.txt";
+  const std::string kAdded = "100 0000000007 0000000008 0000000009 \n" + kRow100;
+  const std::string kShort = "100 0000000300 0000000301 \n";
+  const EditCase cases[] = {
+      {"a row added",
+       kGrassFile,
+       replace(kRow100, kAdded),
+       kOpenedAll +
+           "NOTE: grassdat.txt:105: rows were added or removed above this line; rows are read in "
+           "order and their labels are not read.\n" +
+           kWalls + kRecomputed + "2412.\n" + kWritten,
+       false,
+       {"-r"}},
+      {"a row removed",
+       kGrassFile,
+       replace(kRow100, ""),
+       kOpenedAll +
+           "NOTE: grassdat.txt:104: rows were added or removed above this line; rows are read in "
+           "order and their labels are not read.\n" +
+           kWalls + kRecomputed + "2388.\n" + kWritten,
+       false,
+       {"-r"}},
+      {"a number deleted, with --recompute",
+       kGrassFile,
+       replace(kRow100, kShort),
+       kOpenedAll +
+           "WARNING: grassdat.txt:104: the numbers on this line (3) do not make whole rows of a "
+           "label and 3 values: a number may be missing or extra on it.\n"
+           "WARNING: grassdat.txt: 98 more row labels differ.\n" +
+           kWalls + kRecomputed + "2396.\n" + kWritten,
+       false,
+       {"-r"}},
+      {"a number deleted", kGrassFile, replace(kRow100, kShort),
+       kOpenedAll +
+           "WARNING: grassdat.txt:104: the numbers on this line (3) do not make whole rows of a "
+           "label and 3 values: a number may be missing or extra on it.\n"
+           "grassdat.txt:204: a number is due but the file ends.\n",
+       false},
+      {"a row added, plain", kGrassFile, replace(kRow100, kAdded),
+       kOpenedAll +
+           "WARNING: grassdat.txt:105: row 101 is labelled 100: a number may be missing or extra "
+           "before it.\n"
+           "WARNING: grassdat.txt: 98 more row labels differ.\n"
+           "grassdat.txt:204: the grass rows from this line on lie past header word 5 and are not "
+           "read; run dravolt --recompute to read them, or delete them.\n",
+       false},
+      {"two rows to a line", kGrassFile, replace(" \n101 ", " 101 "),
+       kOpenedAll + kWalls + kWritten, true},
+  };
+  expect_edits(image, cases);
 }
 
 }  // namespace

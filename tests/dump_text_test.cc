@@ -68,7 +68,8 @@ TEST(ReadDumpNumber, StopsAtTheFirstCharacterAfterTheDigits) {
   EXPECT_TRUE(text.read_dump_number(v));
   EXPECT_EQ(v, 12);
   EXPECT_FALSE(text.read_dump_number(v));
-  EXPECT_EQ(platform::console_line(text.failure()), "f.txt:1: a number is due but \"abc\" stands there.\n");
+  EXPECT_EQ(platform::console_line(text.failure()),
+            "f.txt:1: a number is due but \"abc\" stands there.\n");
 }
 
 TEST(SkipDumpLine, TakesTheWholeLineHoweverLong) {
@@ -82,7 +83,8 @@ TEST(SkipDumpLine, TakesTheWholeLineHoweverLong) {
     EXPECT_TRUE(text.read_dump_number(v));
     EXPECT_EQ(v, 7);
     EXPECT_FALSE(text.read_dump_number(v));
-    EXPECT_EQ(platform::console_line(text.failure()), "f.txt:4: a number is due but \"oops\" stands there.\n");
+    EXPECT_EQ(platform::console_line(text.failure()),
+              "f.txt:4: a number is due but \"oops\" stands there.\n");
   }
   // A skip at the end of the text stays there.
   const platform::Bytes last("no line end");
@@ -104,7 +106,8 @@ TEST(ReadDumpNumber, CarriageReturnsInsideNumbersAreDropped) {
     EXPECT_EQ(v, want);
   }
   EXPECT_FALSE(text.read_dump_number(v));
-  EXPECT_EQ(platform::console_line(text.failure()), "f.txt:2: a number is due but the file ends.\n");
+  EXPECT_EQ(platform::console_line(text.failure()),
+            "f.txt:2: a number is due but the file ends.\n");
 }
 
 // The dump reader as plainly as it can be written: on the text-mode text
