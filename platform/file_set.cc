@@ -211,19 +211,22 @@ struct Replacing {
   // Every earlier file back in its place, the new ones and the record
   // removed. An earlier file whose place is taken meanwhile goes into
   // earlier-N instead.
-  void backward() {
+  // False when a new file could not be removed or an earlier one put
+  // back, so that the folder does not hold the earlier set.
+  bool backward() {
+    bool restored = true;
     for (std::size_t k = record.files.size(); k-- > 0;) {
       const Recorded& f = record.files[k];
       const bool placed = !exists(at(f.temp));
       struct stat st;
       const bool moved = !f.backup.empty() && exists(at(f.backup), st) && as_recorded(st, f);
-      if (placed) (void)remove_file(at(f.target).c_str());
+      if (placed && exists(at(f.target)) && !remove_file(at(f.target).c_str())) restored = false;
       // One already in earlier-N stays there when its place is taken.
       if (moved && (exists(at(f.target)) || !replace_by_rename(at(f.backup), at(f.target)))) {
         if (f.backup == f.kept) {
           kept_in_record = true;
-        } else {
-          (void)keep_aside(at(f.backup), f.target);
+        } else if (!keep_aside(at(f.backup), f.target)) {
+          restored = false;
         }
       }
       if (!placed) (void)remove_file(at(f.temp).c_str());
@@ -231,7 +234,8 @@ struct Replacing {
     }
     if (!record.earlier.empty()) (void)remove_empty_folder_entry(at(record.earlier));
     if (!kept_in_record) record.earlier.clear();
-    end_record();
+    if (restored) end_record();
+    return restored;
   }
 
   // Once every new file is in place and synced into its folder: the files
@@ -396,9 +400,8 @@ Interrupted finish_interrupted(const std::string& prefix) {
     out.state = Interrupted::finished;
     out.kept_in = r.kept_in_folder();
   } else {
-    r.backward();
+    out.state = r.backward() ? Interrupted::undone : Interrupted::stuck;
     (void)folder.sync();
-    out.state = Interrupted::undone;
     out.kept_in = r.kept_in_folder();
   }
   return out;

@@ -52,7 +52,9 @@ SetOutcome replace_set(const std::string& prefix, const std::vector<SetFile>& fi
                        const std::string& set_of, bool keep_earlier);
 
 struct Interrupted {
-  enum { none, finished, undone, unreadable } state = none;
+  // stuck: neither finished nor undone (the folder can not be written); the
+  // record stays for a later run.
+  enum { none, finished, undone, stuck, unreadable } state = none;
   std::string set_of;
   std::string kept_in;  // an earlier-N that received files ("DIR/earlier-1"), or empty
 };

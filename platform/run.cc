@@ -170,6 +170,14 @@ bool enter_folder(Console& console, FolderLock& lock, LockKind kind, const std::
           "Check the text files, then remove it.\n");
       return false;
     }
+    if (interrupted.state == Interrupted::stuck) {
+      console.print(
+          formatted("Could not finish replacing the text files of %s, interrupted "
+                    "earlier, nor put the earlier ones back; nothing was done. Make the "
+                    "folder writable and run again.\n",
+                    interrupted.set_of.c_str()));
+      return false;
+    }
     console.print(formatted(interrupted.state == Interrupted::finished
                                 ? "Finished replacing the text files of %s, interrupted earlier.\n"
                                 : "Could not finish replacing the text files of %s, interrupted "

@@ -155,6 +155,37 @@ TEST(Replacement, InterruptedReplacementThatCanNotBeFinishedIsUndone) {
   expect_no_leftovers(dir);
 }
 
+// In a folder that can not be written, an interrupted replacement can be
+// neither finished nor undone: dravolt reads nothing, and the record stays
+// for a run that can.
+TEST(Replacement, InterruptedReplacementInAReadOnlyFolderIsLeftForLater) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  const Sets sets;
+  ScratchDir dir;
+  sets.lay_out(dir);
+  auto killed =
+      testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"t.trk"}, dir.path(),
+                                   at_point("placing elevdat.txt", std::to_string(SIGKILL)));
+  ASSERT_EQ(killed.signal, SIGKILL);
+  const std::vector<std::string> before = dir.entries();
+  testing_support::RunLimits as_nobody;
+  if (::geteuid() == 0) as_nobody.unprivileged = true;  // root may write any folder
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+  auto stuck = testing_support::run_program(DRAVOLT_PATH, {}, dir.path(), as_nobody);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
+  EXPECT_EQ(stuck.status, 1);
+  EXPECT_EQ(stuck.out,
+            crlf("Could not finish replacing the text files of t.trk, interrupted earlier, nor put "
+                 "the earlier ones back; nothing was done. Make the folder writable and run "
+                 "again.\n"));
+  EXPECT_EQ(dir.entries(), before);
+  auto r = testing_support::run_program(DRAVOLT_PATH, {}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.starts_with(crlf(kFinished))) << r.out;
+  EXPECT_EQ(dumps_in(dir), sets.fresh);
+  expect_no_leftovers(dir);
+}
+
 // A record that can not be read stops the run before anything is touched.
 TEST(Replacement, UnreadableRecordStopsTheRun) {
   const Sets sets;
