@@ -73,36 +73,41 @@ class HeaderText {
   std::size_t pos_ = 0;
 };
 
-// "header.txt:LINE: WHAT." for the line where reading stands.
+constexpr const char* kHeaderTxt = "header.txt";
+
+// A failure at `line` of header.txt, shown as "header.txt:LINE: TEXT".
+platform::Diagnostic failure_at(int line, std::string text) {
+  return {platform::Severity::failure, kHeaderTxt, line, std::move(text)};
+}
+
+// WHAT as the failure at the line where reading stands.
 HeaderReading problem(const HeaderText& in, const std::string& what, bool utf16) {
   HeaderReading r;
-  r.report.fail("header.txt:" + std::to_string(in.line()) + ": " + what +
-                (utf16 ? platform::kUtf16Advice : "") + ".\n");
+  r.report.fail(failure_at(in.line(), what + (utf16 ? platform::kUtf16Advice : "") + "."));
   return r;
 }
 
 // The packed file lies beside tavmerk, as PFLAVOR.EXE leaves it: a path, a
 // drive, a device or one of tavmerk's own inputs would be written where it
 // does not belong.
-std::optional<std::string> refuse_target(const std::string& name, int line) {
+std::optional<platform::Diagnostic> refuse_target(const std::string& name, int line) {
   const std::string shown = platform::shown(name);
-  // No file this tool should patch has an escape or a bell in its name.
+  const char* refusal = nullptr;
   if (shown != name) {
-    return platform::formatted(
-        "header.txt:%d: %s holds control characters; put the packed file's name there.\n", line,
-        shown.c_str());
+    // No file this tool should patch has an escape or a bell in its name.
+    refusal = "%s holds control characters; put the packed file's name there.";
+  } else if (name.find_first_of("/\\:") != std::string::npos || name == "." || name == ".." ||
+             platform::is_dos_device(name)) {
+    refusal = "%s is not a file name in this folder.";
+  } else {
+    // Windows drops the dots that end a name: there HEADER.TXT. is HEADER.TXT.
+    const std::string_view bare = std::string_view(name).substr(0, name.find_last_not_of('.') + 1);
+    if (same_ignoring_case(bare, "PFLAVOR.EXE") || same_ignoring_case(bare, "HEADER.TXT")) {
+      refusal = "%s is one of tavmerk's own inputs.";
+    }
   }
-  const std::string at = "header.txt:" + std::to_string(line) + ": " + shown;
-  if (name.find_first_of("/\\:") != std::string::npos || name == "." || name == ".." ||
-      platform::is_dos_device(name)) {
-    return at + " is not a file name in this folder.\n";
-  }
-  // Windows drops the dots that end a name: there HEADER.TXT. is HEADER.TXT.
-  const std::string_view bare = std::string_view(name).substr(0, name.find_last_not_of('.') + 1);
-  if (same_ignoring_case(bare, "PFLAVOR.EXE") || same_ignoring_case(bare, "HEADER.TXT")) {
-    return at + " is one of tavmerk's own inputs.\n";
-  }
-  return std::nullopt;
+  if (refusal == nullptr) return std::nullopt;
+  return failure_at(line, platform::formatted(refusal, shown.c_str()));
 }
 
 }  // namespace
@@ -128,14 +133,14 @@ HeaderReading read_header_text(std::string_view text) {
     return r;
   }
   for (int k = 0; k < 5; ++k) {
-    const std::string item = "number " + std::to_string(k + 1);
     switch (in.number(block.number[static_cast<std::size_t>(k)])) {
       case HeaderText::Number::read:
         break;
       case HeaderText::Number::missing:
-        return problem(in, item + " is missing", utf16 || in.at_nul());
+        return problem(in, platform::formatted("number %d is missing", k + 1),
+                       utf16 || in.at_nul());
       case HeaderText::Number::too_large:
-        return problem(in, item + " does not fit in 32 bits", utf16);
+        return problem(in, platform::formatted("number %d does not fit in 32 bits", k + 1), utf16);
     }
     if (k < 3) in.skip_space();  // numbers 1 to 3 are read with "%ld\n"
     if (k >= 2) in.skip_line();  // after numbers 3, 4 and 5
