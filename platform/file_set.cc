@@ -210,9 +210,8 @@ struct Replacing {
 
   // Every earlier file back in its place, the new ones and the record
   // removed. An earlier file whose place is taken meanwhile goes into
-  // earlier-N instead.
-  // False when a new file could not be removed or an earlier one put
-  // back, so that the folder does not hold the earlier set.
+  // earlier-N instead. False when a new file could not be removed or an
+  // earlier one put back (the folder can not be written): the record stays.
   bool backward() {
     bool restored = true;
     for (std::size_t k = record.files.size(); k-- > 0;) {
