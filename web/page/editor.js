@@ -8,7 +8,14 @@
 import {EditorState} from '@codemirror/state';
 import {EditorView, drawSelection, highlightActiveLine, highlightActiveLineGutter,
         highlightSpecialChars, keymap, lineNumbers} from '@codemirror/view';
-import {defaultKeymap, history, historyKeymap} from '@codemirror/commands';
+import {copyLineDown, copyLineUp, cursorCharLeft, cursorCharRight, cursorDocEnd, cursorDocStart,
+        cursorGroupLeft, cursorGroupRight, cursorLineBoundaryBackward, cursorLineBoundaryForward,
+        cursorLineDown, cursorLineUp, cursorPageDown, cursorPageUp, deleteCharBackward,
+        deleteCharForward, deleteGroupBackward, deleteGroupForward, deleteLine, history,
+        historyKeymap, insertNewline, moveLineDown, moveLineUp, selectAll, selectCharLeft,
+        selectCharRight, selectDocEnd, selectDocStart, selectGroupLeft, selectGroupRight,
+        selectLine, selectLineBoundaryBackward, selectLineBoundaryForward, selectLineDown,
+        selectLineUp, selectPageDown, selectPageUp, simplifySelection} from '@codemirror/commands';
 import {highlightSelectionMatches, search, searchKeymap} from '@codemirror/search';
 import {lintGutter, lintKeymap, setDiagnostics} from '@codemirror/lint';
 
@@ -33,6 +40,38 @@ const theme = EditorView.theme({
 
 // The lint marks of the cores' severities.
 const kMarks = {failure: 'error', warning: 'warning', note: 'info'};
+
+// The keys of a plain text editor: a dump needs no indenting, so Enter
+// inserts a plain line end (and the page carries no language support).
+const kKeys = [
+  {key: 'ArrowLeft', run: cursorCharLeft, shift: selectCharLeft, preventDefault: true},
+  {key: 'Mod-ArrowLeft', mac: 'Alt-ArrowLeft', run: cursorGroupLeft, shift: selectGroupLeft},
+  {key: 'ArrowRight', run: cursorCharRight, shift: selectCharRight, preventDefault: true},
+  {key: 'Mod-ArrowRight', mac: 'Alt-ArrowRight', run: cursorGroupRight, shift: selectGroupRight},
+  {key: 'ArrowUp', run: cursorLineUp, shift: selectLineUp, preventDefault: true},
+  {key: 'ArrowDown', run: cursorLineDown, shift: selectLineDown, preventDefault: true},
+  {key: 'PageUp', run: cursorPageUp, shift: selectPageUp},
+  {key: 'PageDown', run: cursorPageDown, shift: selectPageDown},
+  {key: 'Home', run: cursorLineBoundaryBackward, shift: selectLineBoundaryBackward,
+   preventDefault: true},
+  {key: 'End', run: cursorLineBoundaryForward, shift: selectLineBoundaryForward,
+   preventDefault: true},
+  {key: 'Mod-Home', run: cursorDocStart, shift: selectDocStart},
+  {key: 'Mod-End', run: cursorDocEnd, shift: selectDocEnd},
+  {key: 'Enter', run: insertNewline, shift: insertNewline},
+  {key: 'Mod-a', run: selectAll},
+  {key: 'Backspace', run: deleteCharBackward, shift: deleteCharBackward, preventDefault: true},
+  {key: 'Delete', run: deleteCharForward, preventDefault: true},
+  {key: 'Mod-Backspace', mac: 'Alt-Backspace', run: deleteGroupBackward, preventDefault: true},
+  {key: 'Mod-Delete', mac: 'Alt-Delete', run: deleteGroupForward, preventDefault: true},
+  {key: 'Alt-ArrowUp', run: moveLineUp},
+  {key: 'Alt-ArrowDown', run: moveLineDown},
+  {key: 'Shift-Alt-ArrowUp', run: copyLineUp},
+  {key: 'Shift-Alt-ArrowDown', run: copyLineDown},
+  {key: 'Shift-Mod-k', run: deleteLine},
+  {key: 'Mod-l', run: selectLine, preventDefault: true},
+  {key: 'Escape', run: simplifySelection},
+];
 
 // Marks for characters the dumps can not hold, found in one pass over the text.
 function beyondByteDiagnostics(doc) {
@@ -64,7 +103,7 @@ export class DumpEditor {
       lintGutter(), theme, EditorState.lineSeparator.of('\n'),
       EditorView.contentAttributes.of({'aria-label': name, 'tabindex': '0', 'spellcheck': 'false',
                                        'autocorrect': 'off', 'autocapitalize': 'off'}),
-      keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, ...lintKeymap]),
+      keymap.of([...kKeys, ...historyKeymap, ...searchKeymap, ...lintKeymap]),
       EditorView.updateListener.of((update) => {
         if (update.docChanged) onChange(this);
       }),
