@@ -39,7 +39,7 @@ var tracktoolsCores = (() => {
 
   // A call of dravolt's core on five dumps (null for a missing one) in the
   // cores' order.
-  function onDumps(call, dumps, recompute) {
+  function onDumps(call, dumps, {recompute = false, strict = false} = {}) {
     return runCore((held) => {
       const count = Module._page_dump_count();
       const table = Module._malloc(8 * count);
@@ -47,19 +47,20 @@ var tracktoolsCores = (() => {
         HEAPU32[(table >> 2) + k] = at;
         HEAPU32[(table >> 2) + count + k] = dumps[k] ? dumps[k].length : 0;
       });
-      const run = call(table, table + 4 * count, recompute ? 1 : 0);
+      // The options' bits, as web/page_core.h gives them.
+      const run = call(table, table + 4 * count, (recompute ? 1 : 0) | (strict ? 2 : 0));
       Module._free(table);
       return run;
     }, dumps);
   }
 
-  const dravolt = (dumps, recompute) => onDumps(Module._page_encode, dumps, recompute);
+  const dravolt = (dumps, options) => onDumps(Module._page_encode, dumps, options);
 
   // dravolt's reading of the five dumps for the live check: its status and
   // its messages as {dump (an index, -1 for none), line (0 for none),
   // severity ('note', 'warning' or 'failure'), text}.
-  function check(dumps, recompute) {
-    const run = onDumps(Module._page_check, dumps, recompute);
+  function check(dumps, options) {
+    const run = onDumps(Module._page_check, dumps, options);
     const list = new TextDecoder().decode(run.files[0]);
     const diagnostics = list.split('\x1e').filter((entry) => entry !== '').map((entry) => {
       const [dump, line, severity, text] = entry.split('\x1f');

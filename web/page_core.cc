@@ -47,6 +47,10 @@ std::string_view bytes(const char* data, std::size_t size) {
   return data == nullptr ? std::string_view() : std::string_view(data, size);
 }
 
+encoder::EncodeOptions encode_options(int options) {
+  return {.recompute = (options & kPageRecompute) != 0, .strict = (options & kPageStrict) != 0};
+}
+
 decoder::DecodeInput decode_input(const char* track, std::size_t size, const char* track_name) {
   decoder::DecodeInput input;
   input.track_file_name = track_name;
@@ -173,9 +177,10 @@ Run* page_compare(const char* old_track, std::size_t old_size, const char* old_n
 }
 
 // dravolt on five dumps (a null dump is one that is missing), with
-// --recompute when `recompute` is not 0: the console text and newtrack.trk.
-Run* page_encode(const char* const* dumps, const std::size_t* sizes, int recompute) {
-  return finished(encoder::encode_run(dump_files(dumps, sizes), {.recompute = recompute != 0}));
+// the options `options` holds (page_core.h): the console text and
+// newtrack.trk.
+Run* page_encode(const char* const* dumps, const std::size_t* sizes, int options) {
+  return finished(encoder::encode_run(dump_files(dumps, sizes), encode_options(options)));
 }
 
 // dravolt's reading of five dumps, as page_encode takes them, for the live
@@ -184,9 +189,9 @@ Run* page_encode(const char* const* dumps, const std::size_t* sizes, int recompu
 // names none), "note", "warning" or "failure" and its text, the fields
 // ended by a 0x1F byte and the entries by a 0x1E byte (a text may hold a
 // line end).
-Run* page_check(const char* const* dumps, const std::size_t* sizes, int recompute) {
+Run* page_check(const char* const* dumps, const std::size_t* sizes, int options) {
   const platform::RunOutcome outcome =
-      encoder::encode_run(dump_files(dumps, sizes), {.recompute = recompute != 0});
+      encoder::encode_run(dump_files(dumps, sizes), encode_options(options));
   Run* run = new Run;
   run->status = outcome.report.failed() ? 1 : 0;
   std::string list;

@@ -11,8 +11,12 @@ extern "C" {
 Run* page_decode(const char* track, std::size_t size, const char* track_name);
 Run* page_compare(const char* old_track, std::size_t old_size, const char* old_name,
                   const char* new_track, std::size_t new_size, const char* new_name);
-Run* page_encode(const char* const* dumps, const std::size_t* sizes, int recompute);
-Run* page_check(const char* const* dumps, const std::size_t* sizes, int recompute);
+// dravolt's options for page_encode and page_check, or-ed together.
+inline constexpr int kPageRecompute = 1;  // --recompute
+inline constexpr int kPageStrict = 2;     // --strict
+
+Run* page_encode(const char* const* dumps, const std::size_t* sizes, int options);
+Run* page_check(const char* const* dumps, const std::size_t* sizes, int options);
 int page_dump_count();
 const char* page_dump_name(int k);
 Run* page_sections(const char* track, std::size_t size, const char* base, std::size_t base_size);

@@ -8,9 +8,9 @@
 // One check, here or in the Worker (so it uses nothing but its arguments):
 // dravolt's messages, and when it reads the dumps, the track strip's
 // sections of the track they make, edited against `base`.
-function checkDumps(cores, {dumps, recompute, base}) {
-  const checked = cores.check(dumps, recompute);
-  const built = checked.status === 0 ? cores.dravolt(dumps, recompute) : null;
+function checkDumps(cores, {dumps, options, base}) {
+  const checked = cores.check(dumps, options);
+  const built = checked.status === 0 ? cores.dravolt(dumps, options) : null;
   const sections = built && built.status === 0 ? cores.sections(built.files[0], base) : null;
   return {...checked, sections};
 }
@@ -45,9 +45,10 @@ export class LiveCheck {
     ++this.latest;
   }
 
-  run(dumps, recompute, base) {
+  // `options`: dravolt's {recompute, strict}.
+  run(dumps, options, base) {
     const id = ++this.latest;
-    if (this.worker) this.worker.postMessage({id, dumps, recompute, base});
-    else this.onResult({id, ...checkDumps(tracktoolsCores, {dumps, recompute, base})});
+    if (this.worker) this.worker.postMessage({id, dumps, options, base});
+    else this.onResult({id, ...checkDumps(tracktoolsCores, {dumps, options, base})});
   }
 }

@@ -175,7 +175,7 @@ function openSection(section) {
 function dumpsReplaced(from, track = null) {
   source = from;
   if (track === null) {
-    const loaded = cores.dravolt(dumps.list.map((dump) => dump.editor.bytes), false);
+    const loaded = cores.dravolt(dumps.list.map((dump) => dump.editor.bytes));
     track = loaded.status === 0 ? loaded.files[0] : null;
   }
   sourceTrack = track;
@@ -191,6 +191,11 @@ function dumpsReplaced(from, track = null) {
   if (from !== null) showResult('dumps-result', '', false);
 }
 
+// dravolt's options as the boxes of step 3 give them.
+function dravoltOptions() {
+  return {recompute: $('recompute').checked, strict: $('strict').checked};
+}
+
 // --- The live check ---
 
 let checkTimer = 0;
@@ -198,7 +203,7 @@ function checkSoon() {
   clearTimeout(checkTimer);
   checkTimer = setTimeout(() => {
     if (!dumps.list.some((dump) => dump.editor.present())) return;
-    liveCheck.run(dumps.list.map((dump) => dump.editor.checkBytes()), $('recompute').checked,
+    liveCheck.run(dumps.list.map((dump) => dump.editor.checkBytes()), dravoltOptions(),
                   sourceTrack);
   }, 300);
 }
@@ -322,7 +327,7 @@ function rebuild() {
   const beyond = firstBeyondByte();
   const run = beyond ? {status: 1, console: `${beyond.name}:${beyond.line}: ${beyond.message}\n`}
                      : cores.dravolt(dumps.list.map((dump) => dump.editor.current()),
-                                     $('recompute').checked);
+                                     dravoltOptions());
   showConsole('rebuild-console', run.console);
   link.hidden = run.status !== 0;
   built = run.status === 0 ? dumps.list.map((dump) => dump.editor.view.state.doc) : null;
@@ -355,7 +360,7 @@ function rebuild() {
   clearTimeout(checkTimer);
   liveCheck.cancel();
   showCheck(cores.check(dumps.list.map((dump) => dump.editor.checkBytes()),
-                        $('recompute').checked));
+                        dravoltOptions()));
   bringIntoView('rebuild-outcome', 'rebuild-result');
   timePaint('rebuild-result', start);
 }
@@ -467,6 +472,7 @@ function start() {
   liveCheck = new LiveCheck(showCheck);
   strip = new TrackStrip($('strip'), stripReadout, openSection);
   $('recompute').addEventListener('change', checkSoon);
+  $('strict').addEventListener('change', checkSoon);
   window.addEventListener('dragover', (event) => {
     event.preventDefault();
     document.body.classList.add('dragging');

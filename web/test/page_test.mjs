@@ -348,6 +348,15 @@ test('after a rebuild the result takes the focus, and each FILE:LINE is a link t
       await page.click(`#rebuild-console a:text-is("${c.dump}:${c.line}")`);
       assert.deepEqual(await editorPlace(c.dump), {line: c.line, focused: true, inView: true});
       assert.ok(await page.$eval('#rebuild-console', (pre) => pre.scrollWidth <= pre.clientWidth));
+      if (c.status !== 0 || width !== 1280) continue;
+      // The strict box is dravolt --strict: the warning stops the rebuild.
+      await page.setChecked('#strict', true);
+      const strict = dravolt(dumps, ['--strict']);
+      assert.equal(strict.status, 1);
+      const stopped = await rebuildInPage();
+      assert.equal(stopped.console, shown(strict.console));
+      assert.equal(stopped.track, null);
+      await page.setChecked('#strict', false);
     }
   }
   await page.setViewportSize({width: 1000, height: 900});
