@@ -11,7 +11,7 @@ import {EditorView, drawSelection, highlightActiveLine, highlightActiveLineGutte
 import {copyLineDown, copyLineUp, cursorCharLeft, cursorCharRight, cursorDocEnd, cursorDocStart,
         cursorGroupLeft, cursorGroupRight, cursorLineBoundaryBackward, cursorLineBoundaryForward,
         cursorLineDown, cursorLineUp, cursorPageDown, cursorPageUp, deleteCharBackward,
-        deleteCharForward, deleteGroupBackward, deleteGroupForward, deleteLine, history,
+        deleteCharForward, deleteGroupBackward, deleteGroupForward, deleteLine, history, isolateHistory,
         historyKeymap, insertNewline, moveLineDown, moveLineUp, selectAll, selectCharLeft,
         selectCharRight, selectDocEnd, selectDocStart, selectGroupLeft, selectGroupRight,
         selectLine, selectLineBoundaryBackward, selectLineBoundaryForward, selectLineDown,
@@ -126,8 +126,10 @@ export class DumpEditor {
     if (text !== undefined) this.replaceText(text);
   }
 
+  // One step of its own to undo, however soon it follows another.
   replaceText(text) {
-    this.view.dispatch({changes: {from: 0, to: this.view.state.doc.length, insert: text}});
+    this.view.dispatch({changes: {from: 0, to: this.view.state.doc.length, insert: text},
+                        annotations: isolateHistory.of('full')});
   }
 
   present() {
