@@ -85,13 +85,16 @@ platform::Diagnostic DumpText::error(std::string_view what) const {
   return failure_at(p_, std::string(what) + (utf16 ? platform::kUtf16Advice : "") + ".");
 }
 
-// What stands where reading stopped: up to the next white space, at most
-// 20 characters ("..." after them when the word goes on), bytes that would
-// not print shown as \xNN.
+// What stands where reading stopped, the whole word as typed: from the
+// white space before it ("0x10", whose "0" was read as a number, is quoted
+// whole) up to the next, at most 20 characters ("..." after them when the
+// word goes on), bytes that would not print shown as \xNN.
 std::string DumpText::word_there(bool mark_cut) const {
   std::string word;
-  const char* q = p_;
-  for (; q != end_ && !detail::is_skipped(static_cast<unsigned char>(*q)) && q - p_ < 20; ++q) {
+  const char* start = p_;
+  while (start != begin_ && !detail::is_skipped(static_cast<unsigned char>(start[-1]))) --start;
+  const char* q = start;
+  for (; q != end_ && !detail::is_skipped(static_cast<unsigned char>(*q)) && q - start < 20; ++q) {
     const auto c = static_cast<unsigned char>(*q);
     if (c >= 32 && c < 127) {
       word += static_cast<char>(c);

@@ -53,7 +53,9 @@ void warn_of_mismatches(const track::TrackImage& image, platform::Report& report
         {platform::Severity::warning,
          {},
          0,
-         platform::formatted("%zu more trksectionptr entries differ.", differing.size() - 10)});
+         platform::formatted(differing.size() == 11 ? "%zu more trksectionptr entry differs."
+                                                    : "%zu more trksectionptr entries differ.",
+                             differing.size() - 10)});
   }
   if (report.diagnostics.size() > warnings) {
     report.console +=
@@ -78,9 +80,11 @@ std::string recompute(track::TrackImage& image) {
   for (const TableDifference& d : differing) image.sections[d.entry] = d.offset;
   if (!differing.empty()) {
     const TableDifference& first = differing.front();
-    out += "Recomputed " + std::to_string(differing.size()) +
-           " trksectionptr entries, the first entry " + std::to_string(first.entry) + ": " +
-           std::to_string(first.stands) + " -> " + std::to_string(first.offset) + ".\n";
+    out += platform::formatted(differing.size() == 1
+                                   ? "Recomputed %zu trksectionptr entry, entry %zu: %d -> %d.\n"
+                                   : "Recomputed %zu trksectionptr entries, the first entry %zu: "
+                                     "%d -> %d.\n",
+                               differing.size(), first.entry, first.stands, first.offset);
   }
   return out;
 }

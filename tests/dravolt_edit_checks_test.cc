@@ -124,6 +124,15 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
            "headrdat.txt:20: the numbers from this line on are not read, since the header's counts "
            "call for no more; delete them, or raise the header word that counts these rows.\n",
        false},
+      {"extra number late in headrdat.txt", "headrdat.txt",
+       replace(" 014 0000000000\n", " 014 0000000000 7\n"),
+       kHeader +
+           "WARNING: headrdat.txt:18: the numbers on this line (3) do not make whole rows of a "
+           "label and 1 value: a number may be missing or extra on it.\n"
+           "WARNING: headrdat.txt: 1 more row label differs.\n"
+           "headrdat.txt:20: the numbers from this line on are not read, since the header's counts "
+           "call for no more; delete them, or raise the header word that counts these rows.\n",
+       false},
       {"missing number in headrdat.txt", "headrdat.txt", replace(" 002 0000000333\n", " 002\n"),
        kHeader + "WARNING: headrdat.txt:6: the numbers on this line (1) do not make whole rows of "
                  "a label and 1 value: a number may be missing or extra on it.\n"
@@ -272,6 +281,10 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
       {"Wallsubset# line with another number", "wallsdat.txt",
        replace("Wallsubset#1", "Wallsubset#7"),
        kHeader + kSections + kElevation + kGrass + kWalls + kWritten, true},
+      {"mistyped number", "elevdat.txt", replace("0000000003 ", "2,819 "),
+       kHeader + kSections + kElevation +
+           "elevdat.txt:4: a number is due but \"2,819\" stands there.\n",
+       false},
       {"value beyond 32 bits", "elevdat.txt", replace("0000000003 ", "4294967596 "),
        kHeader + kSections + kElevation + "elevdat.txt:4: 4294967596 does not fit in 32 bits.\n",
        false},

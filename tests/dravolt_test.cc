@@ -273,7 +273,7 @@ TEST(Dravolt, RecomputeAfterEdits) {
          b.subsets()[1].fixed[12] = 1;
        },
        "Recomputed header word 6: 216 -> 236.\n"
-       "Recomputed 1 trksectionptr entries, the first entry 2: 144 -> 164.\n"},
+       "Recomputed 1 trksectionptr entry, entry 2: 144 -> 164.\n"},
       {"grass row added",
        [](TrackBuilder& b) {
          b.grass_words().insert(b.grass_words().end(), {7, 8, 9});
@@ -286,7 +286,7 @@ TEST(Dravolt, RecomputeAfterEdits) {
       // Header word 4 raised, one sctndat.txt row and one elevation row added.
       {"Wallsubset added", [](TrackBuilder& b) { b.section(wallsubset(4, 1)); },
        "Recomputed header word 6: 216 -> 288.\n"
-       "Recomputed 1 trksectionptr entries, the first entry 3: 0 -> 216.\n"},
+       "Recomputed 1 trksectionptr entry, entry 3: 0 -> 216.\n"},
   };
   bool long_name = false;
   for (const Case& c : cases) {
@@ -356,22 +356,27 @@ TEST(Dravolt, RecomputeRefusals) {
 }
 
 TEST(Dravolt, AtMostTenPointerWarnings) {
-  ScratchDir dir;
-  TrackBuilder b;
-  for (int s = 0; s < 14; ++s) b.section(wallsubset(s, 0));
-  track::TrackImage im = b.image();
-  write_dumps(dir, im);
-  std::string sections = "v\nd\nh\n";
-  for (int s = 0; s < 14; ++s)
-    sections += std::to_string(s) + " " + std::to_string(52 * s + 4) + "\n";
-  dir.write("sctndat.txt", sections);
-  auto r = dravolt(dir);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find(crlf("WARNING: trksectionptr entry 9 is 472 but Wallsubset 9 starts at "
-                            "byte 468.\nWARNING: 4 more trksectionptr entries differ.\n" +
-                            kRunRecompute + "Opening a")),
-            std::string::npos);
-  EXPECT_EQ(r.out.find("entry 10 "), std::string::npos);
+  for (const auto& [entries, more] : {std::pair{14, "4 more trksectionptr entries differ."},
+                                      std::pair{11, "1 more trksectionptr entry differs."}}) {
+    SCOPED_TRACE(more);
+    ScratchDir dir;
+    TrackBuilder b;
+    for (int s = 0; s < entries; ++s) b.section(wallsubset(s, 0));
+    track::TrackImage im = b.image();
+    write_dumps(dir, im);
+    std::string sections = "v\nd\nh\n";
+    for (int s = 0; s < entries; ++s)
+      sections += std::to_string(s) + " " + std::to_string(52 * s + 4) + "\n";
+    dir.write("sctndat.txt", sections);
+    auto r = dravolt(dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(crlf("WARNING: trksectionptr entry 9 is 472 but Wallsubset 9 starts at "
+                              "byte 468.\nWARNING: " +
+                              std::string(more) + "\n" + kRunRecompute + "Opening a")),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("entry 10 "), std::string::npos);
+  }
 }
 
 // Header word 5 = 16: the decoder writes the fourth grass word as a short

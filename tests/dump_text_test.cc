@@ -61,15 +61,20 @@ TEST(ReadDumpNumber, SyntaxAndRange) {
   }
 }
 
-TEST(ReadDumpNumber, StopsAtTheFirstCharacterAfterTheDigits) {
-  const platform::Bytes input("12abc");
-  DumpText text("f.txt", input);
-  int32_t v = 0;
-  EXPECT_TRUE(text.read_dump_number(v));
-  EXPECT_EQ(v, 12);
-  EXPECT_FALSE(text.read_dump_number(v));
-  EXPECT_EQ(platform::console_line(text.failure()),
-            "f.txt:1: a number is due but \"abc\" stands there.\n");
+// Digits glued to other text are a mistyped number: the first digits read
+// as a number, the rest does not, and the failure quotes the word whole.
+TEST(ReadDumpNumber, MistypedNumberIsQuotedWhole) {
+  for (const char* typed : {"12abc", "0x10", "2,819", "28.19", "1e5"}) {
+    SCOPED_TRACE(typed);
+    const platform::Bytes input(std::string("7 ") + typed);
+    DumpText text("f.txt", input);
+    int32_t v = 0;
+    EXPECT_TRUE(text.read_dump_number(v));
+    EXPECT_TRUE(text.read_dump_number(v));
+    EXPECT_FALSE(text.read_dump_number(v));
+    EXPECT_EQ(platform::console_line(text.failure()),
+              "f.txt:1: a number is due but \"" + std::string(typed) + "\" stands there.\n");
+  }
 }
 
 TEST(SkipDumpLine, TakesTheWholeLineHoweverLong) {

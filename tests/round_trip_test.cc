@@ -96,8 +96,10 @@ TEST(RoundTrip, RecomputeAfterRandomEdits) {
     ASSERT_FALSE(e.report.failure) << "seed " << seed << ": " << *e.report.failure;
     ASSERT_EQ(e.track.view(), edited.bytes()) << "seed " << seed;
     EXPECT_EQ(e.report.console.find("WARNING"), std::string::npos) << "seed " << seed;
-    recomputed_tables +=
-        e.report.console.find("trksectionptr entries") != std::string::npos ? 1 : 0;
+    recomputed_tables += e.report.console.find("Recomputed ") != std::string::npos &&
+                                 e.report.console.find(" trksectionptr entr") != std::string::npos
+                             ? 1
+                             : 0;
   }
   EXPECT_GT(recomputed_tables, 50);
 }
