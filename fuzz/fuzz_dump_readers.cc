@@ -3,7 +3,8 @@
 // the range of numbers, to track bytes, with and without --recompute. A set
 // of dumps that encodes without error gives a track that the decoder reads,
 // whose dumps encode to the same bytes, and when the decoder reads that
-// track without a warning, its own dumps encode without a warning.
+// track without a warning, its own dumps encode without a warning. Every
+// warning and the failure reach the console as their diagnostics.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +31,28 @@ void expect_dumps_rebuild(const decoder::TrackReading& reading,
   if (!warns(reading.report.console) && warns(again.report.console)) std::abort();
 }
 
+// Every warning reaches the console as its diagnostic's console line, in
+// order, and the failure is the last diagnostic's.
+void expect_one_route(const platform::Report& report) {
+  std::string warned;
+  for (std::size_t start = 0; start < report.console.size();) {
+    const std::size_t end = report.console.find('\n', start);
+    if (report.console.compare(start, 9, "WARNING: ") == 0) {
+      warned.append(report.console, start, end - start + 1);
+    }
+    start = end == std::string::npos ? report.console.size() : end + 1;
+  }
+  std::string listed;
+  for (const platform::Diagnostic& d : report.diagnostics) {
+    if (d.severity == platform::Severity::warning) listed += platform::console_line(d);
+  }
+  if (warned != listed) std::abort();
+  if (report.failure && (report.diagnostics.empty() ||
+                         platform::console_line(report.diagnostics.back()) != *report.failure)) {
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // dravolt never writes a track that quobrin refuses.
   encoder::Encoding first = encoder::encode_track(dumps);
+  expect_one_route(first.report);
   if (!first.report.failure) {
     decoder::TrackReading reading = decoder::read_track(first.track.view(), "fuzz.trk");
     if (reading.report.failure) std::abort();
@@ -56,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   encoder::EncodeOptions options;
   options.recompute = true;
   encoder::Encoding rebuilt = encoder::encode_track(dumps, options);
+  expect_one_route(rebuilt.report);
   if (rebuilt.report.failure) return 0;
   decoder::TrackReading reading = decoder::read_track(rebuilt.track.view(), "fuzz.trk");
   if (reading.report.failure) std::abort();
