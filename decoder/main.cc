@@ -43,6 +43,7 @@ constexpr const char* kHelp =
     "                       byte for byte, with the warnings it would give\n"
     "  --compare OLD NEW    list what differs between two tracks, as lines of\n"
     "                       the dumps; status 0 same, 1 different, 2 trouble\n"
+    "  -q, --quiet          show only warnings, failures and the closing line\n"
     "  -h, --help, /?       show this help and end\n"
     "  --version            show the version and end\n"
     "  --                   end the options; what follows are track files\n"
@@ -53,13 +54,13 @@ constexpr const char* kHelp =
     "  quobrin --check *.trk         does each track rebuild as it is?\n"
     "  quobrin --compare demo.trk newtrack.trk   what did the edit change?\n"
     "  quobrin *.trk                 a folder for each track\n"
-    "\n"
-    "More in: man quobrin\n";
+    "\n";
 
-constexpr platform::ProgramOption kOptions[] = {
-    {"--directory", "-d", "DIR"}, {"--check", "", {}}, {"--compare", "", {}}};
-const std::string kVersionText = std::string("quobrin ") + decoder::kVersion;
-const platform::ProgramInfo kProgram{"quobrin", kVersionText, kHelp, kOptions};
+constexpr platform::ProgramOption kOptions[] = {{"--directory", "-d", "DIR"},
+                                                {"--check", "", {}},
+                                                {"--compare", "", {}},
+                                                {"--quiet", "-q", {}}};
+const platform::ProgramInfo kProgram{"quobrin", decoder::kVersion, kHelp, kOptions};
 
 }  // namespace
 
@@ -68,16 +69,17 @@ int main(int argc, char** argv) {
   platform::Console console;
   const platform::CommandLine line = platform::read_command_line(argc, argv, kProgram);
   if (line.reply) return platform::reply(console, line);
+  if (line.has("--quiet")) console.set_quiet();
   const std::optional<std::string> directory = line.value("--directory");
   const bool check = line.has("--check");
   const bool compare = line.has("--compare");
   if (check && compare) return console.fail(kCheckOrCompare);
   if (directory && (check || compare)) {
-    console.print(kDirectoryAlone);
+    console.say(kDirectoryAlone);
     return console.status(compare ? 2 : 1);
   }
   if (compare) return decoder::compare_two(console, line.arguments);
   if (line.arguments.empty()) return console.fail(kUsage);
   if (check) return decoder::check_tracks(console, line.arguments);
-  return decoder::decode_tracks(console, line.arguments, directory);
+  return console.close(decoder::decode_tracks(console, line.arguments, directory));
 }

@@ -74,7 +74,7 @@ bool decode_into(platform::Console& console, const TrackJob& job) {
   const platform::Outcome<platform::Folder> folder = folder_to_write(job.folder);
   if (!folder) {
     console.print(outcome.report.console);
-    console.print(folder.refusal);
+    console.say(folder.refusal);
     return false;
   }
   for (platform::OutputFile& file : outcome.files) file.name = folder->name + "/" + file.name;
@@ -116,7 +116,7 @@ int decode_tracks(platform::Console& console, const std::vector<std::string>& tr
   }
   if (tracks.size() > 1) {
     const std::size_t decoded = tracks.size() - failed;
-    console.print(platform::formatted(
+    console.say(platform::formatted(
         decoded == 1 ? "%zu track decoded, %zu failed.\n" : "%zu tracks decoded, %zu failed.\n",
         decoded, failed));
   }
@@ -127,24 +127,29 @@ int check_tracks(platform::Console& console, const std::vector<std::string>& tra
   std::array<std::size_t, 3> verdicts{};
   for (const std::string& track : tracks) {
     const TrackCheck check = check_track(read_decode_input(track));
-    console.print(check.text);
+    // Quiet, a track that rebuilds byte for byte goes unsaid.
+    if (check.verdict == CheckVerdict::clean) {
+      console.print(check.text);
+    } else {
+      console.say(check.text);
+    }
     ++verdicts[static_cast<std::size_t>(check.verdict)];
     if (!console.ok()) return 1;
   }
-  console.print(check_summary(verdicts));
+  console.say(check_summary(verdicts));
   return console.status(verdicts[0] == tracks.size() ? 0 : 1);
 }
 
 int compare_two(platform::Console& console, const std::vector<std::string>& tracks) {
   if (tracks.size() != 2) {
-    console.print("quobrin: --compare takes two track files, OLD.trk and NEW.trk.\n");
+    console.say("quobrin: --compare takes two track files, OLD.trk and NEW.trk.\n");
     return console.status(2);
   }
   // The bytes after the walls data are compared too, as far as this.
   constexpr std::size_t kLongestCompared = kMostBytesRead + (std::size_t{64} << 20);
   const TrackComparison comparison = compare_tracks(read_decode_input(tracks[0], kLongestCompared),
                                                     read_decode_input(tracks[1], kLongestCompared));
-  console.print(comparison_text(comparison));
+  console.say(comparison_text(comparison));
   return console.ok() ? comparison.status() : 2;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/formatted.h"
+#include "platform/platform_io.h"
 #include "platform/text_mode.h"
 #include "track/dump_kinds.h"
 
@@ -230,7 +231,10 @@ std::optional<platform::Diagnostic> skip_heading_lines(DumpText& text) {
     std::string_view checked(from, static_cast<std::size_t>(text.position() - from));
     std::string shown;  // line 2 without its track name
     if (line == 2) {
-      shown = line_without_track_name(checked, text.file_name());
+      // Line 2 names the dump alone, whatever folder it is read from.
+      std::string_view dump = text.file_name();
+      dump.remove_prefix(dump.find_last_of(platform::kPathSeparators) + 1);
+      shown = line_without_track_name(checked, dump);
       checked = shown;
     }
     if (const std::optional<std::string_view> number = first_number_word(checked)) {

@@ -17,15 +17,15 @@ bool warned(const platform::Report& report) {
 }  // namespace
 
 platform::RunOutcome encode_run(const DumpFiles& files, const EncodeOptions& options,
-                                std::size_t memory_limit) {
+                                std::size_t memory_limit, const std::string& track_file) {
   const DumpLoader held = [&files](track::DumpKind kind) -> const platform::FileRead& {
     return files[static_cast<std::size_t>(kind)];
   };
-  return encode_run(held, options, memory_limit);
+  return encode_run(held, options, memory_limit, track_file);
 }
 
 platform::RunOutcome encode_run(const DumpLoader& load, const EncodeOptions& options,
-                                std::size_t memory_limit) {
+                                std::size_t memory_limit, const std::string& track_file) {
   platform::RunOutcome out;
   out.report.console =
       "Dravolt - reads Quobrin text files to produce Output:NEWTRACK.trk file.  version "
@@ -37,7 +37,7 @@ platform::RunOutcome encode_run(const DumpLoader& load, const EncodeOptions& opt
   }
   if (out.report.failed()) return out;
 
-  const std::string name = kTrackFileName;
+  const std::string& name = track_file;
   platform::OutputFile track;
   track.name = name;
   track.stream = [image = encoding.image](platform::ByteSink& sink) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "encoder/track_encoder.h"
 #include "platform/report.h"
@@ -12,9 +13,12 @@ namespace encoder {
 
 inline constexpr const char* kTrackFileName = "newtrack.trk";
 
+// `track_file`: the name the track is written under.
 platform::RunOutcome encode_run(const DumpLoader& load, const EncodeOptions& options = {},
-                                std::size_t memory_limit = track::kNoMemoryLimit);
+                                std::size_t memory_limit = track::kNoMemoryLimit,
+                                const std::string& track_file = kTrackFileName);
 platform::RunOutcome encode_run(const DumpFiles& files, const EncodeOptions& options = {},
-                                std::size_t memory_limit = track::kNoMemoryLimit);
+                                std::size_t memory_limit = track::kNoMemoryLimit,
+                                const std::string& track_file = kTrackFileName);
 
 }  // namespace encoder

@@ -1,58 +1,138 @@
-// dravolt [--recompute] [--strict] [--help | --version]
+// dravolt [-o FILE] [--check] [--recompute] [--strict] [--quiet] [DIR...]
 //
 // Reads the five text dumps that quobrin wrote (headrdat.txt, sctndat.txt,
-// elevdat.txt, grassdat.txt, wallsdat.txt) from the current folder and
-// writes the track they describe as newtrack.trk. Arguments that are no
-// options are ignored.
-// Exit status 0 once newtrack.trk is written, 1 on any failure.
+// elevdat.txt, grassdat.txt, wallsdat.txt) from each folder named, or from
+// the current folder, and writes the track they describe there as
+// newtrack.trk, or as FILE. With --check it writes nothing.
+// Exit status 0 once every track is written, 1 on any failure.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "encoder/encode.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
+#include "platform/platform_io.h"
 #include "platform/run.h"
 #include "track/dump_kinds.h"
 
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: dravolt [OPTION]...\n"
+    "Usage: dravolt [OPTION]... [DIR]...\n"
     "Reads the five text files that quobrin wrote (headrdat.txt, sctndat.txt,\n"
-    "elevdat.txt, grassdat.txt, wallsdat.txt) from the current folder and\n"
-    "writes the track they describe as newtrack.trk.\n"
+    "elevdat.txt, grassdat.txt, wallsdat.txt) from each folder DIR, or from the\n"
+    "current folder, and writes the track they describe there as newtrack.trk.\n"
     "\n"
-    "  -r, --recompute  compute header words 5 and 6 and the trksectionptr table\n"
-    "                   from the text files\n"
-    "  -s, --strict     take every warning as a failure: newtrack.trk is then\n"
-    "                   not written\n"
-    "  -h, --help, /?   show this help and end\n"
-    "  --version        show the version and end\n"
-    "\n"
-    "More in: man dravolt\n";
+    "  -o, --output FILE  write the track as FILE instead (one DIR at most)\n"
+    "  --check            read and check the text files; write nothing\n"
+    "  -r, --recompute    compute header words 5 and 6 and the trksectionptr\n"
+    "                     table from the text files\n"
+    "  -s, --strict       take every warning as a failure: the track is then not\n"
+    "                     written\n"
+    "  -q, --quiet        show only warnings, failures and the closing line\n"
+    "  -h, --help, /?     show this help and end\n"
+    "  --version          show the version and end\n"
+    "\n";
 
-constexpr platform::ProgramOption kOptions[] = {{"--recompute", "-r"}, {"--strict", "-s"}};
-const platform::ProgramInfo kProgram{"dravolt", "dravolt Final Release version", kHelp, kOptions};
+constexpr platform::ProgramOption kOptions[] = {{"--output", "-o", "FILE"},
+                                                {"--check", "", ""},
+                                                {"--recompute", "-r", ""},
+                                                {"--strict", "-s", ""},
+                                                {"--quiet", "-q", ""}};
+const platform::ProgramInfo kProgram{"dravolt", "Final Release version", kHelp, kOptions};
 
-// Reads each dump when the run comes to it into the buffer of the one
-// before, so that the five are never held together. The room is enough for
-// the largest dump of the largest track; a larger file makes it grow.
+// The folder as it stands before a dump's name: "a/", or empty for the
+// current folder.
+std::string dump_folder(const std::string& folder) {
+  if (folder.empty()) return folder;
+  const bool ends_in_separator =
+      std::string_view(platform::kPathSeparators).find(folder.back()) != std::string_view::npos;
+  return ends_in_separator ? folder : folder + "/";
+}
+
+// Reads each dump of a folder ("a/", or empty for the current one) when the
+// run comes to it into the buffer of the one before, so that the five are
+// never held together. The room is enough for the largest dump of the
+// largest track; a larger file makes it grow.
 class DumpsInTurn {
  public:
+  explicit DumpsInTurn(std::string folder) : folder_(std::move(folder)) {}
+
   const platform::FileRead& operator()(track::DumpKind kind) {
     platform::Bytes buffer = last_ ? std::move(*last_) : platform::Bytes();
     buffer.reserve(kRoom);
-    last_ = platform::read_file(track::dump_layout(kind).file_name, encoder::kLongestDump,
+    last_ = platform::read_file(folder_ + track::dump_layout(kind).file_name, encoder::kLongestDump,
                                 platform::Beyond::refused, nullptr, std::move(buffer));
     return last_;
   }
 
  private:
   static constexpr std::size_t kRoom = std::size_t{256} << 10;
+  std::string folder_;
   platform::FileRead last_;
 };
+
+// Why the command line can not be carried out, or nothing: every folder
+// and the -o name are looked at before any text file is read.
+std::optional<std::string> refusal(const platform::CommandLine& line) {
+  for (const std::string& folder : line.arguments) {
+    if (!platform::is_folder(folder)) {
+      return "dravolt: " + folder +
+             " is not a folder; dravolt reads the text files in a folder (see dravolt --help).\n";
+    }
+  }
+  const std::optional<std::string> output = line.value("--output");
+  if (!output) return std::nullopt;
+  if (line.arguments.size() > 1) {
+    return std::string(
+        "dravolt: -o names one track file, so it takes one folder at most; see "
+        "dravolt --help.\n");
+  }
+  if (*output == "-") {
+    return std::string(
+        "dravolt: -o -: dravolt writes the track to a file, never to standard "
+        "output; name a file.\n");
+  }
+  if (platform::is_folder(*output)) {
+    return "dravolt: -o " + *output + " is a folder; name the track file to write.\n";
+  }
+  const std::size_t sep = output->find_last_of(platform::kPathSeparators);
+  const std::string last = sep == std::string::npos ? *output : output->substr(sep + 1);
+  for (const track::DumpLayout& dump : track::kDumps) {
+    if (platform::same_ignoring_case(last, dump.file_name)) {
+      return "dravolt: -o " + *output +
+             " would write over one of the text files dravolt reads; name another file.\n";
+    }
+  }
+  return std::nullopt;
+}
+
+// One folder's run: its status. With --check nothing is written.
+int run_in(platform::Console& console, const platform::CommandLine& line,
+           const std::string& folder) {
+  encoder::EncodeOptions options;
+  options.recompute = line.has("--recompute");
+  options.strict = line.has("--strict");
+  options.folder = dump_folder(folder);
+  const std::string track_file =
+      line.value("--output").value_or(options.folder + encoder::kTrackFileName);
+  platform::FolderLock lock(options.folder, "dravolt");
+  if (!platform::enter_folder(console, lock, platform::LockKind::shared, options.folder,
+                              {encoder::kTrackFileName})) {
+    return 1;
+  }
+  DumpsInTurn dumps(options.folder);
+  const platform::RunOutcome outcome =
+      encoder::encode_run(std::ref(dumps), options, track::kNoMemoryLimit, track_file);
+  if (!line.has("--check")) return platform::carry_out(console, outcome);
+  const int status = platform::check_out(console, outcome);
+  if (status == 0) console.print("Checked: " + track_file + " would be written; nothing was.\n");
+  return status;
+}
 
 }  // namespace
 
@@ -61,17 +141,19 @@ int main(int argc, char** argv) {
   platform::Console console;
   const platform::CommandLine line = platform::read_command_line(argc, argv, kProgram);
   if (line.reply) return platform::reply(console, line);
-
-  const std::string folder;  // the current one
-  platform::FolderLock lock(folder, "dravolt");
-  if (!platform::enter_folder(console, lock, platform::LockKind::shared, folder,
-                              {"newtrack.trk"})) {
-    return 1;
+  if (line.has("--quiet")) console.set_quiet();
+  if (std::optional<std::string> refused = refusal(line)) return console.fail(*refused);
+  if (line.arguments.size() <= 1) {
+    return console.close(run_in(console, line, line.arguments.empty() ? "" : line.arguments[0]));
   }
 
-  encoder::EncodeOptions options;
-  options.recompute = line.has("--recompute");
-  options.strict = line.has("--strict");
-  DumpsInTurn dumps;
-  return platform::carry_out(console, encoder::encode_run(std::ref(dumps), options));
+  int failed = 0;
+  for (const std::string& folder : line.arguments) {
+    console.print("\n== " + folder + "\n");
+    if (run_in(console, line, folder) != 0) ++failed;
+    if (!console.ok()) return 1;
+  }
+  const char* done = line.has("--check") ? " folders checked, " : " folders rebuilt, ";
+  console.say(std::to_string(line.arguments.size()) + done + std::to_string(failed) + " failed.\n");
+  return console.status(failed == 0 ? 0 : 1);
 }

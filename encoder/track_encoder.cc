@@ -89,9 +89,10 @@ std::string recompute(track::TrackImage& image) {
   return out;
 }
 
-// A failure that the header's words decide, shown as "headrdat.txt: TEXT".
-platform::Diagnostic header_failure(std::string text) {
-  return {platform::Severity::failure, track::dump_layout(DumpKind::header).file_name, 0,
+// A failure that the header's words decide, shown as "headrdat.txt: TEXT"
+// with the folder the dumps are read from in front.
+platform::Diagnostic header_failure(const std::string& folder, std::string text) {
+  return {platform::Severity::failure, folder + track::dump_layout(DumpKind::header).file_name, 0,
           std::move(text)};
 }
 
@@ -133,15 +134,17 @@ class Run {
   bool open(DumpKind kind) {
     const auto k = static_cast<std::size_t>(kind);
     const char* name = track::kDumps[k].file_name;
+    const std::string path = options_.folder + name;
     text_.reset();  // the loader may reuse the last dump's bytes
     const platform::FileRead& file = load_(kind);
     if (!file) {
-      out_.report.fail(file.message_or(platform::formatted(kCannotOpen, name)));
+      out_.report.fail(file.message_or(platform::formatted(kCannotOpen, path.c_str())));
       return false;
     }
     out_.report.console += platform::formatted("Opening %s....OK.\n", name);
     if (auto warning = track_names_.check(name, file->view())) out_.report.warn(*warning);
-    text_.emplace(name, *file);
+    paths_[k] = path;
+    text_.emplace(paths_[k], *file);
     if (std::optional<platform::Diagnostic> mark = check_end_mark(*text_)) {
       out_.report.fail(std::move(*mark));
       return false;
@@ -214,11 +217,14 @@ class Run {
     for (int word : {5, 6}) {
       const int32_t length = image_.header.word[static_cast<std::size_t>(word)];
       if (length % 4 == 0) continue;
-      out_.report.fail(header_failure(platform::formatted(
-          "header word %d is %d, not a multiple of 4, and quobrin would refuse the track; make it "
-          "a multiple of 4, or run dravolt --recompute to write the track with the lengths it "
-          "holds.",
-          word, length)));
+      out_.report.fail(header_failure(
+          options_.folder,
+          platform::formatted(
+              "header word %d is %d, not a multiple of 4, and quobrin would refuse the track; make "
+              "it "
+              "a multiple of 4, or run dravolt --recompute to write the track with the lengths it "
+              "holds.",
+              word, length)));
       return false;
     }
     return true;
@@ -251,6 +257,7 @@ class Run {
     const int filled = 8 * at_least_zero(c.elevation_rows);
     if (filled >= c.elevation) return true;
     out_.report.fail(header_failure(
+        options_.folder,
         platform::formatted("header words 3 and 4 give %d elevation words in 16 bits but %d rows "
                             "of 8 to read; this track can not be rebuilt as it is.",
                             c.elevation, filled / 8)));
@@ -278,6 +285,7 @@ class Run {
   const EncodeOptions& options_;
   track::ArrayBudget budget_;
   Encoding out_;
+  std::array<std::string, 5> paths_;  // each dump's name in messages; DumpText keeps a view
   std::optional<DumpText> text_;
   TrackNames track_names_;
   track::TrackImage image_;

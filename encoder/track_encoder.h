@@ -56,6 +56,10 @@ struct EncodeOptions {
   // dravolt --strict: a warning of the run is a failure, and newtrack.trk
   // is not written (notes do not count).
   bool strict = false;
+  // The folder the dumps are read from, as named ("a/"), or empty for the
+  // current folder: it stands before each dump's name in the messages, so
+  // that an editor can jump to "a/elevdat.txt:5".
+  std::string folder{};
 };
 
 // `memory_limit` bounds the four arrays together; tests lower it to reach

@@ -1,9 +1,9 @@
-// tavmerk
+// tavmerk [--quiet]
 //
 // Works beside the packing tool PFLAVOR.EXE: reads the HEADER.TXT that it
 // leaves behind and writes the five numbers and eight bytes it holds over
 // the first 28 bytes of the packed file that HEADER.TXT names. The rest of
-// that file stays as it was. Arguments that are no options are ignored.
+// that file stays as it was. It takes no arguments beyond its options.
 // Exit status 0 after "Patch done.", 1 on any failure.
 
 #include "patcher/patch_block.h"
@@ -21,12 +21,13 @@ constexpr const char* kHelp =
     "writes the five numbers and eight bytes it holds over the first 28 bytes\n"
     "of the packed file it names. PFLAVOR.EXE must be in the current folder.\n"
     "\n"
+    "  -q, --quiet     show only warnings, failures and the closing line\n"
     "  -h, --help, /?  show this help and end\n"
     "  --version       show the version and end\n"
-    "\n"
-    "More in: man tavmerk\n";
+    "\n";
 
-const platform::ProgramInfo kProgram{"tavmerk", "tavmerk 1.0", kHelp, {}};
+constexpr platform::ProgramOption kOptions[] = {{"--quiet", "-q", ""}};
+const platform::ProgramInfo kProgram{"tavmerk", "", kHelp, kOptions};
 
 }  // namespace
 
@@ -35,6 +36,11 @@ int main(int argc, char** argv) {
   platform::Console console;
   const platform::CommandLine line = platform::read_command_line(argc, argv, kProgram);
   if (line.reply) return platform::reply(console, line);
+  if (line.has("--quiet")) console.set_quiet();
+  if (!line.arguments.empty()) {
+    return console.fail("tavmerk: " + line.arguments.front() +
+                        ": tavmerk takes no arguments, only options (see tavmerk --help).\n");
+  }
 
   patcher::PatchInput input;
   input.tool = platform::find_readable("PFLAVOR.EXE");
@@ -42,5 +48,5 @@ int main(int argc, char** argv) {
     input.header_txt =
         platform::read_file("HEADER.TXT", patcher::kLongestHeaderText, platform::Beyond::refused);
   }
-  return platform::carry_out(console, patcher::patch_run(input));
+  return console.close(platform::carry_out(console, patcher::patch_run(input)));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/formatted.h"
+#include "platform/platform_io.h"
 #include "platform/shown_text.h"
 
 #ifdef _WIN32
@@ -27,6 +28,13 @@ std::optional<std::string> CommandLine::value(std::string_view long_name) const 
 }
 
 namespace {
+
+// "quobrin 1.0 (1.0F Release)": the package's version, then the program's own.
+std::string version_text(const ProgramInfo& program) {
+  std::string text = std::string(program.name) + " " + QUOBRIN_PACKAGE_VERSION;
+  if (!program.own_version.empty()) text += " (" + std::string(program.own_version) + ")";
+  return text + "\n";
+}
 
 // The option `arg` names, and the value written into it ("--directory=x").
 const ProgramOption* find_option(const ProgramInfo& program, std::string_view arg,
@@ -68,10 +76,11 @@ CommandLine read_command_line(int argc, const char* const* argv, const ProgramIn
     if (arg == "--") {
       options_end = true;
     } else if (arg == "--help" || arg == "-h" || arg == "/?") {
-      line.reply = std::string(program.usage);
+      line.reply = std::string(program.usage) + kManualBefore + std::string(program.name) +
+                   kManualAfter + "\n";
       return line;
     } else if (arg == "--version") {
-      line.reply = std::string(program.version) + "\n";
+      line.reply = version_text(program);
       return line;
     } else if ((known = find_option(program, arg, inline_value)) == nullptr) {
       line.reply = refusal(program, arg, nullptr);
@@ -79,6 +88,10 @@ CommandLine read_command_line(int argc, const char* const* argv, const ProgramIn
       return line;
     } else if (known->value_name.empty()) {
       if (!line.has(known->long_name)) line.options.push_back(known->long_name);
+    } else if (inline_value && inline_value->empty()) {
+      line.reply = refusal(program, known->long_name, known);
+      line.reply_status = 1;
+      return line;
     } else if (inline_value || k + 1 < argc) {
       line.values.emplace_back(known->long_name, inline_value ? *inline_value : argv[++k]);
     } else {

@@ -25,9 +25,9 @@ struct ProgramOption {
 };
 
 struct ProgramInfo {
-  std::string_view name;     // as the user types it: "dravolt"
-  std::string_view version;  // the --version text, without a line end
-  std::string_view usage;    // the --help text, "\n" line ends
+  std::string_view name;         // as the user types it: "dravolt"
+  std::string_view own_version;  // the program's own version text, if it has one
+  std::string_view usage;        // the --help text, "\n" line ends, before its manual line
   std::span<const ProgramOption> options;
 };
 

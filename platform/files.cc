@@ -84,6 +84,11 @@ FileRead read_file(const std::string& name, std::size_t limit, Beyond beyond,
   return bytes;
 }
 
+bool is_folder(const std::string& name) {
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 Outcome<std::string> find_readable(const std::string& name) {
   const DosName found = find_dos_name(name);
   if (!found.collision.empty()) return refused<std::string>(found.collision);

@@ -36,6 +36,9 @@ FileRead read_file(const std::string& name, std::size_t limit = SIZE_MAX,
                    Beyond beyond = Beyond::unread, std::optional<int64_t>* regular_size = nullptr,
                    Bytes reuse = {});
 
+// Whether `name` is a folder (or a link to one), as typed.
+bool is_folder(const std::string& name);
+
 // The name under which a file can be opened for reading.
 Outcome<std::string> find_readable(const std::string& name);
 

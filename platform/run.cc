@@ -52,7 +52,7 @@ bool wait_for(Console& console, FolderLock& lock, LockKind kind) {
   while (!lock.take(kind)) {
     const auto waited = std::chrono::steady_clock::now() - start;
     if (waited >= 5s) {
-      console.print(
+      console.say(
           formatted("%s is using the text files in this folder; nothing was done. Run this "
                     "again once it has ended.\n",
                     lock.holder().c_str()));
@@ -74,14 +74,14 @@ bool write_replacement(Console& console, const OutputFile& file,
                        std::vector<ReplacementFile>& written, bool& differs) {
   Outcome<ReplacementFile> out = ReplacementFile::begin(file.name);
   if (!out) {
-    console.print(out.message_or(file.cannot_open));
+    console.say(out.message_or(file.cannot_open));
     return false;
   }
   console.print(file.opened);
   std::optional<SameText> same;
   if (file.compared_with_earlier) same.emplace(out->target(), file.uncompared_line);
   if (!write_whole(*out, file, same ? &*same : nullptr)) {
-    console.print(file.cannot_write);
+    console.say(file.cannot_write);
     return false;
   }
   differs = differs || (same && !same->same());
@@ -95,23 +95,23 @@ bool overwrite_start(Console& console, const OutputFile& file) {
   const Update update = overwrite_file_start(file.name, file.bytes.view(), inputs);
   switch (update.result) {
     case UpdateResult::cannot_open:
-      console.print(update.refusal.empty() ? file.cannot_open : update.refusal);
+      console.say(update.refusal.empty() ? file.cannot_open : update.refusal);
       return false;
     case UpdateResult::link:
-      console.print(file.is_link);
+      console.say(file.is_link);
       return false;
     case UpdateResult::hard_linked:
-      console.print(file.hard_linked);
+      console.say(file.hard_linked);
       return false;
     case UpdateResult::same_file:
-      console.print(file.inputs[update.same_as].second);
+      console.say(file.inputs[update.same_as].second);
       return false;
     default:
       break;
   }
   console.print(file.opened);
   if (update.result == UpdateResult::cannot_write) {
-    console.print(file.cannot_write);
+    console.say(file.cannot_write);
     return false;
   }
   if (update.result == UpdateResult::created && file.created) {
@@ -142,14 +142,13 @@ int carry_out(Console& console, const RunOutcome& outcome) {
   if (!console.ok()) return 1;
   const bool keep = differs && !(outcome.earlier_equivalent && outcome.earlier_equivalent());
   const SetOutcome placed = put_in_place(written, outcome.set_of, keep);
-  if (placed.result == SetResult::failed) console.print(replaced[placed.failed]->cannot_place);
+  if (placed.result == SetResult::failed) console.say(replaced[placed.failed]->cannot_place);
   if (placed.result == SetResult::cannot_sync) {
-    console.print(
-        "Can not read this folder to make the new files durable; nothing was replaced.\n");
+    console.say("Can not read this folder to make the new files durable; nothing was replaced.\n");
   }
   if (!placed.kept_in.empty()) console.print(kept_warning(placed.kept_in));
   if (placed.result == SetResult::not_durable) {
-    console.print(
+    console.say(
         "The new files are in place, but this folder could not be synced: they may not survive "
         "a power cut.\n");
   }
@@ -165,13 +164,13 @@ bool enter_folder(Console& console, FolderLock& lock, LockKind kind, const std::
     if (kind == LockKind::shared && !wait_for(console, lock, LockKind::exclusive)) return false;
     const Interrupted interrupted = finish_interrupted(prefix);
     if (interrupted.state == Interrupted::unreadable) {
-      console.print(
+      console.say(
           "textfiles.replacing, left by an interrupted run, can not be read; nothing was done. "
           "Check the text files, then remove it.\n");
       return false;
     }
     if (interrupted.state == Interrupted::stuck) {
-      console.print(
+      console.say(
           formatted("Could not finish replacing the text files of %s, interrupted "
                     "earlier, nor put the earlier ones back; nothing was done. Make the "
                     "folder writable and run again.\n",
@@ -190,8 +189,12 @@ bool enter_folder(Console& console, FolderLock& lock, LockKind kind, const std::
   return console.ok();
 }
 
+int check_out(Console& console, const RunOutcome& outcome) {
+  return console.show(outcome.report) ? console.status() : 1;
+}
+
 int reply(Console& console, const CommandLine& line) {
-  console.print(line.reply.value_or(""));
+  console.say(line.reply.value_or(""));
   return console.status(line.reply_status);
 }
 

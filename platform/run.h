@@ -24,6 +24,10 @@ bool enter_folder(Console& console, FolderLock& lock, LockKind kind, const std::
 // The exit status of the run.
 int carry_out(Console& console, const RunOutcome& outcome);
 
+// Prints the core's report alone and writes no file: what a run prints up
+// to the point of writing. The exit status the run would have up to there.
+int check_out(Console& console, const RunOutcome& outcome);
+
 // Prints the command line's reply (help, version, a refused option) and
 // gives its status.
 int reply(Console& console, const CommandLine& line);

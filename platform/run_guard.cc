@@ -40,8 +40,9 @@ void remove_listed() {
   }
   remove_listed();
   if (!no_memory) std::abort();
-  static const char kMessage[] = "Not enough memory.\r\n";
+  static const char kMessage[] = "Not enough memory.";
   (void)write_some(1, kMessage, sizeof kMessage - 1);
+  (void)write_some(1, kConsoleLineEnd, std::strlen(kConsoleLineEnd));
   std::_Exit(1);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/shown_text.h"
 
+#include "platform/platform_io.h"
+
 namespace platform {
 namespace {
 
@@ -27,7 +29,7 @@ std::string replaced(std::string_view text, bool line_ends) {
     const char c = text[at];
     const auto u = static_cast<unsigned char>(c);
     if (c == '\n' && line_ends) {
-      out += "\r\n";
+      out += kConsoleLineEnd;
     } else if (u < 32 || u == 127) {
       out += '?';
     } else if (u < 128) {

@@ -14,8 +14,8 @@ namespace platform {
 // `text` with each control character as '?'.
 std::string shown(std::string_view text);
 
-// What the console writes for our own text: each "\n" as CR LF, every other
-// control character as '?'.
+// What the console writes for our own text: each "\n" as the system's line
+// end (CR LF on Windows, LF elsewhere), every other control character as '?'.
 std::string console_bytes(std::string_view text);
 
 }  // namespace platform

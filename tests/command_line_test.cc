@@ -2,6 +2,7 @@
 // unknown options end the run before any file is opened; "--" ends the
 // options.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-using testing_support::crlf;
+using testing_support::on_console;
 using testing_support::run_program;
 using testing_support::ScratchDir;
 
@@ -36,28 +37,23 @@ void fill_work_folder(const ScratchDir& dir) {
   dir.write("track.3do", "packed file");
 }
 
-std::map<std::string, std::string> snapshot(const ScratchDir& dir) {
-  std::map<std::string, std::string> files;
-  for (const std::string& name : dir.entries()) files[name] = dir.read(name);
-  return files;
-}
-
-// Every line ends in CR LF and fits in 80 columns.
+// Every line ends as the system's console ends it and fits in 80 columns.
 void expect_console_lines(const std::string& out) {
+  const std::size_t cr = on_console("\n").size() - 1;
   std::size_t start = 0;
   for (std::size_t lf; (lf = out.find('\n', start)) != std::string::npos; start = lf + 1) {
-    ASSERT_GT(lf, start) << "a line feed without a carriage return";
-    EXPECT_EQ(out[lf - 1], '\r');
-    EXPECT_LE(lf - 1 - start, 80u) << out.substr(start, lf - start);
+    const std::string_view line(out.data() + start, lf - start);
+    EXPECT_EQ(line.ends_with('\r'), cr == 1) << line;
+    EXPECT_LE(line.size() - cr, 80u) << line;
   }
   EXPECT_EQ(start, out.size()) << "the text ends without a line end";
 }
 
 TEST(CommandLine, HelpVersionAndUnknownOptionsOpenNoFile) {
   const std::map<std::string, std::string> versions = {
-      {"quobrin", "quobrin 1.0F Release\n"},
-      {"dravolt", "dravolt Final Release version\n"},
-      {"tavmerk", "tavmerk 1.0\n"}};
+      {"quobrin", "quobrin " PACKAGE_VERSION " (1.0F Release)\n"},
+      {"dravolt", "dravolt " PACKAGE_VERSION " (Final Release version)\n"},
+      {"tavmerk", "tavmerk " PACKAGE_VERSION "\n"}};
   struct Case {
     std::vector<std::string> args;
     const char* reply;  // "help", "version", or the unknown option named in the refusal
@@ -80,29 +76,31 @@ TEST(CommandLine, HelpVersionAndUnknownOptionsOpenNoFile) {
       SCOPED_TRACE(std::string(p.name) + " " + c.args.back());
       ScratchDir dir;
       fill_work_folder(dir);
-      const auto before = snapshot(dir);
+      const auto before = dir.tree();
       auto r = run_program(p.path, c.args, dir.path());
       EXPECT_EQ(r.err, "");
-      EXPECT_EQ(snapshot(dir), before);
+      EXPECT_EQ(dir.tree(), before);
       expect_console_lines(r.out);
       if (reply == "help") {
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(r.out.starts_with("Usage: " + std::string(p.name) + " [OPTION]...")) << r.out;
-        EXPECT_TRUE(r.out.ends_with(crlf("More in: man " + std::string(p.name) + "\n")));
+        const std::string manual = testing_support::under_wine() ? std::string(p.name) + ".txt"
+                                                                 : "man " + std::string(p.name);
+        EXPECT_TRUE(r.out.ends_with(on_console("More in: " + manual + "\n"))) << r.out;
       } else if (reply == "version") {
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, crlf(versions.at(p.name)));
+        EXPECT_EQ(r.out, on_console(versions.at(p.name)));
       } else {
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, crlf(std::string(p.name) + ": unknown option " + reply + "; see " +
-                              p.name + " --help.\n"));
+        EXPECT_EQ(r.out, on_console(std::string(p.name) + ": unknown option " + reply + "; see " +
+                                    p.name + " --help.\n"));
       }
     }
   }
 }
 
 // After "--", and for a lone "-", an argument is an ordinary one: quobrin
-// takes each as a track file, dravolt and tavmerk ignore theirs and run.
+// takes each as a track file, dravolt as a folder, and tavmerk refuses any.
 TEST(CommandLine, DoubleDashEndsTheOptions) {
   struct Case {
     const char* program;
@@ -114,8 +112,20 @@ TEST(CommandLine, DoubleDashEndsTheOptions) {
       {QUOBRIN_PATH, {"--", "/?"}, "Can not open /?. \n", 1},
       {QUOBRIN_PATH, {"-"}, "Can not open -. \n", 1},
       {QUOBRIN_PATH, {"--", "demo.trk", "--help"}, "1 track decoded, 1 failed.\n", 1},
-      {DRAVOLT_PATH, {"--", "--help", "-x"}, " End of program.\n", 0},
-      {TAVMERK_PATH, {"-", "--", "--version"}, "Patch done.\n", 0},
+      {DRAVOLT_PATH,
+       {"--", "--help", "."},
+       "dravolt: --help is not a folder; dravolt reads the text files in a folder (see dravolt "
+       "--help).\n",
+       1},
+      {DRAVOLT_PATH, {"--", "."}, " End of program.\n", 0},
+      {TAVMERK_PATH,
+       {"-", "--", "--version"},
+       "tavmerk: -: tavmerk takes no arguments, only options (see tavmerk --help).\n",
+       1},
+      {TAVMERK_PATH,
+       {"demo"},
+       "tavmerk: demo: tavmerk takes no arguments, only options (see tavmerk --help).\n",
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
@@ -123,9 +133,102 @@ TEST(CommandLine, DoubleDashEndsTheOptions) {
     fill_work_folder(dir);
     auto r = run_program(c.program, c.args, dir.path());
     EXPECT_EQ(r.status, c.status);
-    EXPECT_TRUE(r.out.ends_with(crlf(c.console_end))) << r.out;
+    EXPECT_TRUE(r.out.ends_with(on_console(c.console_end))) << r.out;
     // Banner lines in our own wording fit too; dravolt's banner is a fixed text.
     if (c.program != std::string(DRAVOLT_PATH)) expect_console_lines(r.out);
+  }
+}
+
+// An option that takes a value has it in the next argument or after "=";
+// one that takes none refuses a value.
+TEST(CommandLine, OptionValuesAreTakenOrRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string refusal;  // empty: the run goes on
+  } cases[] = {
+      {{"-o"}, "dravolt: -o needs FILE after it; see dravolt --help.\n"},
+      {{"--output="}, "dravolt: --output needs FILE after it; see dravolt --help.\n"},
+      {{"--quiet=yes"}, "dravolt: unknown option --quiet=yes; see dravolt --help.\n"},
+      {{"--output=t.trk"}, ""},
+      {{"-o", "x.trk", "-o", "t.trk"}, ""},  // the last one stands
+      {{"-o", "--check"}, "dravolt: -o --check is a folder; name the track file to write.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    ScratchDir dir;
+    fill_work_folder(dir);
+    dir.make_folder("--check");
+    auto r = run_program(DRAVOLT_PATH, c.args, dir.path());
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, on_console(c.refusal));
+      EXPECT_FALSE(dir.exists("t.trk") || dir.exists("x.trk"));
+    } else {
+      EXPECT_EQ(r.status, 0) << r.out;
+      EXPECT_EQ(dir.read("t.trk"), dir.read("demo.trk"));
+      EXPECT_FALSE(dir.exists("x.trk") || dir.exists("newtrack.trk"));
+    }
+  }
+}
+
+// -q: the warnings with their advice, the failure, and the closing line of
+// a run that succeeds; the files are written as without it.
+TEST(CommandLine, QuietShowsWarningsFailuresAndTheClosingLine) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    const char* setup;  // "table": a trksectionptr entry edited; "no packed file"
+    std::string console;
+    int status;
+  } cases[] = {
+      {QUOBRIN_PATH,
+       {"-q", "demo.trk"},
+       "",
+       "Opening wallsdat.txt....Writing Wall data.....done\n",
+       0},
+      {QUOBRIN_PATH, {"--quiet", "none.trk"}, "", "Can not open none.trk. \n", 1},
+      {QUOBRIN_PATH,
+       {"-q", "demo.trk", "none.trk"},
+       "",
+       "Can not open none.trk. \n1 track decoded, 1 failed.\n",
+       1},
+      {DRAVOLT_PATH, {"-q"}, "", " End of program.\n", 0},
+      {DRAVOLT_PATH,
+       {"-q"},
+       "table",
+       "WARNING: trksectionptr entry 1 is 76 but Wallsubset 1 starts at byte 72.\n"
+       "Run dravolt --recompute to compute header words 5 and 6 and the trksectionptr table from "
+       "the text files.\n End of program.\n",
+       0},
+      {DRAVOLT_PATH, {"-q", "-r"}, "table", " End of program.\n", 0},
+      {TAVMERK_PATH, {"-q"}, "", "Patch done.\n", 0},
+      {TAVMERK_PATH,
+       {"-q"},
+       "no packed file",
+       "WARNING: track.3do did not exist; it was created holding the 28 bytes alone.\nPatch "
+       "done.\n",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.setup);
+    ScratchDir dir;
+    ScratchDir loud;
+    for (const ScratchDir* d : {&dir, &loud}) {
+      fill_work_folder(*d);
+      if (c.setup == std::string("table")) {
+        std::string table = d->read("sctndat.txt");
+        table.replace(table.find("001 0000000072"), 14, "001 0000000076");
+        d->write("sctndat.txt", table);
+      } else if (c.setup == std::string("no packed file")) {
+        ::unlink(d->file("track.3do").c_str());
+      }
+    }
+    auto r = run_program(c.program, c.args, dir.path());
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, on_console(c.console));
+    std::vector<std::string> args(c.args.begin() + 1, c.args.end());
+    EXPECT_EQ(run_program(c.program, args, loud.path()).status, c.status);
+    EXPECT_EQ(dir.tree(), loud.tree());
   }
 }
 
@@ -133,7 +236,7 @@ TEST(CommandLine, QuobrinWithoutATrackFileShowsItsUsageOnALine) {
   ScratchDir dir;
   auto r = run_program(QUOBRIN_PATH, {"--"}, dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, crlf("No file defined. Format is: quobrin [trackname].trk/n\n"));
+  EXPECT_EQ(r.out, on_console("No file defined. Format is: quobrin [trackname].trk/n\n"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 namespace {
 
 using testing_support::crlf;
+using testing_support::on_console;
 using testing_support::ScratchDir;
 
 const std::string kBanner =
@@ -95,7 +96,7 @@ void expect_edits(const track::TrackImage& image, std::span<const EditCase> case
     ScratchDir dir;
     write_edited_dumps(dir, dumps, c.file, c.edit);
     auto r = testing_support::run_program(DRAVOLT_PATH, c.args, dir.path());
-    EXPECT_EQ(r.out, crlf(kBanner + c.console));
+    EXPECT_EQ(r.out, on_console(kBanner + c.console));
     const bool written = c.console.ends_with(kWritten);
     EXPECT_EQ(r.status, written ? 0 : 1);
     ASSERT_EQ(dir.exists("newtrack.trk"), written);
@@ -386,7 +387,7 @@ TEST(DravoltEditChecks, StrictStopsAtWarnings) {
     dir.write("newtrack.trk", "earlier track");
     const std::vector<std::string> before = dir.entries();
     auto r = testing_support::run_program(DRAVOLT_PATH, c.args, dir.path());
-    EXPECT_EQ(r.out, crlf(kBanner + c.console));
+    EXPECT_EQ(r.out, on_console(kBanner + c.console));
     const bool written = c.console.ends_with(kWritten);
     EXPECT_EQ(r.status, written ? 0 : 1);
     EXPECT_EQ(dir.entries(), before);

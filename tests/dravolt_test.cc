@@ -13,6 +13,7 @@
 namespace {
 
 using testing_support::crlf;
+using testing_support::on_console;
 using testing_support::run_program;
 using testing_support::ScratchDir;
 using testing_support::TrackBuilder;
@@ -41,7 +42,7 @@ void write_dumps(const ScratchDir& dir, const track::TrackImage& image) {
 
 testing_support::RunResult dravolt(const ScratchDir& dir,
                                    const testing_support::RunLimits& limits = {}) {
-  return run_program(DRAVOLT_PATH, {"ignored", "args"}, dir.path(), limits);
+  return run_program(DRAVOLT_PATH, {}, dir.path(), limits);
 }
 
 TEST(Dravolt, WorkedExampleRoundTrip) {
@@ -51,7 +52,7 @@ TEST(Dravolt, WorkedExampleRoundTrip) {
   ASSERT_EQ(run_program(QUOBRIN_PATH, {"demo.trk"}, dir.path()).status, 0);
   auto r = dravolt(dir);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, crlf(kBanner + kOpened + kWritten));
+  EXPECT_EQ(r.out, on_console(kBanner + kOpened + kWritten));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(dir.read("newtrack.trk"), demo);
   EXPECT_EQ(dir.entries().size(), 7u);  // no temporary file left
@@ -161,7 +162,7 @@ TEST(Dravolt, FailuresLeaveNewtrackUntouched) {
     const auto before = dir.entries();
     auto r = dravolt(dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, crlf(kBanner + c.console));
+    EXPECT_EQ(r.out, on_console(kBanner + c.console));
     EXPECT_EQ(dir.read("newtrack.trk"), "earlier track");
     EXPECT_EQ(dir.entries(), before);
   }
@@ -182,8 +183,9 @@ TEST(Dravolt, NewtrackThatCannotBeOpenedOrWritten) {
     const auto before = dir.entries();
     auto r = dravolt(dir, limits);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out,
-              crlf(kBanner + kOpened + "Opening a NEW TRACK *.trk file... \n" +
+    EXPECT_EQ(
+        r.out,
+        on_console(kBanner + kOpened + "Opening a NEW TRACK *.trk file... \n" +
                    (folder ? "Can not open newtrack.trk.\n"
                            : "Opening newtrack.trk....\nOK.\nCan not write newtrack.trk.\n")));
     EXPECT_EQ(dir.entries(), before);
@@ -212,9 +214,10 @@ TEST(Dravolt, RemovedRecordStopsUntilRecomputed) {
 
   auto r = dravolt(dir);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, crlf(kBanner + kOpened +
-                        "header word 6 is 216 but the Wallsubsets hold 196 bytes; run dravolt "
-                        "--recompute to write the track with the lengths it holds.\n"));
+  EXPECT_EQ(r.out,
+            on_console(kBanner + kOpened +
+                       "header word 6 is 216 but the Wallsubsets hold 196 bytes; run dravolt "
+                       "--recompute to write the track with the lengths it holds.\n"));
   EXPECT_EQ(dir.entries(), before);
 
   r = run_program(DRAVOLT_PATH, {"--recompute"}, dir.path());
@@ -301,7 +304,7 @@ TEST(Dravolt, RecomputeAfterEdits) {
     long_name = !long_name;
     auto r = run_program(DRAVOLT_PATH, {long_name ? "--recompute" : "-r"}, dir.path());
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, crlf(kBanner + kOpened + c.recomputed + kWritten));
+    EXPECT_EQ(r.out, on_console(kBanner + kOpened + c.recomputed + kWritten));
     EXPECT_EQ(dir.read("newtrack.trk"), edited.bytes());
     for (const auto& [name, text] : dumps) EXPECT_EQ(dir.read(name), text) << name;
 
@@ -350,7 +353,7 @@ TEST(Dravolt, RecomputeRefusals) {
     dir.write("newtrack.trk", "earlier track");
     auto r = run_program(DRAVOLT_PATH, {"-r"}, dir.path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.out.ends_with(crlf(c.console_end))) << r.out;
+    EXPECT_TRUE(r.out.ends_with(on_console(c.console_end))) << r.out;
     EXPECT_EQ(dir.read("newtrack.trk"), "earlier track");
   }
 }
@@ -370,10 +373,11 @@ TEST(Dravolt, AtMostTenPointerWarnings) {
     dir.write("sctndat.txt", sections);
     auto r = dravolt(dir);
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find(crlf("WARNING: trksectionptr entry 9 is 472 but Wallsubset 9 starts at "
+    EXPECT_NE(
+        r.out.find(on_console("WARNING: trksectionptr entry 9 is 472 but Wallsubset 9 starts at "
                               "byte 468.\nWARNING: " +
                               std::string(more) + "\n" + kRunRecompute + "Opening a")),
-              std::string::npos)
+        std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("entry 10 "), std::string::npos);
   }
@@ -410,7 +414,7 @@ TEST(Dravolt, GrassLengthNotAMultipleOf12) {
     auto r = dravolt(dir);
     if (!c.failure.empty()) {
       EXPECT_EQ(r.status, 1);
-      EXPECT_TRUE(r.out.ends_with(crlf(c.failure))) << r.out;
+      EXPECT_TRUE(r.out.ends_with(on_console(c.failure))) << r.out;
       continue;
     }
     EXPECT_EQ(r.status, 0);
@@ -431,8 +435,8 @@ TEST(Dravolt, EndlessDeviceAsDumpIsRefusedNotReadForever) {
   ASSERT_EQ(::symlink("/dev/zero", dir.file("headrdat.txt").c_str()), 0);
   auto r = dravolt(dir);
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.out.ends_with(
-      crlf("version\n\nheadrdat.txt is larger than 64 MiB, more than any track's text file.\n")))
+  EXPECT_TRUE(r.out.ends_with(on_console(
+      "version\n\nheadrdat.txt is larger than 64 MiB, more than any track's text file.\n")))
       << r.out;
 }
 
@@ -478,7 +482,7 @@ TEST_P(DravoltTrackName, DumpsRebuild) {
   dir.write(c.typed, track);
   const auto decoded = testing_support::run_program(QUOBRIN_PATH, {c.typed}, dir.path());
   ASSERT_EQ(decoded.status, 0) << decoded.out;
-  EXPECT_NE(decoded.out.find(crlf("Reading Header data for: " + c.line_2 + ". ")),
+  EXPECT_NE(decoded.out.find(on_console("Reading Header data for: " + c.line_2 + ". ")),
             std::string::npos);
   EXPECT_NE(dir.read("headrdat.txt")
                 .find(crlf("\nData headrdat.txt for " + c.line_2 + ". Release copy.\n")),

@@ -18,6 +18,7 @@
 namespace {
 
 using testing_support::crlf;
+using testing_support::on_console;
 using testing_support::ScratchDir;
 
 const std::string kKept = "WARNING: the text files here held other text; they are kept in ";
@@ -144,7 +145,7 @@ TEST_P(EarlierDumps, AreKeptWhenTheyHoldOtherText) {
 
   const auto r = run(QUOBRIN_PATH, {c.track}, dir);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, alone.out + (c.kept_in.empty() ? "" : crlf(kKept + c.kept_in + ".\n")));
+  EXPECT_EQ(r.out, alone.out + (c.kept_in.empty() ? "" : on_console(kKept + c.kept_in + ".\n")));
   EXPECT_EQ(dumps_in(dir, ""), dumps_in(fresh, ""));
   // The folder afterwards: what stood there, the five dumps and earlier-N.
   for (const std::string& name : dump_names()) before.push_back(name);
@@ -187,7 +188,7 @@ TEST(EarlierDumps, AreKeptInTheFolderOfTheDumps) {
   const std::map<std::string, std::string> edited = dumps_in(dir, "out/");
   const auto r = run(QUOBRIN_PATH, {"-d", "out", "demo.trk"}, dir);
   EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(r.out.ends_with(crlf(kKept + "out/earlier-1.\n"))) << r.out;
+  EXPECT_TRUE(r.out.ends_with(on_console(kKept + "out/earlier-1.\n"))) << r.out;
   EXPECT_EQ(dumps_in(dir, "out/earlier-1/"), edited);
   EXPECT_FALSE(dir.exists("earlier-1"));
 }
@@ -214,8 +215,8 @@ TEST(EarlierDumps, EditMadeWhileInterruptedIsKept) {
   const auto r = run(DRAVOLT_PATH, {}, dir);
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(r.out.starts_with(
-      crlf("Finished replacing the text files of demo.trk, interrupted earlier.\n" + kKept +
-           "earlier-1.\n")))
+      on_console("Finished replacing the text files of demo.trk, interrupted earlier.\n" + kKept +
+                 "earlier-1.\n")))
       << r.out;
   EXPECT_EQ(dumps_in(dir, ""), fresh);
   EXPECT_EQ(dumps_in(dir, "earlier-1/"),

@@ -32,8 +32,15 @@
 
 namespace {
 
-using testing_support::crlf;
+using testing_support::on_console;
 using testing_support::ScratchDir;
+
+// The command line of a run on the folder's files: quobrin's track file,
+// nothing for dravolt and tavmerk.
+std::vector<std::string> args_of(const std::string& program) {
+  if (program == QUOBRIN_PATH || program == QUOBRIN_AT_POINTS_PATH) return {"t.trk"};
+  return {};
+}
 
 // A track whose five dumps grow in the order they are written, so that a
 // file size limit just below one dump's size fails that dump alone.
@@ -119,11 +126,11 @@ TEST(FaultInjection, EveryOutputFailingLeavesNothingBroken) {
     }
     auto before = dir.entries();
 
-    auto r = testing_support::run_program(c.program, {"t.trk"}, dir.path(), limits);
+    auto r = testing_support::run_program(c.program, args_of(c.program), dir.path(), limits);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
     if (!c.message.empty()) {
-      EXPECT_TRUE(r.out.ends_with(crlf(c.message))) << r.out;
+      EXPECT_TRUE(r.out.ends_with(on_console(c.message))) << r.out;
     }
     if (c.fault == Fault::full_disk) {
       EXPECT_EQ(dir.read(c.output), earlier);
@@ -546,13 +553,13 @@ TEST_P(HostileSetup, LeavesNothingBroken) {
   if (c.setup) c.setup(dir);
   auto before = snapshot(dir);
 
-  auto r = testing_support::run_program(c.program, {"t.trk"}, dir.path(), c.limits);
+  auto r = testing_support::run_program(c.program, args_of(c.program), dir.path(), c.limits);
   EXPECT_EQ(r.status, c.status);
   EXPECT_EQ(r.signal, c.signal);
   EXPECT_EQ(r.err, "");
   const std::string console_end = c.ends_as_a_good_run ? good_run_end() : c.console_end;
   if (!console_end.empty()) {
-    EXPECT_TRUE(r.out.ends_with(crlf(console_end))) << r.out;
+    EXPECT_TRUE(r.out.ends_with(on_console(console_end))) << r.out;
   }
   auto after = snapshot(dir);
   // The folder lock's file stays behind after a run that ends by a signal
@@ -615,14 +622,15 @@ TEST(FaultInjection, EachSyncFailingFailsTheRun) {
     ScratchDir reference;
     start(reference);
     const auto earlier = files_of(reference);
-    ASSERT_EQ(testing_support::run_program(c.program, {"t.trk"}, reference.path()).status, 0);
+    ASSERT_EQ(testing_support::run_program(c.program, args_of(c.program), reference.path()).status,
+              0);
     const auto fresh = files_of(reference);
     for (int n = 1; n <= c.syncs + 1; ++n) {
       SCOPED_TRACE(program_name(c.program) + (c.packed_created ? " creating" : "") + " sync #" +
                    std::to_string(n));
       ScratchDir dir;
       start(dir);
-      const auto r = testing_support::run_program(c.program, {"t.trk"}, dir.path(),
+      const auto r = testing_support::run_program(c.program, args_of(c.program), dir.path(),
                                                   at_point("#" + std::to_string(n), "sync"));
       EXPECT_EQ(r.status, n <= c.syncs ? 1 : 0) << r.out;
       const auto now = files_of(dir);
@@ -650,7 +658,8 @@ TEST(FaultInjection, FifoInputWithALateWriterIsReadToItsEnd) {
     SCOPED_TRACE(c.input);
     ScratchDir from_file;
     common_files(from_file, c.program == QUOBRIN_PATH);
-    const auto expected = testing_support::run_program(c.program, {"t.trk"}, from_file.path());
+    const auto expected =
+        testing_support::run_program(c.program, args_of(c.program), from_file.path());
     ASSERT_EQ(expected.status, 0) << expected.out;
 
     ScratchDir dir;
@@ -670,7 +679,7 @@ TEST(FaultInjection, FifoInputWithALateWriterIsReadToItsEnd) {
     ASSERT_GT(writer, 0);
     // The writer waits in its open before the program starts.
     for (int k = 0; k < 200 && process_state(writer) != 'S'; ++k) ::usleep(5000);
-    const auto r = testing_support::run_program(c.program, {"t.trk"}, dir.path());
+    const auto r = testing_support::run_program(c.program, args_of(c.program), dir.path());
     int writer_status = 0;
     ::waitpid(writer, &writer_status, 0);
     EXPECT_EQ(writer_status, 0);

@@ -11,7 +11,7 @@
 
 namespace {
 
-using testing_support::crlf;
+using testing_support::on_console;
 using testing_support::run_program;
 using testing_support::RunResult;
 using testing_support::ScratchDir;
@@ -24,14 +24,15 @@ std::map<std::string, std::string> snapshot(const ScratchDir& dir) {
   return files;
 }
 
-// The lines of a console, "\r\n" taken off.
+// The lines of a console, their line ends taken off.
 std::vector<std::string> lines_of(const std::string& out) {
+  const std::string line_end = on_console("\n");
   std::vector<std::string> lines;
   for (std::size_t start = 0; start < out.size();) {
-    std::size_t end = out.find("\r\n", start);
+    std::size_t end = out.find(line_end, start);
     if (end == std::string::npos) end = out.size();
     lines.push_back(out.substr(start, end - start));
-    start = end + 2;
+    start = end + line_end.size();
   }
   return lines;
 }
@@ -134,8 +135,8 @@ TEST(QuobrinCheck, AgreesWithARealDecodeAndRebuild) {
   // Every track clean: status 0.
   const RunResult demo = run_program(QUOBRIN_PATH, {"--check", "demo.trk"}, all.path());
   EXPECT_EQ(demo.status, 0);
-  EXPECT_EQ(demo.out, crlf("demo.trk: rebuilds byte for byte.\n"
-                           "1 track checked: 1 clean, 0 with warnings, 0 failed.\n"));
+  EXPECT_EQ(demo.out, on_console("demo.trk: rebuilds byte for byte.\n"
+                                 "1 track checked: 1 clean, 0 with warnings, 0 failed.\n"));
 }
 
 TEST(QuobrinCompare, ListsTheEditAndWritesNothing) {
@@ -189,9 +190,9 @@ TEST(QuobrinCompare, ListsTheEditAndWritesNothing) {
     const RunResult r = run_program(QUOBRIN_PATH, c.args, dir.path());
     EXPECT_EQ(r.status, c.status);
     if (c.console.starts_with("...")) {
-      EXPECT_NE(r.out.find(crlf(c.console.substr(3))), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find(on_console(c.console.substr(3))), std::string::npos) << r.out;
     } else {
-      EXPECT_EQ(r.out, crlf(c.console));
+      EXPECT_EQ(r.out, on_console(c.console));
     }
     EXPECT_EQ(snapshot(dir), before);
   }

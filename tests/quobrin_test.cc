@@ -12,6 +12,7 @@
 namespace {
 
 using testing_support::crlf;
+using testing_support::on_console;
 using testing_support::run_program;
 using testing_support::ScratchDir;
 using testing_support::TrackBuilder;
@@ -94,7 +95,7 @@ TEST(Quobrin, WorkedExampleGivesItsFiveDumps) {
   dir.write("demo.trk", testing_support::demo_track().bytes());
   auto r = quobrin(dir, {"demo.trk"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, crlf(kBanner + kDemoReading + kDemoDumpLines));
+  EXPECT_EQ(r.out, on_console(kBanner + kDemoReading + kDemoDumpLines));
   EXPECT_EQ(r.err, "");
   for (auto [name, text] : kDemoDumps) EXPECT_EQ(dir.read(name), crlf(text)) << name;
   EXPECT_EQ(dir.entries().size(), 6u);  // the track and its five dumps, no temporary files
@@ -203,7 +204,7 @@ TEST_P(QuobrinFailure, BeforeTheDumps) {
   dir.write("wallsdat.txt", "earlier dump");
   auto r = quobrin(dir, c.args);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, crlf(c.console));
+  EXPECT_EQ(r.out, on_console(c.console));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(dir.read("wallsdat.txt"), "earlier dump");
   EXPECT_EQ(dir.entries().size(), c.track.empty() ? 1u : 2u);
@@ -226,7 +227,8 @@ TEST(Quobrin, DumpThatCannotBeOpenedEndsTheRunAndKeepsTheEarlierFive) {
     EXPECT_EQ(r.status, 1);
     std::string lines =
         kDemoDumpLines.substr(0, kDemoDumpLines.find(std::string("Opening ") + blocked));
-    EXPECT_EQ(r.out, crlf(kBanner + kDemoReading + lines + "Can not open " + blocked + ". \n"));
+    EXPECT_EQ(r.out,
+              on_console(kBanner + kDemoReading + lines + "Can not open " + blocked + ". \n"));
     for (const char* name : kDumpNames) {
       if (name != blocked) {
         EXPECT_EQ(dir.read(name), std::string("earlier ") + name);
@@ -253,7 +255,7 @@ TEST(Quobrin, ReadOnlyDumpCannotBeOpened) {
   }
   auto r = quobrin(dir, {"demo.trk"}, limits);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, crlf(kBanner + kDemoReading + "Can not open headrdat.txt. \n"));
+  EXPECT_EQ(r.out, on_console(kBanner + kDemoReading + "Can not open headrdat.txt. \n"));
   EXPECT_EQ(dir.read("headrdat.txt"), "kept");
 }
 
@@ -267,9 +269,9 @@ TEST(Quobrin, WriteFailureKeepsTheEarlierDumpAndLeavesNoTemporary) {
   auto r = quobrin(dir, {"demo.trk"}, limits);
   EXPECT_EQ(r.status, 1);
   std::string lines = kDemoDumpLines.substr(0, kDemoDumpLines.find("Opening wallsdat"));
-  EXPECT_EQ(r.out, crlf(kBanner + kDemoReading + lines +
-                        "Opening wallsdat.txt....Writing Wall data.....\n"
-                        "Can not write wallsdat.txt. \n"));
+  EXPECT_EQ(r.out, on_console(kBanner + kDemoReading + lines +
+                              "Opening wallsdat.txt....Writing Wall data.....\n"
+                              "Can not write wallsdat.txt. \n"));
   EXPECT_EQ(dir.read("wallsdat.txt"), "earlier dump");
   EXPECT_EQ(dir.entries().size(), 2u);  // none of the five is put in place
 }
@@ -301,8 +303,8 @@ TEST(Quobrin, WallsThatDoNotFollowTheTableAreWrittenAsDravoltReadsThem) {
     auto r = quobrin(dir, {"t.trk"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.ends_with(
-        crlf(std::string("Opening wallsdat.txt....Writing Wall data...") + c.dots + "done\n" +
-             "WARNING: wallsdat.txt does not follow the trksectionptr table.\n")))
+        on_console(std::string("Opening wallsdat.txt....Writing Wall data...") + c.dots + "done\n" +
+                   "WARNING: wallsdat.txt does not follow the trksectionptr table.\n")))
         << r.out;
     const std::string walls = dir.read("wallsdat.txt");
     EXPECT_NE(walls.find(crlf("\nWallsubset#1\n0000000004 ")), std::string::npos) << walls;
@@ -394,7 +396,7 @@ TEST(Quobrin, WarnsOfWhatTheDumpsLeaveOut) {
     dir.write("t.trk", c.track);
     auto r = quobrin(dir, {"t.trk"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find(crlf(" long bytes.\n" + c.warnings + "Closing t.trk file\n")),
+    EXPECT_NE(r.out.find(on_console(" long bytes.\n" + c.warnings + "Closing t.trk file\n")),
               std::string::npos)
         << r.out;
     for (const char* name : kDumpNames) EXPECT_TRUE(dir.exists(name)) << name;
@@ -450,7 +452,7 @@ TEST(Quobrin, EndlessDeviceAsTrackFileEnds) {
   auto r = quobrin(dir, {"/dev/zero"});
   EXPECT_EQ(r.status, 0);
   // Not a regular file: nothing is said of bytes after the walls data.
-  EXPECT_NE(r.out.find(crlf(" long bytes.\nClosing /dev/zero file\n")), std::string::npos);
+  EXPECT_NE(r.out.find(on_console(" long bytes.\nClosing /dev/zero file\n")), std::string::npos);
   EXPECT_NE(dir.read("headrdat.txt").find(crlf(" 016 0000000000\n")), std::string::npos);
 }
 

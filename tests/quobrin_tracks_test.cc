@@ -13,22 +13,12 @@
 
 namespace {
 
-using testing_support::crlf;
+using testing_support::on_console;
 using testing_support::run_program;
 using testing_support::RunResult;
 using testing_support::ScratchDir;
 
 using Files = std::map<std::string, std::string>;  // relative path -> bytes
-
-// Every file under the folder, by its path from there ("a/headrdat.txt").
-Files tree(const ScratchDir& dir) {
-  Files files;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
-    const std::string path = std::filesystem::relative(e.path(), dir.path()).generic_string();
-    files[path] = e.is_regular_file() ? dir.read(path) : "<folder>";
-  }
-  return files;
-}
 
 // Names only, where the trees differ: the bytes of tracks are long.
 void expect_same_tree(const Files& actual, const Files& expected) {
@@ -58,9 +48,9 @@ struct PlainRun {
 PlainRun plain_run(const std::string& track) {
   ScratchDir dir;
   write_inputs(dir);
-  const Files before = tree(dir);
+  const Files before = dir.tree();
   PlainRun plain{run_program(QUOBRIN_PATH, {track}, dir.path()), {}};
-  for (const auto& [path, bytes] : tree(dir)) {
+  for (const auto& [path, bytes] : dir.tree()) {
     if (!before.contains(path)) plain.dumps[path] = bytes;
   }
   return plain;
@@ -95,7 +85,7 @@ TEST(QuobrinTracks, EachTrackGoesIntoItsFolderWithItsOwnConsole) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     ScratchDir dir;
     write_inputs(dir);
-    Files expected = tree(dir);
+    Files expected = dir.tree();
     std::string console;
     for (const auto& [track, folder] : c.tracks) {
       const PlainRun plain = plain_run(track);
@@ -110,21 +100,21 @@ TEST(QuobrinTracks, EachTrackGoesIntoItsFolderWithItsOwnConsole) {
     }
     const RunResult r = run_program(QUOBRIN_PATH, c.args, dir.path());
     EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.out, console + crlf(c.closing));
-    expect_same_tree(tree(dir), expected);
+    EXPECT_EQ(r.out, console + on_console(c.closing));
+    expect_same_tree(dir.tree(), expected);
   }
 }
 
 // cmd.exe hands "*.trk" over as typed; the Windows programs expand it as a
 // Unix shell would have.
 TEST(QuobrinTracks, WildcardsAreExpandedOnWindows) {
-  if (std::getenv("QUOBRIN_TEST_RUNNER") == nullptr) GTEST_SKIP() << "the shell expands them";
+  if (!testing_support::under_wine()) GTEST_SKIP() << "the shell expands them";
   ScratchDir dir;
   write_inputs(dir);
   const RunResult r = run_program(QUOBRIN_PATH, {"*.trk"}, dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.out.ends_with(crlf("1 track decoded, 1 failed.\n"))) << r.out;
-  EXPECT_TRUE(tree(dir).contains("a/headrdat.txt"));
+  EXPECT_TRUE(r.out.ends_with(on_console("1 track decoded, 1 failed.\n"))) << r.out;
+  EXPECT_TRUE(dir.tree().contains("a/headrdat.txt"));
 }
 
 // Refused before anything is read or written: nothing changes.
@@ -151,11 +141,11 @@ TEST(QuobrinTracks, RefusedCommandLinesWriteNothing) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     ScratchDir dir;
     write_inputs(dir);
-    const Files before = tree(dir);
+    const Files before = dir.tree();
     const RunResult r = run_program(QUOBRIN_PATH, c.args, dir.path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, crlf(c.console));
-    expect_same_tree(tree(dir), before);
+    EXPECT_EQ(r.out, on_console(c.console));
+    expect_same_tree(dir.tree(), before);
   }
 }
 
@@ -166,7 +156,7 @@ TEST(QuobrinTracks, FailedTrackLeavesNoFolderOfItsOwn) {
     ScratchDir dir;
     write_inputs(dir);
     dir.write("a", "a file");
-    Files expected = tree(dir);
+    Files expected = dir.tree();
     const PlainRun b = plain_run("b");
     for (const auto& [path, bytes] : b.dumps) expected["b.d/" + path] = bytes;
     expected["b.d"] = "<folder>";
@@ -174,9 +164,9 @@ TEST(QuobrinTracks, FailedTrackLeavesNoFolderOfItsOwn) {
     EXPECT_EQ(r.status, 1);
     const std::string a_reading = plain_run("a.trk").run.out;
     EXPECT_EQ(r.out, a_reading.substr(0, a_reading.find("Opening headrdat")) +
-                         crlf("quobrin: a is not a folder.\n") + b.run.out +
-                         crlf("1 track decoded, 1 failed.\n"));
-    expect_same_tree(tree(dir), expected);
+                         on_console("quobrin: a is not a folder.\n") + b.run.out +
+                         on_console("1 track decoded, 1 failed.\n"));
+    expect_same_tree(dir.tree(), expected);
   }
   for (const std::vector<std::string>& args : {std::vector<std::string>{"a.trk", "d_copy"},
                                                {"-d", "new", "a.trk"},
@@ -185,13 +175,13 @@ TEST(QuobrinTracks, FailedTrackLeavesNoFolderOfItsOwn) {
     ScratchDir dir;
     write_inputs(dir);
     dir.write("d_copy", testing_support::demo_track().bytes());
-    const Files before = tree(dir);
+    const Files before = dir.tree();
     testing_support::RunLimits limits;
     limits.file_size_limit = 500;  // below the walls dump of each track
     const RunResult r = run_program(QUOBRIN_PATH, args, dir.path(), limits);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find(crlf("Can not write wallsdat.txt. \n")), std::string::npos) << r.out;
-    expect_same_tree(tree(dir), before);
+    EXPECT_NE(r.out.find(on_console("Can not write wallsdat.txt. \n")), std::string::npos) << r.out;
+    expect_same_tree(dir.tree(), before);
   }
 }
 

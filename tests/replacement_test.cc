@@ -22,7 +22,7 @@
 
 namespace {
 
-using testing_support::crlf;
+using testing_support::on_console;
 using testing_support::ScratchDir;
 
 const char* const kPosixOnly =
@@ -117,9 +117,9 @@ TEST(Replacement, KilledAtEachStepTheNextRunFinishesIt) {
     auto next = by_dravolt ? testing_support::run_program(DRAVOLT_PATH, {}, dir.path())
                            : testing_support::run_program(QUOBRIN_PATH, {"t.trk"}, dir.path());
     EXPECT_EQ(next.status, 0) << next.out;
-    EXPECT_TRUE(next.out.starts_with(crlf(kFinished))) << next.out;
+    EXPECT_TRUE(next.out.starts_with(on_console(kFinished))) << next.out;
     EXPECT_EQ(dumps_in(dir), sets.fresh);
-    EXPECT_TRUE(next.out.find(crlf(kKept)) != std::string::npos) << next.out;
+    EXPECT_TRUE(next.out.find(on_console(kKept)) != std::string::npos) << next.out;
     EXPECT_EQ(dumps_in(dir, "earlier-1/"), sets.earlier);
     expect_no_leftovers(dir);
     if (by_dravolt) {
@@ -143,10 +143,10 @@ TEST(Replacement, InterruptedReplacementThatCanNotBeFinishedIsUndone) {
   dir.make_folder("elevdat.txt");
   auto r = testing_support::run_program(DRAVOLT_PATH, {}, dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.out.starts_with(
-      crlf("Could not finish replacing the text files of t.trk, interrupted earlier; the earlier "
-           "text files are back in place.\n" +
-           kKept)))
+  EXPECT_TRUE(r.out.starts_with(on_console(
+      "Could not finish replacing the text files of t.trk, interrupted earlier; the earlier "
+      "text files are back in place.\n" +
+      kKept)))
       << r.out;
   std::vector<std::string> expected = sets.earlier;
   expected[2] = "(folder)";
@@ -174,14 +174,15 @@ TEST(Replacement, InterruptedReplacementInAReadOnlyFolderIsLeftForLater) {
   auto stuck = testing_support::run_program(DRAVOLT_PATH, {}, dir.path(), as_nobody);
   ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
   EXPECT_EQ(stuck.status, 1);
-  EXPECT_EQ(stuck.out,
-            crlf("Could not finish replacing the text files of t.trk, interrupted earlier, nor put "
+  EXPECT_EQ(
+      stuck.out,
+      on_console("Could not finish replacing the text files of t.trk, interrupted earlier, nor put "
                  "the earlier ones back; nothing was done. Make the folder writable and run "
                  "again.\n"));
   EXPECT_EQ(dir.entries(), before);
   auto r = testing_support::run_program(DRAVOLT_PATH, {}, dir.path());
   EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(r.out.starts_with(crlf(kFinished))) << r.out;
+  EXPECT_TRUE(r.out.starts_with(on_console(kFinished))) << r.out;
   EXPECT_EQ(dumps_in(dir), sets.fresh);
   expect_no_leftovers(dir);
 }
@@ -193,10 +194,13 @@ TEST(Replacement, UnreadableRecordStopsTheRun) {
   sets.lay_out(dir);
   dir.write("textfiles.replacing", "set\tt.trk\nearlier\t-\nfile\t../x\n");
   for (const char* program : {QUOBRIN_PATH, DRAVOLT_PATH}) {
-    auto r = testing_support::run_program(program, {"t.trk"}, dir.path());
+    const std::vector<std::string> args = program == std::string(QUOBRIN_PATH)
+                                              ? std::vector<std::string>{"t.trk"}
+                                              : std::vector<std::string>{};
+    auto r = testing_support::run_program(program, args, dir.path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, crlf("textfiles.replacing, left by an interrupted run, can not be read; "
-                          "nothing was done. Check the text files, then remove it.\n"));
+    EXPECT_EQ(r.out, on_console("textfiles.replacing, left by an interrupted run, can not be read; "
+                                "nothing was done. Check the text files, then remove it.\n"));
     EXPECT_EQ(dumps_in(dir), sets.earlier);
   }
 }
@@ -252,7 +256,7 @@ TEST(Replacement, RenameFailingPartWayPutsTheEarlierDumpsBack) {
       testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"t.trk"}, dir.path(),
                                    at_point("moving elevdat.txt", "folder:earlier-1/elevdat.txt"));
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.out.ends_with(crlf("done\nCan not write elevdat.txt. \n"))) << r.out;
+  EXPECT_TRUE(r.out.ends_with(on_console("done\nCan not write elevdat.txt. \n"))) << r.out;
   EXPECT_EQ(dumps_in(dir), sets.earlier);
   ::rmdir(dir.file("earlier-1/elevdat.txt").c_str());
   ::rmdir(dir.file("earlier-1").c_str());
@@ -283,8 +287,9 @@ TEST(Replacement, TwoRunsAtOnceEachReplaceTheWholeSet) {
     for (const auto* r : {&first, &second}) {
       EXPECT_EQ(r->status, 0) << r->out;
       // The run that replaces the other track's dumps keeps them.
-      const std::string end = r->out.substr(r->out.rfind("done\r\n") + 6);
-      EXPECT_TRUE(end.empty() || end.starts_with(crlf(kKept).substr(0, kKept.size() - 5)))
+      const std::string done = on_console("done\n");
+      const std::string end = r->out.substr(r->out.rfind(done) + done.size());
+      EXPECT_TRUE(end.empty() || end.starts_with(on_console(kKept).substr(0, kKept.size() - 5)))
           << r->out;
     }
     const std::vector<std::string> found = dumps_in(dir);
@@ -324,9 +329,10 @@ TEST(Replacement, SecondRunWaitsThenSaysWhoHoldsTheFolder) {
     HeldLock reading(dir, "dravolt", LOCK_SH);
     auto r = testing_support::run_program(QUOBRIN_PATH, {"t.trk"}, dir.path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, crlf(naming(kWaiting, "dravolt") +
-                          "dravolt is using the text files in this folder; nothing was done. Run "
-                          "this again once it has ended.\n"));
+    EXPECT_EQ(r.out,
+              on_console(naming(kWaiting, "dravolt") +
+                         "dravolt is using the text files in this folder; nothing was done. Run "
+                         "this again once it has ended.\n"));
     EXPECT_EQ(dumps_in(dir), sets.earlier);
   }
   {
@@ -339,7 +345,7 @@ TEST(Replacement, SecondRunWaitsThenSaysWhoHoldsTheFolder) {
     auto r = testing_support::run_program(DRAVOLT_PATH, {}, dir.path());
     ends.join();
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.starts_with(crlf(naming(kWaiting, "quobrin")) + "Dravolt")) << r.out;
+    EXPECT_TRUE(r.out.starts_with(on_console(naming(kWaiting, "quobrin")) + "Dravolt")) << r.out;
     EXPECT_EQ(dir.read("newtrack.trk"), testing_support::track_file_bytes(sets.earlier_image));
   }
 }
@@ -357,9 +363,9 @@ TEST(Replacement, ReadOnlyFolderIsReadUnlocked) {
   auto r = testing_support::run_program(DRAVOLT_PATH, {}, dir.path(), as_nobody);
   ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(
-      r.out.ends_with(crlf("Opening wallsdat.txt....OK.\nWriting NEWTRACK.trk File...\nOpening a "
-                           "NEW TRACK *.trk file... \nCan not open newtrack.trk.\n")))
+  EXPECT_TRUE(r.out.ends_with(
+      on_console("Opening wallsdat.txt....OK.\nWriting NEWTRACK.trk File...\nOpening a "
+                 "NEW TRACK *.trk file... \nCan not open newtrack.trk.\n")))
       << r.out;
   EXPECT_FALSE(dir.exists("textfiles.lock"));
 }
@@ -386,9 +392,9 @@ TEST(Replacement, FolderThatCanNotBeReadReplacesNothing) {
   auto rebuilt = testing_support::run_program(DRAVOLT_PATH, {}, dir.path(), as_nobody);
   ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
   EXPECT_EQ(decoded.status, 1);
-  EXPECT_TRUE(decoded.out.ends_with("done\r\n" + crlf(message))) << decoded.out;
+  EXPECT_TRUE(decoded.out.ends_with(on_console("done\n" + message))) << decoded.out;
   EXPECT_EQ(rebuilt.status, 1);
-  EXPECT_TRUE(rebuilt.out.ends_with("OK.\r\n" + crlf(message))) << rebuilt.out;
+  EXPECT_TRUE(rebuilt.out.ends_with(on_console("OK.\n" + message))) << rebuilt.out;
   EXPECT_EQ(dumps_in(dir), sets.earlier);
   EXPECT_EQ(dir.read("newtrack.trk"), "earlier newtrack.trk");
   expect_no_leftovers(dir);
@@ -408,7 +414,7 @@ TEST(Replacement, FifoInTheOutputsPlaceIsRefusedUnopened) {
   ASSERT_GE(reader, 0);
   auto r = testing_support::run_program(DRAVOLT_PATH, {}, dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.out.ends_with(crlf("Can not open newtrack.trk.\n"))) << r.out;
+  EXPECT_TRUE(r.out.ends_with(on_console("Can not open newtrack.trk.\n"))) << r.out;
   struct stat st;
   ASSERT_EQ(::lstat(dir.file("newtrack.trk").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));

@@ -14,7 +14,7 @@
 
 namespace {
 
-using testing_support::crlf;
+using testing_support::on_console;
 using Files = std::vector<std::pair<std::string, std::string>>;
 
 struct Case {
@@ -91,7 +91,7 @@ TEST(RunCores, ProgramsPrintAndWriteWhatTheirCoresGive) {
     for (const auto& [name, bytes] : c.files) dir.write(name, bytes);
     const testing_support::RunResult r =
         testing_support::run_program(c.program, c.args, dir.path());
-    EXPECT_EQ(r.out, crlf(platform::console_text(c.outcome, c.created)));
+    EXPECT_EQ(r.out, on_console(platform::console_text(c.outcome, c.created)));
     EXPECT_EQ(r.status, c.outcome.report.failed() ? 1 : 0);
     for (const platform::OutputFile& file : c.outcome.files) {
       const std::string written = dir.read(file.name);

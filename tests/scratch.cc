@@ -67,6 +67,15 @@ std::vector<std::string> ScratchDir::entries() const {
   return names;
 }
 
+std::map<std::string, std::string> ScratchDir::tree() const {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(path_)) {
+    const std::string name = std::filesystem::relative(e.path(), path_).generic_string();
+    files[name] = e.is_regular_file() ? read(name) : "<folder>";
+  }
+  return files;
+}
+
 namespace {
 
 // Reads standard output and error until the program ends, and returns its
@@ -226,6 +235,10 @@ std::string crlf(const std::string& text) {
     out += c;
   }
   return out;
+}
+
+std::string on_console(const std::string& text) {
+  return under_wine() ? crlf(text) : text;
 }
 
 }  // namespace testing_support

@@ -2,6 +2,7 @@
 // and the built programs run there with their console and status captured.
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,9 @@ class ScratchDir {
   bool exists(const std::string& name) const;
   void make_folder(const std::string& name) const;
   std::vector<std::string> entries() const;  // sorted names in the folder
+  // Every entry under the folder by its path from there ("a/headrdat.txt"):
+  // a file's bytes, or "<folder>".
+  std::map<std::string, std::string> tree() const;
 
  private:
   std::string path_;
@@ -66,7 +70,11 @@ bool under_wine();
 // digit becomes '_'.
 std::string test_name(const std::string& description);
 
-// "\n" to CR LF, for writing expected console and file texts readably.
+// "\n" to CR LF, for writing expected file texts readably.
 std::string crlf(const std::string& text);
+
+// The console text of the programs under test for a text with "\n" line
+// ends: CR LF for the Windows builds, as it is on Linux.
+std::string on_console(const std::string& text);
 
 }  // namespace testing_support

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/platform_io.h"
+
 namespace {
 
 // What reaches the console from a file or the command line: escapes, bells
@@ -23,8 +25,10 @@ TEST(ShownText, ControlCharactersStandAsQuestionMarks) {
   for (const auto& c : cases) EXPECT_EQ(platform::shown(c.text), c.shown) << c.text;
 }
 
-TEST(ShownText, TheConsoleKeepsLineEndsAsCrLf) {
-  EXPECT_EQ(platform::console_bytes("Patch done.\n\x1b[2J\r\n"), "Patch done.\r\n?[2J?\r\n");
+TEST(ShownText, TheConsoleKeepsLineEndsAsTheSystemsLineEnd) {
+  const std::string end = platform::kConsoleLineEnd;
+  EXPECT_EQ(platform::console_bytes("Patch done.\n\x1b[2J\r\n"),
+            "Patch done." + end + "?[2J?" + end);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 namespace {
 
-using testing_support::crlf;
+using testing_support::on_console;
 using testing_support::run_program;
 using testing_support::ScratchDir;
 
@@ -33,7 +33,7 @@ const std::string kBlock = std::string("\1\0\0\0\2\0\0\0\3\0\0\0\4\0\0\0\5\0\0\0
 
 testing_support::RunResult tavmerk(const ScratchDir& dir,
                                    const testing_support::RunLimits& limits = {}) {
-  return run_program(TAVMERK_PATH, {"ignored"}, dir.path(), limits);
+  return run_program(TAVMERK_PATH, {}, dir.path(), limits);
 }
 
 TEST(Tavmerk, PatchesTheStartOfThePackedFile) {
@@ -60,8 +60,8 @@ TEST(Tavmerk, PatchesTheStartOfThePackedFile) {
     if (c.before != "-") dir.write("TRACK.3DO", c.before);
     auto r = tavmerk(dir);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, crlf(kBanners + "\n\nReading... header.txt file.\n" +
-                          "Patching...track.3do file.\n" + c.warning + "Patch done.\n"));
+    EXPECT_EQ(r.out, on_console(kBanners + "\n\nReading... header.txt file.\n" +
+                                "Patching...track.3do file.\n" + c.warning + "Patch done.\n"));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(dir.read(c.before == "-" ? "track.3do" : "TRACK.3DO"), c.after);
     EXPECT_EQ(dir.entries().size(), 3u);
@@ -105,7 +105,7 @@ TEST(Tavmerk, FailuresPatchAndCreateNothing) {
     const auto before = dir.entries();
     auto r = tavmerk(dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, crlf(c.console));
+    EXPECT_EQ(r.out, on_console(c.console));
     EXPECT_EQ(dir.read("track.3do"), "packed file");
     EXPECT_EQ(dir.entries(), before);
   }
@@ -135,7 +135,7 @@ TEST(Tavmerk, TargetThatCannotBeOpenedOrWritten) {
     limits.file_size_limit = c.file_size_limit;
     auto r = tavmerk(dir, limits);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, crlf(kBanners + "\n\nReading... header.txt file.\n" + c.console));
+    EXPECT_EQ(r.out, on_console(kBanners + "\n\nReading... header.txt file.\n" + c.console));
     EXPECT_EQ(dir.entries(), before);
   }
 }
@@ -156,8 +156,8 @@ TEST(Tavmerk, FifoAtTheTargetIsNotOpened) {
   EXPECT_EQ(::poll(&waiting, 1, 0), 0) << "the FIFO was opened for writing";
   ::close(reader);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, crlf(kBanners + "\n\nReading... header.txt file.\n" +
-                        "Can not open the file track.3do.\n"));
+  EXPECT_EQ(r.out, on_console(kBanners + "\n\nReading... header.txt file.\n" +
+                              "Can not open the file track.3do.\n"));
 }
 
 }  // namespace
@@ -275,7 +275,7 @@ TEST_P(TavmerkTarget, WritesNothingThroughALinkOrASecondName) {
   const auto outside_before = contents(outside);
   auto r = tavmerk(dir);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, crlf(kBanners + "\n\nReading... header.txt file.\n" + c.message));
+  EXPECT_EQ(r.out, on_console(kBanners + "\n\nReading... header.txt file.\n" + c.message));
   EXPECT_EQ(contents(dir), before);
   EXPECT_EQ(contents(outside), outside_before);
 }

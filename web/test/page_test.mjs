@@ -57,7 +57,7 @@ function dravolt(dumps, args = []) {
   return result;
 }
 
-// The console as the page shows it: the programs end every line in CR LF.
+// The console as the page shows it: "\n" line ends, as the Linux programs give.
 const shown = (console) => console.replace(/\r\n/g, '\n');
 
 // The files of a zip, as {name: bytes}.
@@ -586,7 +586,7 @@ test('patches the packed file given with HEADER.TXT as tavmerk does', async () =
     if (packedName) given.push({name: packedName, mimeType: 'application/octet-stream', buffer: packed});
     await waitForResult('patch-result', () => dropped ? drop('#decode', given)
                                                       : page.setInputFiles('#patch-files', given));
-    const found = '\r\n\r\nFound... Pflavor.exe file.\r\n';
+    const found = '\n\nFound... Pflavor.exe file.\n';
     assert.ok(expected.console.includes(found));
     assert.equal(await page.textContent('#patch-console'), shown(expected.console.replace(found, '')));
     assert.equal(await page.evaluate(() => document.activeElement.id), 'patch-result');

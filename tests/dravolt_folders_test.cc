@@ -1,0 +1,127 @@
+// dravolt on named folders, end to end: each folder's dumps become its own
+// newtrack.trk, or the -o file; --check writes nothing; names that can not
+// be meant are refused before any file is read.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "tests/dump_set.h"
+#include "tests/scratch.h"
+#include "tests/track_builder.h"
+#include "track/dump_kinds.h"
+
+namespace {
+
+using testing_support::on_console;
+using testing_support::run_program;
+using testing_support::ScratchDir;
+
+const std::string kBanner =
+    "Dravolt - reads Quobrin text files to produce Output:NEWTRACK.trk file.  version Final "
+    "Release version\n\n";
+const std::string kOpened =
+    "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\nOpening elevdat.txt....OK.\n"
+    "Opening grassdat.txt....OK.\nOpening wallsdat.txt....OK.\nWriting NEWTRACK.trk File...\n";
+const std::string kBadLine = "elevdat.txt:5: a number is due but \"+11\" stands there.\n";
+// Folder bad's run after its banner.
+const std::string kBad =
+    "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\nOpening elevdat.txt....OK.\nbad/" +
+    kBadLine;
+
+std::string written(const std::string& name) {
+  return "Opening a NEW TRACK *.trk file... \nOpening " + name +
+         "....\nOK.\nOK.\n End of program.\n";
+}
+
+// Folders a and b hold the worked example's dumps, bad the same with a
+// "+11" in elevdat.txt; a track file and an earlier newtrack.trk beside them.
+void fill(const ScratchDir& dir, const std::string& demo) {
+  // A number in the track's name on line 2 is no number of the dump's.
+  const testing_support::DumpSet dumps =
+      testing_support::format_dumps(testing_support::demo_track().image(), "2026 laps.trk");
+  for (const char* folder : {"a", "b", "bad"}) {
+    dir.make_folder(folder);
+    for (std::size_t k = 0; k < dumps.files.size(); ++k) {
+      dir.write(std::string(folder) + "/" + track::kDumps[k].file_name, dumps.files[k]->view());
+    }
+  }
+  dir.write("bad/elevdat.txt", "v\nd\nh\n0 1 2 3 4 5 6 7 8\n1 9 10 +11 12 13 14 15 16\n");
+  dir.write("mytrack.trk", demo);
+  dir.write("newtrack.trk", "earlier track");
+}
+
+TEST(DravoltFolders, EachFolderItsTrackOrNothing) {
+  const std::string demo = testing_support::demo_track().bytes();
+  const std::string refused_o = "dravolt: -o ";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string console;
+    std::vector<std::string> made;  // the files written, each the worked example
+  } cases[] = {
+      {{"a"}, 0, kBanner + kOpened + written("a/newtrack.trk"), {"a/newtrack.trk"}},
+      {{"bad/"}, 1, kBanner + kBad, {}},
+      {{"a", "bad", "b"},
+       1,
+       "\n== a\n" + kBanner + kOpened + written("a/newtrack.trk") + "\n== bad\n" + kBanner + kBad +
+           "\n== b\n" + kBanner + kOpened + written("b/newtrack.trk") +
+           "3 folders rebuilt, 1 failed.\n",
+       {"a/newtrack.trk", "b/newtrack.trk"}},
+      {{"-o", "track3.trk", "a"}, 0, kBanner + kOpened + written("track3.trk"), {"track3.trk"}},
+      {{"--output", "b/t.trk", "a"}, 0, kBanner + kOpened + written("b/t.trk"), {"b/t.trk"}},
+      {{"--check", "a"},
+       0,
+       kBanner + kOpened + "Checked: a/newtrack.trk would be written; nothing was.\n",
+       {}},
+      {{"--check", "b", "bad"},
+       1,
+       "\n== b\n" + kBanner + kOpened + "Checked: b/newtrack.trk would be written; nothing was.\n" +
+           "\n== bad\n" + kBanner + kBad + "2 folders checked, 1 failed.\n",
+       {}},
+      {{"-q", "a", "bad", "b"},
+       1,
+       "bad/" + kBadLine + "3 folders rebuilt, 1 failed.\n",
+       {"a/newtrack.trk", "b/newtrack.trk"}},
+      {{"-q", "-o", "t.trk", "a"}, 0, " End of program.\n", {"t.trk"}},
+      {{"a", "mytrack.trk"},
+       1,
+       "dravolt: mytrack.trk is not a folder; dravolt reads the text files in a folder (see "
+       "dravolt --help).\n",
+       {}},
+      {{"nowhere"},
+       1,
+       "dravolt: nowhere is not a folder; dravolt reads the text files in a folder (see "
+       "dravolt --help).\n",
+       {}},
+      {{"-o", "x.trk", "a", "b"},
+       1,
+       refused_o + "names one track file, so it takes one folder at most; see dravolt --help.\n",
+       {}},
+      {{"-o", "-", "a"},
+       1,
+       refused_o + "-: dravolt writes the track to a file, never to standard output; name a "
+                   "file.\n",
+       {}},
+      {{"-o", "b", "a"}, 1, refused_o + "b is a folder; name the track file to write.\n", {}},
+      {{"-o", "a/HEADRDAT.TXT", "a"},
+       1,
+       refused_o + "a/HEADRDAT.TXT would write over one of the text files dravolt reads; name "
+                   "another file.\n",
+       {}},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& arg : c.args) line += " " + arg;
+    SCOPED_TRACE("dravolt" + line);
+    ScratchDir dir;
+    fill(dir, demo);
+    std::map<std::string, std::string> expected = dir.tree();
+    for (const std::string& name : c.made) expected[name] = demo;
+    auto r = run_program(DRAVOLT_PATH, c.args, dir.path());
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, on_console(c.console));
+    EXPECT_EQ(dir.tree(), expected);
+  }
+}
+
+}  // namespace
