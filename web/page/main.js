@@ -464,7 +464,10 @@ function dropped(files) {
 function acceptFiles(inputId, handle) {
   const input = $(inputId);
   input.disabled = false;
-  input.addEventListener('change', () => input.files.length && handle(input.files));
+  input.addEventListener('change', () => {
+    $('dropped').textContent = '';  // what was dropped before is no longer the news
+    if (input.files.length) handle(input.files);
+  });
 }
 
 function start() {

@@ -248,6 +248,27 @@ test('decodes tracks as quobrin does: console text and all five dumps', async ()
   }
 });
 
+test('every other generated track decodes and rebuilds in the page as the programs do', async () => {
+  const folder = scratch();
+  for (const args of [['largest-mixed'], ['random', '1'], ['random', '2'], ['random', '3']]) {
+    const trackPath = path.join(folder, `${args.join('-')}.trk`);
+    assert.equal(run('trackgen', [...args, trackPath], root).status, 0);
+    const name = path.basename(trackPath);
+    const expected = quobrin(trackPath, name);
+    await decodeInPage(trackPath, name);
+    assert.equal(await page.textContent('#decode-console'), shown(expected.console), name);
+    if (expected.status !== 0) continue;
+    for (let k = 0; k < kDumps.length; ++k) {
+      assert.equal(await dumpText(kDumps[k]), shown(expected.dumps[k].toString('latin1')),
+                   `${kDumps[k]} of ${name}`);
+    }
+    const rebuilt = await rebuildInPage();
+    const built = dravolt(expected.dumps);
+    assert.equal(rebuilt.console, shown(built.console), name);
+    assert.ok(built.track === null ? rebuilt.track === null : rebuilt.track.equals(built.track), name);
+  }
+});
+
 test('the largest track\'s five dumps, dropped as files, rebuild as dravolt rebuilds them',
      async () => {
   const dumps = quobrin(largest, 'largest.trk').dumps;
@@ -642,8 +663,9 @@ test('every control is reached with the keyboard, and the tabs are one tab stop'
     reached.add(await page.evaluate(() => document.activeElement.id ||
                                           document.activeElement.getAttribute('aria-label')));
   }
-  for (const id of ['track-file', 'dump-files', 'tab-headrdat', 'headrdat.txt', 'recompute',
-                    'newtrack-name', 'rebuild-button', 'patch-files']) {
+  for (const id of ['track-file', 'dump-files', 'strip', 'tab-headrdat', 'headrdat.txt',
+                    'zip-link', 'recompute', 'strict', 'newtrack-name', 'rebuild-button',
+                    'patch-files']) {
     assert.ok(reached.has(id), `${id} is not reached: ${[...reached].join(', ')}`);
   }
   assert.ok(!reached.has('tab-wallsdat'));
