@@ -54,13 +54,29 @@ class HeaderText {
   // the mark of UTF-16 text.
   bool at_nul() const { return pos_ < text_.size() && text_[pos_] == '\0'; }
 
-  // Up to and including the next line feed, at most 79 characters.
-  void skip_line() {
+  // Up to and including the next line feed, at most 79 characters; the
+  // text skipped on the line, its line end and white space around dropped.
+  std::string_view skip_line() {
+    const std::size_t from = pos_;
     for (int k = 0; k < 79 && pos_ < text_.size();) {
       ++k;
       if (text_[pos_++] == '\n') break;
     }
+    std::size_t start = from;
+    std::size_t end = pos_;
+    while (start < end && is_text_space(text_[start])) ++start;
+    while (end > start && is_text_space(text_[end - 1])) --end;
+    return text_.substr(start, end - start);
   }
+
+  // What follows a number on its line before white space, or nothing.
+  std::string_view glued() const {
+    std::size_t end = pos_;
+    while (end < text_.size() && !is_text_space(text_[end])) ++end;
+    return text_.substr(pos_, end - pos_);
+  }
+
+  bool at_end() const { return pos_ >= text_.size(); }
 
   unsigned char tail_byte() {
     return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_++]) : 0xFF;
@@ -142,10 +158,46 @@ HeaderReading read_header_text(std::string_view text) {
       case HeaderText::Number::too_large:
         return problem(in, platform::formatted("number %d does not fit in 32 bits", k + 1), utf16);
     }
-    if (k < 3) in.skip_space();  // numbers 1 to 3 are read with "%ld\n"
-    if (k >= 2) in.skip_line();  // after numbers 3, 4 and 5
+    const int line = in.line();
+    if (k < 3) {
+      // Numbers 1 to 3 are read with "%ld\n": text glued to one would be
+      // taken for the next number. A NUL there is UTF-16's mark, which the
+      // next number's failure names.
+      const std::string_view glued = in.glued();
+      if (!glued.empty() && glued.front() != '\0') {
+        return problem(in,
+                       platform::formatted("number %d is followed by \"%s\"; write the number "
+                                           "alone on its line",
+                                           k + 1, platform::shown(std::string(glued)).c_str()),
+                       false);
+      }
+      in.skip_space();
+    }
+    if (k >= 2) {  // after numbers 3, 4 and 5
+      const std::string_view rest = in.skip_line();
+      if (k >= 3 && !rest.empty()) {
+        r.report.warn({platform::Severity::warning, kHeaderTxt, line,
+                       platform::formatted("the text after number %d on this line, \"%s\", is "
+                                           "not read.",
+                                           k + 1, platform::shown(std::string(rest)).c_str())});
+      }
+    }
   }
-  for (unsigned char& b : block.tail) b = in.tail_byte();
+  const int tail_line = in.line();
+  int missing = 0;
+  for (unsigned char& b : block.tail) {
+    missing += in.at_end() ? 1 : 0;
+    b = in.tail_byte();
+  }
+  if (missing > 0) {
+    r.report.warn(
+        {platform::Severity::warning, kHeaderTxt, tail_line,
+         platform::formatted(missing == 1 ? "header.txt ends before the 8 bytes after number 5 "
+                                            "are complete: the last %d was patched as FF."
+                                          : "header.txt ends before the 8 bytes after number 5 "
+                                            "are complete: the last %d were patched as FF.",
+                             missing)});
+  }
   return r;
 }
 

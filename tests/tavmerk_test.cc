@@ -43,6 +43,7 @@ TEST(Tavmerk, PatchesTheStartOfThePackedFile) {
     std::string after;
     std::string warning;  // before "Patch done."
     std::string header = kHeader;
+    std::string read_warnings = "";  // once header.txt is read
   } cases[] = {
       {"missing: created with exactly 28 bytes, and said so", "-", kBlock,
        "WARNING: track.3do did not exist; it was created holding the 28 bytes alone.\n"},
@@ -51,6 +52,19 @@ TEST(Tavmerk, PatchesTheStartOfThePackedFile) {
        kBlock + std::string(72, 'z'), ""},
       {"UTF-8 byte order mark before the name", std::string(30, 'z'), kBlock + "zz", "",
        "\xEF\xBB\xBF" + kHeader},
+      {"text after numbers 4 and 5", std::string(28, 'z'), kBlock, "",
+       "track.3do\n1\n2\n3\nline five\n4 four\n5\tfifth number\r\nABCDEFGH",
+       "WARNING: header.txt:6: the text after number 4 on this line, \"four\", is not read.\n"
+       "WARNING: header.txt:7: the text after number 5 on this line, \"fifth number\", is not "
+       "read.\n"},
+      {"tail bytes cut short", std::string(28, 'z'), kBlock.substr(0, 23) + "\xFF\xFF\xFF\xFF\xFF",
+       "", "track.3do\n1\n2\n3\nline five\n4\n5\nABC",
+       "WARNING: header.txt:8: header.txt ends before the 8 bytes after number 5 are complete: the "
+       "last 5 were patched as FF.\n"},
+      {"one tail byte short", std::string(28, 'z'), kBlock.substr(0, 27) + "\xFF", "",
+       "track.3do\n1\n2\n3\nline five\n4\n5\nABCDEFG",
+       "WARNING: header.txt:8: header.txt ends before the 8 bytes after number 5 are complete: the "
+       "last 1 was patched as FF.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -60,7 +74,7 @@ TEST(Tavmerk, PatchesTheStartOfThePackedFile) {
     if (c.before != "-") dir.write("TRACK.3DO", c.before);
     auto r = tavmerk(dir);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, on_console(kBanners + "\n\nReading... header.txt file.\n" +
+    EXPECT_EQ(r.out, on_console(kBanners + "\n\nReading... header.txt file.\n" + c.read_warnings +
                                 "Patching...track.3do file.\n" + c.warning + "Patch done.\n"));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(dir.read(c.before == "-" ? "track.3do" : "TRACK.3DO"), c.after);
@@ -83,6 +97,9 @@ TEST(Tavmerk, FailuresPatchAndCreateNothing) {
       {"no HEADER.TXT", true, "-", kBanners + "Can not open the header.txt file.\n"},
       {"plus sign for number 2", true, "track.3do\n1\n+2\n3\nx\n4\n5\nABCDEFGH",
        kBanners + "\n\nReading... header.txt file.\nheader.txt:3: number 2 is missing.\n"},
+      {"text glued to number 2", true, "track.3do\n1\n4a\n3\nx\n4\n5\nABCDEFGH",
+       kBanners + "\n\nReading... header.txt file.\nheader.txt:3: number 2 is followed by \"a\"; "
+                  "write the number alone on its line.\n"},
       {"empty HEADER.TXT", true, "",
        kBanners + "\n\nReading... header.txt file.\nheader.txt:1: the file name is missing.\n"},
       {"number beyond 32 bits", true, "track.3do\n1\n2\n3\nx\n4294967596\n5\nABCDEFGH",
