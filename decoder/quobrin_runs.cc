@@ -31,20 +31,14 @@ platform::Outcome<platform::Folder> folder_to_write(const std::string& name) {
   return out;
 }
 
-// The five dumps' names, whose temporaries an ended run may have left.
-std::vector<std::string> dump_names() {
-  std::vector<std::string> names;
-  for (const track::DumpLayout& dump : track::kDumps) names.push_back(dump.file_name);
-  return names;
-}
-
 // Writes the dumps of `track` into the folder `prefix` ("" or "DIR/")
 // under its exclusive lock, released before the caller may remove the
 // folder. Earlier dumps that hold other text are kept in earlier-N.
 bool write_dumps(platform::Console& console, platform::RunOutcome& outcome,
                  const std::string& prefix, std::string_view track) {
   platform::FolderLock lock(prefix, "quobrin");
-  if (!platform::enter_folder(console, lock, platform::LockKind::exclusive, prefix, dump_names())) {
+  const std::vector<std::string> dumps = track::dump_file_names();
+  if (!platform::enter_folder(console, lock, platform::LockKind::exclusive, prefix, dumps, dumps)) {
     return false;
   }
   // The dumps that stand there are compared with the new ones as they are

@@ -122,7 +122,7 @@ int run_in(platform::Console& console, const platform::CommandLine& line,
       line.value("--output").value_or(options.folder + encoder::kTrackFileName);
   platform::FolderLock lock(options.folder, "dravolt");
   if (!platform::enter_folder(console, lock, platform::LockKind::shared, options.folder,
-                              {encoder::kTrackFileName})) {
+                              track::dump_file_names(), {encoder::kTrackFileName})) {
     return 1;
   }
   DumpsInTurn dumps(options.folder);

@@ -106,10 +106,42 @@ std::vector<std::string> split(std::string_view text, char by) {
   }
 }
 
-// A name the record may hold: within the folder, never above it.
-bool safe_name(const std::string& name) {
-  return !name.empty() && name.find("..") == std::string::npos && name[0] != '/' &&
-         name[0] != '\\' && name.find(':') == std::string::npos;
+// "PID-N", as our temporaries' names end.
+bool numbered(std::string_view text) {
+  const std::size_t dash = text.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash + 1 == text.size()) return false;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (k != dash && (text[k] < '0' || text[k] > '9')) return false;
+  }
+  return true;
+}
+
+// `name` is `target` with `kind` ("tmp", "old") and a number after it.
+bool named_after(std::string_view name, const std::string& target, std::string_view kind) {
+  return name.size() > target.size() + kind.size() + 1 && name.substr(0, target.size()) == target &&
+         name[target.size()] == '.' && name.substr(target.size() + 1, kind.size()) == kind &&
+         numbered(name.substr(target.size() + 1 + kind.size()));
+}
+
+bool is_earlier_folder(std::string_view name) {
+  constexpr std::string_view kEarlier = "earlier-";
+  if (name.size() <= kEarlier.size() || name.substr(0, kEarlier.size()) != kEarlier) return false;
+  for (char c : name.substr(kEarlier.size())) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// The names a record may hold for a file of the set: its temporary, where
+// the earlier file goes and where it is kept, all beside it or in the
+// record's earlier-N. A record can so touch nothing but the set's files.
+bool names_ours(const Recorded& f, const std::string& earlier) {
+  const std::string in_earlier = earlier.empty() ? std::string() : earlier + "/" + f.target;
+  return !f.target.empty() && f.target.find_first_of("/\\:") == std::string::npos &&
+         named_after(f.temp, f.target, "tmp") &&
+         (f.backup.empty() || named_after(f.backup, f.target, "old") ||
+          (!in_earlier.empty() && f.backup == in_earlier)) &&
+         (f.kept.empty() || (!in_earlier.empty() && f.kept == in_earlier));
 }
 
 std::optional<Record> parse_record(std::string_view text) {
@@ -123,7 +155,7 @@ std::optional<Record> parse_record(std::string_view text) {
   }
   r.set_of = set[1];
   if (earlier[1] != kNone) r.earlier = earlier[1];
-  if (!r.earlier.empty() && !safe_name(r.earlier)) return {};
+  if (!r.earlier.empty() && !is_earlier_folder(r.earlier)) return {};
   for (std::size_t k = 2; k + 2 < lines.size(); ++k) {
     const std::vector<std::string> field = split(lines[k], '\t');
     if (field.size() != 9 || field[0] != "file") return {};
@@ -137,10 +169,7 @@ std::optional<Record> parse_record(std::string_view text) {
     f.inode = std::strtoull(field[6].c_str(), &end, 10);
     f.size = std::strtoll(field[7].c_str(), &end, 10);
     f.mtime = std::strtoll(field[8].c_str(), &end, 10);
-    for (const std::string* name : {&f.target, &f.temp, &f.backup, &f.kept}) {
-      if (!name->empty() && !safe_name(*name)) return {};
-    }
-    if (f.target.empty() || f.temp.empty()) return {};
+    if (!names_ours(f, r.earlier)) return {};
     r.files.push_back(std::move(f));
   }
   return r;
@@ -295,13 +324,7 @@ bool write_record(const Replacing& r, const FolderSync& folder, bool& synced) {
 // Our temporaries: NAME.tmpPID-N.
 bool is_temporary_of(const std::string& entry, const std::vector<std::string>& targets) {
   const std::size_t at = entry.rfind(".tmp");
-  if (at == std::string::npos) return false;
-  const std::string number = entry.substr(at + 4);
-  const std::size_t dash = number.find('-');
-  if (dash == std::string::npos || dash == 0 || dash + 1 == number.size()) return false;
-  for (std::size_t k = 0; k < number.size(); ++k) {
-    if (k != dash && (number[k] < '0' || number[k] > '9')) return false;
-  }
+  if (at == std::string::npos || !numbered(std::string_view(entry).substr(at + 4))) return false;
   const std::string stem = entry.substr(0, at);
   if (same_ignoring_case(stem, kRecord)) return true;
   for (const std::string& target : targets) {
@@ -380,11 +403,18 @@ bool has_record(const std::string& prefix) {
   return exists(prefix + kRecord);
 }
 
-Interrupted finish_interrupted(const std::string& prefix) {
+Interrupted finish_interrupted(const std::string& prefix, const std::vector<std::string>& set) {
   Interrupted out;
   if (!has_record(prefix)) return out;
   const FileRead text = read_file(prefix + kRecord, 1 << 20);
   std::optional<Record> record = text ? parse_record(text->view()) : std::nullopt;
+  for (std::size_t k = 0; record && k < record->files.size(); ++k) {
+    bool of_set = false;
+    for (const std::string& name : set) {
+      of_set = of_set || same_ignoring_case(name, record->files[k].target);
+    }
+    if (!of_set) record.reset();
+  }
   if (!record) {
     out.state = Interrupted::unreadable;
     return out;

@@ -61,8 +61,9 @@ struct Interrupted {
 
 // Finishes (or, where a rename can not be done, undoes) the replacement an
 // interrupted run left in the folder `prefix`. The caller holds the
-// folder's exclusive lock.
-Interrupted finish_interrupted(const std::string& prefix);
+// folder's exclusive lock. A record that names a file outside `set` (under
+// any case), or any name not of our making, is `unreadable`.
+Interrupted finish_interrupted(const std::string& prefix, const std::vector<std::string>& set);
 
 // Whether the folder holds a replacement record.
 bool has_record(const std::string& prefix);

@@ -158,11 +158,11 @@ int carry_out(Console& console, const RunOutcome& outcome) {
 }
 
 bool enter_folder(Console& console, FolderLock& lock, LockKind kind, const std::string& prefix,
-                  const std::vector<std::string>& outputs) {
+                  const std::vector<std::string>& set, const std::vector<std::string>& outputs) {
   if (!wait_for(console, lock, kind)) return false;
   if (has_record(prefix)) {
     if (kind == LockKind::shared && !wait_for(console, lock, LockKind::exclusive)) return false;
-    const Interrupted interrupted = finish_interrupted(prefix);
+    const Interrupted interrupted = finish_interrupted(prefix, set);
     if (interrupted.state == Interrupted::unreadable) {
       console.say(
           "textfiles.replacing, left by an interrupted run, can not be read; nothing was done. "

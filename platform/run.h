@@ -15,11 +15,12 @@ namespace platform {
 
 // Readies the folder `prefix` ("" or "DIR/") for the run: takes `lock`
 // (of that folder) as `kind`, waiting at most 5 s for the run that holds
-// it (a line after 1 s), then finishes a replacement an interrupted run
-// left there and removes the temporaries that ended runs left of
-// `outputs`. False, once it has said why, when the run must stop.
+// it (a line after 1 s), then finishes a replacement of the files named in
+// `set` that an interrupted run left there, and removes the temporaries
+// that ended runs left of `outputs`. False, once it has said why, when the
+// run must stop.
 bool enter_folder(Console& console, FolderLock& lock, LockKind kind, const std::string& prefix,
-                  const std::vector<std::string>& outputs);
+                  const std::vector<std::string>& set, const std::vector<std::string>& outputs);
 
 // The exit status of the run.
 int carry_out(Console& console, const RunOutcome& outcome);

@@ -33,16 +33,10 @@ std::string other_bytes() {
   return testing_support::track_file_bytes(b.widthtype(1).grass({1, 2, 3}).image());
 }
 
-std::vector<std::string> dump_names() {
-  std::vector<std::string> names;
-  for (const track::DumpLayout& dump : track::kDumps) names.emplace_back(dump.file_name);
-  return names;
-}
-
 // The dumps that stand in `folder` of the scratch folder, by name.
 std::map<std::string, std::string> dumps_in(const ScratchDir& dir, const std::string& folder) {
   std::map<std::string, std::string> out;
-  for (const std::string& name : dump_names()) {
+  for (const std::string& name : track::dump_file_names()) {
     if (dir.exists(folder + name)) out[name] = dir.read(folder + name);
   }
   return out;
@@ -98,7 +92,7 @@ std::vector<Case> cases() {
        "demo.trk", "earlier-3"},
       {"one dump only",
        [](const ScratchDir& dir) {
-         for (const std::string& name : dump_names()) {
+         for (const std::string& name : track::dump_file_names()) {
            if (name != "elevdat.txt") ::unlink(dir.file(name).c_str());
          }
          replace_text(dir, "elevdat.txt", "0000000010", "0000000077");
@@ -148,7 +142,7 @@ TEST_P(EarlierDumps, AreKeptWhenTheyHoldOtherText) {
   EXPECT_EQ(r.out, alone.out + (c.kept_in.empty() ? "" : on_console(kKept + c.kept_in + ".\n")));
   EXPECT_EQ(dumps_in(dir, ""), dumps_in(fresh, ""));
   // The folder afterwards: what stood there, the five dumps and earlier-N.
-  for (const std::string& name : dump_names()) before.push_back(name);
+  for (const std::string& name : track::dump_file_names()) before.push_back(name);
   if (!c.kept_in.empty()) before.push_back(c.kept_in);
   std::sort(before.begin(), before.end());
   before.erase(std::unique(before.begin(), before.end()), before.end());

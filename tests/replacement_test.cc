@@ -187,21 +187,49 @@ TEST(Replacement, InterruptedReplacementInAReadOnlyFolderIsLeftForLater) {
   expect_no_leftovers(dir);
 }
 
-// A record that can not be read stops the run before anything is touched.
-TEST(Replacement, UnreadableRecordStopsTheRun) {
+// A record that can not be read, or that names anything but the dumps and
+// our own files beside them (one shipped in an archive, say), stops the
+// run before anything is touched.
+TEST(Replacement, RecordNamingOtherFilesStopsTheRun) {
   const Sets sets;
-  ScratchDir dir;
-  sets.lay_out(dir);
-  dir.write("textfiles.replacing", "set\tt.trk\nearlier\t-\nfile\t../x\n");
-  for (const char* program : {QUOBRIN_PATH, DRAVOLT_PATH}) {
-    const std::vector<std::string> args = program == std::string(QUOBRIN_PATH)
-                                              ? std::vector<std::string>{"t.trk"}
-                                              : std::vector<std::string>{};
-    auto r = testing_support::run_program(program, args, dir.path());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, on_console("textfiles.replacing, left by an interrupted run, can not be read; "
-                                "nothing was done. Check the text files, then remove it.\n"));
-    EXPECT_EQ(dumps_in(dir), sets.earlier);
+  const std::string entry = "\tmove\t1\t2\t3\n";
+  const struct {
+    const char* name;
+    std::string record;
+  } records[] = {
+      {"cut short", "set\tt.trk\nearlier\t-\nfile\t../x\n"},
+      {"another file",
+       "set\tt.trk\nearlier\t-\nfile\tHEADER.TXT\tnew.tmp1-0\t-\t-" + entry + "end\n"},
+      {"a temporary not ours",
+       "set\tt.trk\nearlier\t-\nfile\theadrdat.txt\tnew\t-\t-" + entry + "end\n"},
+      {"a folder above",
+       "set\tt.trk\nearlier\t-\nfile\theadrdat.txt\theadrdat.txt.tmp1-0\t../x\t-" + entry +
+           "end\n"},
+      {"a folder not earlier-N",
+       "set\tt.trk\nearlier\tsub\nfile\theadrdat.txt\theadrdat.txt.tmp1-0\tsub/headrdat.txt\t-" +
+           entry + "end\n"},
+  };
+  for (const auto& c : records) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    sets.lay_out(dir);
+    dir.write("HEADER.TXT", "the user's");
+    dir.write("new", "planted");
+    dir.write("new.tmp1-0", "planted");
+    dir.write("headrdat.txt.tmp1-0", "planted");
+    dir.write("textfiles.replacing", c.record);
+    for (const char* program : {QUOBRIN_PATH, DRAVOLT_PATH}) {
+      const std::vector<std::string> args = program == std::string(QUOBRIN_PATH)
+                                                ? std::vector<std::string>{"t.trk"}
+                                                : std::vector<std::string>{};
+      auto r = testing_support::run_program(program, args, dir.path());
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out,
+                on_console("textfiles.replacing, left by an interrupted run, can not be "
+                           "read; nothing was done. Check the text files, then remove it.\n"));
+      EXPECT_EQ(dumps_in(dir), sets.earlier);
+      EXPECT_EQ(dir.read("HEADER.TXT"), "the user's");
+    }
   }
 }
 

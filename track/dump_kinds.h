@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/formatted.h"
 #include "track/track_image.h"
@@ -131,6 +132,14 @@ inline constexpr std::array<DumpLayout, kDumpCount> kDumps{{
      .decoder_failure = "Failed to allocate memory to WALLS data.\n",
      .encoder_failure = "Failed to allocate memory to walls array\n"},
 }};
+
+// The five dumps' file names, in kDumps order: the set the programs lock,
+// replace as one and clean up after.
+inline std::vector<std::string> dump_file_names() {
+  std::vector<std::string> names;
+  for (const DumpLayout& dump : kDumps) names.emplace_back(dump.file_name);
+  return names;
+}
 
 inline constexpr const DumpLayout& dump_layout(DumpKind kind) {
   return kDumps[static_cast<std::size_t>(kind)];
