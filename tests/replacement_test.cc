@@ -112,17 +112,19 @@ TEST(Replacement, KilledAtEachStepTheNextRunFinishesIt) {
     ASSERT_EQ(killed.signal, SIGKILL);
     ASSERT_TRUE(dir.exists("textfiles.replacing"));
 
-    // Every other point is finished by dravolt, the others by quobrin.
-    const bool by_dravolt = k % 2 == 0;
-    auto next = by_dravolt ? testing_support::run_program(DRAVOLT_PATH, {}, dir.path())
-                           : testing_support::run_program(QUOBRIN_PATH, {"t.trk"}, dir.path());
+    // The points are finished in turn by dravolt, quobrin and dravolt --check.
+    const char* program = k % 3 == 1 ? QUOBRIN_PATH : DRAVOLT_PATH;
+    const std::vector<std::string> args = k % 3 == 0   ? std::vector<std::string>{}
+                                          : k % 3 == 1 ? std::vector<std::string>{"t.trk"}
+                                                       : std::vector<std::string>{"--check"};
+    auto next = testing_support::run_program(program, args, dir.path());
     EXPECT_EQ(next.status, 0) << next.out;
     EXPECT_TRUE(next.out.starts_with(on_console(kFinished))) << next.out;
     EXPECT_EQ(dumps_in(dir), sets.fresh);
     EXPECT_TRUE(next.out.find(on_console(kKept)) != std::string::npos) << next.out;
     EXPECT_EQ(dumps_in(dir, "earlier-1/"), sets.earlier);
     expect_no_leftovers(dir);
-    if (by_dravolt) {
+    if (k % 3 == 0) {
       EXPECT_EQ(dir.read("newtrack.trk"), testing_support::track_file_bytes(sets.new_image));
     }
   }
