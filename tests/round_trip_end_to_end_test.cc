@@ -15,6 +15,13 @@ using testing_support::run_program;
 using testing_support::ScratchDir;
 using testing_support::TrackBuilder;
 
+const std::string kCleanRebuild =
+    "Dravolt - reads Quobrin text files to produce Output:NEWTRACK.trk file.  version Final "
+    "Release version\n\n"
+    "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\nOpening elevdat.txt....OK.\n"
+    "Opening grassdat.txt....OK.\nOpening wallsdat.txt....OK.\nWriting NEWTRACK.trk File...\n"
+    "Opening a NEW TRACK *.trk file... \nOpening newtrack.trk....\nOK.\nOK.\n End of program.\n";
+
 TEST(RoundTripEndToEnd, TracksComeBackThroughBothPrograms) {
   std::vector<TrackBuilder> tracks = {
       TrackBuilder(),  // 68 bytes, every count 0
@@ -45,9 +52,10 @@ TEST(RoundTripEndToEnd, TracksComeBackThroughBothPrograms) {
       EXPECT_EQ(dir.read(track::kDumps[d].file_name), dumps.files[d]->view())
           << track::kDumps[d].file_name;
     }
-    auto encoded = run_program(DRAVOLT_PATH, {}, dir.path());
+    // Not a line more than a clean run prints: no warning, and no note.
+    auto encoded = run_program(DRAVOLT_PATH, {"--strict"}, dir.path());
     ASSERT_EQ(encoded.status, 0) << encoded.out;
-    EXPECT_EQ(encoded.out.find("WARNING"), std::string::npos) << encoded.out;
+    EXPECT_EQ(encoded.out, testing_support::on_console(kCleanRebuild));
     EXPECT_EQ(dir.read("newtrack.trk"), track);
   }
 }
