@@ -585,10 +585,10 @@ INSTANTIATE_TEST_SUITE_P(FaultInjection, HostileSetup, testing::ValuesIn(hostile
                            return testing_support::test_name(instance.param.name);
                          });
 
-// Each sync a run makes fails in turn (the N-th of the run): the run fails,
-// the set it replaces stays whole (all earlier or all new), and no
-// temporary is left. The counts are every sync the run makes, so a run that
-// leaves one out never reaches the last.
+// Each fsync a run makes fails in turn (the N-th of the run, failed in the
+// call itself): the run fails, the set it replaces stays whole (all earlier
+// or all new), and no temporary is left. The counts are every sync the run
+// makes, so a run that leaves one out never reaches the last.
 TEST(FaultInjection, EachSyncFailingFailsTheRun) {
   if (testing_support::under_wine()) GTEST_SKIP() << "Not run under wine: " << kLinuxTestBuild;
   std::vector<std::string> all_dumps;

@@ -7,15 +7,16 @@
 // so that renaming over NAME, or to NAME, fails (a %p in NAME stands for
 // the process id, as in the names of the run's own files). With
 // RUN_POINT_SIGNAL=sync the sync of the file or folder named by RUN_POINT
-// fails instead, or with RUN_POINT=#N the N-th sync of the run; with
-// RUN_POINT_SIGNAL="count syncs" each sync is listed on standard error. The
-// points of the replacement of a set of files are named
+// fails instead, or with RUN_POINT=#N the N-th fsync of the run (see fsync
+// below). The points of the replacement of a set of files are named
 // in platform/file_set.cc ("record written", "moving NAME", "placing NAME",
 // ...). The shipped programs read no environment variable.
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,16 +44,33 @@ void reached(const char* where) {
 }
 
 bool sync_refused(const char* name) {
+  const char* point = std::getenv("RUN_POINT");
+  const char* what = std::getenv("RUN_POINT_SIGNAL");
+  return point != nullptr && what != nullptr && std::strcmp(what, "sync") == 0 &&
+         std::strcmp(point, name) == 0;
+}
+
+}  // namespace platform
+
+// Every fsync of the run passes here, in place of the C library's: with
+// RUN_POINT=#N the N-th fails as on a failing disk, so that a sync left out
+// anywhere shows; with RUN_POINT_SIGNAL="count syncs" each is listed, with
+// what it syncs, on standard error.
+extern "C" int fsync(int fd) {
   static int syncs = 0;  // of this run, counted from 1
   const std::string number = "#" + std::to_string(++syncs);
   const char* point = std::getenv("RUN_POINT");
   const char* what = std::getenv("RUN_POINT_SIGNAL");
-  if (point == nullptr || what == nullptr) return false;
-  if (std::strcmp(what, "count syncs") == 0) {
-    std::fprintf(stderr, "%s %s\n", number.c_str(), name);  // not a run's own output
-    return false;
+  if (point != nullptr && what != nullptr) {
+    if (std::strcmp(what, "count syncs") == 0) {
+      char path[4096] = "";
+      const std::string link = "/proc/self/fd/" + std::to_string(fd);
+      const ssize_t n = ::readlink(link.c_str(), path, sizeof path - 1);
+      std::fprintf(stderr, "%s %s\n", number.c_str(), n > 0 ? path : "?");
+    } else if (std::strcmp(what, "sync") == 0 && point == number) {
+      errno = EIO;
+      return -1;
+    }
   }
-  return std::strcmp(what, "sync") == 0 && (std::strcmp(point, name) == 0 || point == number);
+  return static_cast<int>(::syscall(SYS_fsync, fd));
 }
-
-}  // namespace platform
