@@ -1,6 +1,8 @@
 # What `cmake --install` puts where; the release packages hold the same.
-# Linux: the programs in bin/, the man pages in share/man/man1/, the README
-# in share/doc/quobrin/. Windows: the .exe files, the README and the three
+# Linux: the programs in bin/, the man pages compressed in share/man/man1/,
+# the README, the copyright and the changelog (compressed) in
+# share/doc/quobrin/, the bash completion under each program's name and the
+# package checker's overrides in share/. Windows: the .exe files, the README and the three
 # manuals as plain text, side by side in one folder.
 # Another file for users (beside the README) goes to QUOBRIN_DOC_DIR.
 include(GNUInstallDirs)
@@ -17,9 +19,38 @@ install(TARGETS quobrin dravolt tavmerk RUNTIME DESTINATION ${QUOBRIN_BIN_DIR})
 install(FILES README.md DESTINATION ${QUOBRIN_DOC_DIR})
 
 if(NOT WIN32)
+  # Compressed as the packaging rules want them: gzip -9n, no name or time.
+  find_program(GZIP_PROGRAM gzip REQUIRED)
+  set(compressed)
+  set(sources)
   foreach(page ${QUOBRIN_MAN_PAGES})
-    install(FILES docs/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    list(APPEND sources man/${page}.1)
   endforeach()
+  list(APPEND sources package/changelog)
+  foreach(source ${sources})
+    get_filename_component(name ${source} NAME)
+    set(gz ${CMAKE_BINARY_DIR}/compressed/${name}.gz)
+    add_custom_command(
+      OUTPUT ${gz}
+      COMMAND ${CMAKE_COMMAND} -DGZIP=${GZIP_PROGRAM} -DIN=${PROJECT_SOURCE_DIR}/docs/${source}
+              -DOUT=${gz} -P ${PROJECT_SOURCE_DIR}/cmake/gzip_file.cmake
+      DEPENDS docs/${source} cmake/gzip_file.cmake
+      COMMENT "Compressing ${name}")
+    list(APPEND compressed ${gz})
+  endforeach()
+  add_custom_target(compressed_docs ALL DEPENDS ${compressed})
+  foreach(page ${QUOBRIN_MAN_PAGES})
+    install(FILES ${CMAKE_BINARY_DIR}/compressed/${page}.1.gz
+            DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endforeach()
+  install(FILES ${CMAKE_BINARY_DIR}/compressed/changelog.gz docs/package/copyright
+          DESTINATION ${QUOBRIN_DOC_DIR})
+  foreach(program quobrin dravolt tavmerk)
+    install(FILES docs/package/bash-completion
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
+  endforeach()
+  install(FILES docs/package/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+          RENAME quobrin)
   return()
 endif()
 

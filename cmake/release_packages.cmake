@@ -16,7 +16,14 @@ endif()
 set(archive_name ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${platform})
 set(CPACK_PACKAGE_FILE_NAME ${archive_name})
 
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "the Quobrin authors")
+# The paragraph that the package lists show beneath the summary.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "quobrin decodes a binary track file of the racing game into five text
+files that any editor can change; dravolt rebuilds the track from them,
+checking each edit at its line, and tavmerk writes the header of a packed
+track 3do file from the HEADER.TXT that the packing tool leaves. A web page
+in the documentation folder does the same in a browser.")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "the Quobrin authors <quobrin@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 find_program(DPKG_PROGRAM dpkg)
 if(DPKG_PROGRAM)

@@ -20,12 +20,18 @@ cd "$work/unpacked"
 linux_files="bin/dravolt
 bin/quobrin
 bin/tavmerk
+share/bash-completion/completions/dravolt
+share/bash-completion/completions/quobrin
+share/bash-completion/completions/tavmerk
 share/doc/quobrin/README.md
+share/doc/quobrin/changelog.gz
+share/doc/quobrin/copyright
 share/doc/quobrin/web/index.html
 share/doc/quobrin/web/tracktools.js
-share/man/man1/dravolt.1
-share/man/man1/quobrin.1
-share/man/man1/tavmerk.1"
+share/lintian/overrides/quobrin
+share/man/man1/dravolt.1.gz
+share/man/man1/quobrin.1.gz
+share/man/man1/tavmerk.1.gz"
 case $package in
   *.tar.gz)
     tar -xzf "$package"
