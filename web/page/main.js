@@ -199,7 +199,9 @@ function dravoltOptions() {
 // --- The live check ---
 
 let checkTimer = 0;
+let checkPending = false;  // the marks shown are not yet those of the dumps as they stand
 function checkSoon() {
+  checkPending = true;
   clearTimeout(checkTimer);
   checkTimer = setTimeout(() => {
     if (!dumps.list.some((dump) => dump.editor.present())) return;
@@ -211,6 +213,7 @@ function checkSoon() {
 // Each message at its line in its dump, in the tabs' labels and in the list
 // under the dumps, each entry a link to its line.
 function showCheck({status, diagnostics, sections}) {
+  checkPending = false;
   if (sections) showSections(sections);
   dumps.list.forEach((dump, k) => dump.showCheck(diagnostics.filter((found) => found.dump === k)));
   const failures = diagnostics.filter((found) => found.severity === 'failure').length;
@@ -357,10 +360,11 @@ function rebuild() {
   }
   // The check's marks are brought up to date here, so that none arriving
   // later moves the result out of view.
-  clearTimeout(checkTimer);
-  liveCheck.cancel();
-  showCheck(cores.check(dumps.list.map((dump) => dump.editor.checkBytes()),
-                        dravoltOptions()));
+  if (checkPending) {
+    clearTimeout(checkTimer);
+    liveCheck.cancel();
+    showCheck(cores.check(dumps.list.map((dump) => dump.editor.checkBytes()), dravoltOptions()));
+  }
   bringIntoView('rebuild-outcome', 'rebuild-result');
   timePaint('rebuild-result', start);
 }
