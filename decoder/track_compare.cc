@@ -12,6 +12,7 @@ namespace decoder {
 namespace {
 
 using Row = std::span<const int32_t>;
+using platform::formatted;
 
 // A dump's rows, each with its line in the dump.
 struct Rows {
@@ -160,65 +161,68 @@ class Differences {
   // or "removed: ...". `first` is the label of the first row.
   void rows(track::DumpKind dump, const std::string& what, const Rows& old_rows,
             const Rows& new_rows, bool search, std::size_t first, bool one_value) {
-    const std::string prefix = std::string(track::dump_layout(dump).file_name) + " " + what + " ";
+    const char* file = track::dump_layout(dump).file_name;
+    auto added = [&](std::size_t line, std::size_t label, Row row) {
+      add(dump, 0, line,
+          formatted("%s %s %zu added: %s", file, what.c_str(), label, values(row).c_str()));
+    };
+    auto removed = [&](std::size_t line, std::size_t label, Row row) {
+      add(dump, line, 0,
+          formatted("%s %s %zu removed: %s", file, what.c_str(), label, values(row).c_str()));
+    };
     for (const Step& s : align(old_rows.rows, new_rows.rows, search)) {
       if (!s.old_row) {
-        add(dump, 0, new_rows.lines[*s.new_row],
-            prefix + std::to_string(*s.new_row + first) +
-                " added: " + values(new_rows.rows[*s.new_row]));
+        added(new_rows.lines[*s.new_row], *s.new_row + first, new_rows.rows[*s.new_row]);
         continue;
       }
       if (!s.new_row) {
-        add(dump, old_rows.lines[*s.old_row], 0,
-            prefix + std::to_string(*s.old_row + first) +
-                " removed: " + values(old_rows.rows[*s.old_row]));
+        removed(old_rows.lines[*s.old_row], *s.old_row + first, old_rows.rows[*s.old_row]);
         continue;
       }
       const Row a = old_rows.rows[*s.old_row];
       const Row b = new_rows.rows[*s.new_row];
       const std::size_t old_line = old_rows.lines[*s.old_row];
       const std::size_t new_line = new_rows.lines[*s.new_row];
-      const std::string label = prefix + std::to_string(*s.new_row + first);
+      const std::size_t label = *s.new_row + first;
       if (a.size() != b.size()) {  // a short last row against a whole one
-        add(dump, old_line, 0,
-            prefix + std::to_string(*s.old_row + first) + " removed: " + values(a));
-        add(dump, 0, new_line, label + " added: " + values(b));
+        removed(old_line, *s.old_row + first, a);
+        added(new_line, label, b);
         continue;
       }
       for (std::size_t k = 0; k < a.size(); ++k) {
         if (a[k] == b[k]) continue;
-        const std::string place = one_value ? label : label + " value " + std::to_string(k + 1);
         add(dump, old_line, new_line,
-            place + ": " + std::to_string(a[k]) + " -> " + std::to_string(b[k]));
+            one_value ? formatted("%s %s %zu: %d -> %d", file, what.c_str(), label, a[k], b[k])
+                      : formatted("%s %s %zu value %zu: %d -> %d", file, what.c_str(), label, k + 1,
+                                  a[k], b[k]));
       }
     }
   }
 
   void walls(const Walls& old_walls, const Walls& new_walls) {
     constexpr track::DumpKind kWalls = track::DumpKind::walls;
-    const std::string file = track::dump_layout(kWalls).file_name;
+    const char* file = track::dump_layout(kWalls).file_name;
     const std::size_t common = std::min(old_walls.subsets.size(), new_walls.subsets.size());
     for (std::size_t s = 0; s < common; ++s) {
       const Subset& a = old_walls.subsets[s];
       const Subset& b = new_walls.subsets[s];
-      const std::string name = "Wallsubset " + std::to_string(s);
       for (std::size_t k = 0; k < a.fixed.size(); ++k) {
         if (a.fixed[k] == b.fixed[k]) continue;
         add(kWalls, fixed_word_line(a.heading_line, k + 1), fixed_word_line(b.heading_line, k + 1),
-            file + " " + name + " word " + std::to_string(k + 1) + ": " +
-                std::to_string(a.fixed[k]) + " -> " + std::to_string(b.fixed[k]));
+            formatted("%s Wallsubset %zu word %zu: %d -> %d", file, s, k + 1, a.fixed[k],
+                      b.fixed[k]));
       }
-      rows(kWalls, name + " record", a.records, b.records, true, 1, false);
+      rows(kWalls, formatted("Wallsubset %zu record", s), a.records, b.records, true, 1, false);
     }
     for (std::size_t s = common; s < old_walls.subsets.size(); ++s) {
       add(kWalls, old_walls.subsets[s].heading_line, 0,
-          file + " Wallsubset " + std::to_string(s) +
-              " removed: " + subset_values(old_walls.subsets[s]));
+          formatted("%s Wallsubset %zu removed: %s", file, s,
+                    subset_values(old_walls.subsets[s]).c_str()));
     }
     for (std::size_t s = common; s < new_walls.subsets.size(); ++s) {
       add(kWalls, 0, new_walls.subsets[s].heading_line,
-          file + " Wallsubset " + std::to_string(s) +
-              " added: " + subset_values(new_walls.subsets[s]));
+          formatted("%s Wallsubset %zu added: %s", file, s,
+                    subset_values(new_walls.subsets[s]).c_str()));
     }
     words_after(old_walls.rest, new_walls.rest);
   }
@@ -233,8 +237,7 @@ class Differences {
   // The words after the whole Wallsubsets, counted from 1, in order.
   void words_after(const Rows& old_rest, const Rows& new_rest) {
     constexpr track::DumpKind kWalls = track::DumpKind::walls;
-    const std::string prefix =
-        std::string(track::dump_layout(kWalls).file_name) + " after the Wallsubsets word ";
+    const char* file = track::dump_layout(kWalls).file_name;
     auto word_at = [](const Rows& rest, std::size_t k) { return rest.rows[k / 5][k % 5]; };
     auto line_at = [](const Rows& rest, std::size_t k) { return rest.lines[k / 5]; };
     auto count = [](const Rows& rest) {
@@ -243,17 +246,18 @@ class Differences {
     const std::size_t old_count = count(old_rest);
     const std::size_t new_count = count(new_rest);
     for (std::size_t k = 0; k < std::max(old_count, new_count); ++k) {
-      const std::string place = prefix + std::to_string(k + 1);
       if (k >= new_count) {
         add(kWalls, line_at(old_rest, k), 0,
-            place + " removed: " + std::to_string(word_at(old_rest, k)));
+            formatted("%s after the Wallsubsets word %zu removed: %d", file, k + 1,
+                      word_at(old_rest, k)));
       } else if (k >= old_count) {
         add(kWalls, 0, line_at(new_rest, k),
-            place + " added: " + std::to_string(word_at(new_rest, k)));
+            formatted("%s after the Wallsubsets word %zu added: %d", file, k + 1,
+                      word_at(new_rest, k)));
       } else if (word_at(old_rest, k) != word_at(new_rest, k)) {
         add(kWalls, line_at(old_rest, k), line_at(new_rest, k),
-            place + ": " + std::to_string(word_at(old_rest, k)) + " -> " +
-                std::to_string(word_at(new_rest, k)));
+            formatted("%s after the Wallsubsets word %zu: %d -> %d", file, k + 1,
+                      word_at(old_rest, k), word_at(new_rest, k)));
       }
     }
   }
@@ -311,11 +315,13 @@ TrackComparison compare_tracks(const DecodeInput& old_track, const DecodeInput& 
   d.walls(walls_of(x), walls_of(y));
   if (a->after_walls_count != b->after_walls_count) {
     d.add(std::nullopt, 0, 0,
-          "bytes after the walls data: " + std::to_string(a->after_walls_count) + " -> " +
-              std::to_string(b->after_walls_count));
+          formatted("bytes after the walls data: %lld -> %lld",
+                    static_cast<long long>(a->after_walls_count),
+                    static_cast<long long>(b->after_walls_count)));
   } else if (a->after_walls != b->after_walls) {
     d.add(std::nullopt, 0, 0,
-          "bytes after the walls data: " + std::to_string(a->after_walls_count) + ", not the same");
+          formatted("bytes after the walls data: %lld, not the same",
+                    static_cast<long long>(a->after_walls_count)));
   }
   return out;
 }
