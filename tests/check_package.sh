@@ -86,6 +86,11 @@ for manual in $(echo "$expected" | grep '\.txt$' || true); do
   LC_ALL=C awk '/[\010\033]/ || !/\r$/ { bad = 1 } END { exit bad }' "$root/$manual" ||
     fail "$manual is not plain text with CR LF line ends"
 done
+# Their examples use Windows commands where the man pages have Unix ones.
+if [ -n "$exe" ]; then
+  grep -q "fc /b demo.trk newtrack.trk" "$root/dravolt.txt" || fail "dravolt.txt does not use fc /b"
+  if grep -qE "^ +(cmp|vi) " "$root/dravolt.txt"; then fail "dravolt.txt uses Unix commands"; fi
+fi
 
 cd "$work/run"
 cp "$source/examples/demo.trk" .
