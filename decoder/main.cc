@@ -18,6 +18,8 @@
 #include "decoder/text_dump.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
+#include "platform/explorer_launch.h"
+#include "platform/formatted.h"
 #include "platform/run.h"
 #include "platform/run_guard.h"
 
@@ -62,6 +64,21 @@ constexpr platform::ProgramOption kOptions[] = {{"--directory", "-d", "DIR"},
                                                 {"--quiet", "-q", {}}};
 const platform::ProgramInfo kProgram{"quobrin", decoder::kVersion, kHelp, kOptions};
 
+// Started from Explorer, whose current folder is none of the user's: the
+// dumps go beside the (first) track, the console says where, and the window
+// stays open until Enter.
+int from_explorer(platform::Console& console, const std::vector<std::string>& tracks) {
+  std::optional<std::string> beside;
+  if (std::string folder = platform::folder_holding(tracks.front()); !folder.empty()) {
+    beside = folder;
+  }
+  const int status = decoder::decode_tracks(console, tracks, beside);
+  if (status == 0 && beside) {
+    console.say(platform::formatted("The text files are in %s.\n", beside->c_str()));
+  }
+  return platform::keep_window_open(console, status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,5 +98,7 @@ int main(int argc, char** argv) {
   if (compare) return decoder::compare_two(console, line.arguments);
   if (line.arguments.empty()) return console.fail(kUsage);
   if (check) return decoder::check_tracks(console, line.arguments);
+  if (!directory && platform::started_from_explorer())
+    return from_explorer(console, line.arguments);
   return console.close(decoder::decode_tracks(console, line.arguments, directory));
 }

@@ -14,6 +14,7 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/dos_names.h"
+#include "platform/explorer_launch.h"
 #include "platform/files.h"
 #include "platform/platform_io.h"
 #include "platform/run.h"
@@ -134,19 +135,13 @@ int run_in(platform::Console& console, const platform::CommandLine& line,
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  platform::guard_run();
-  platform::Console console;
-  const platform::CommandLine line = platform::read_command_line(argc, argv, kProgram);
-  if (line.reply) return platform::reply(console, line);
-  if (line.has("--quiet")) console.set_quiet();
+// The run over the folders named (the current one when none is): its
+// status.
+int rebuild_all(platform::Console& console, const platform::CommandLine& line) {
   if (std::optional<std::string> refused = refusal(line)) return console.fail(*refused);
   if (line.arguments.size() <= 1) {
     return console.close(run_in(console, line, line.arguments.empty() ? "" : line.arguments[0]));
   }
-
   int failed = 0;
   for (const std::string& folder : line.arguments) {
     console.print("\n== " + folder + "\n");
@@ -156,4 +151,15 @@ int main(int argc, char** argv) {
   const char* done = line.has("--check") ? " folders checked, " : " folders rebuilt, ";
   console.say(std::to_string(line.arguments.size()) + done + std::to_string(failed) + " failed.\n");
   return console.status(failed == 0 ? 0 : 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::guard_run();
+  platform::Console console;
+  const platform::CommandLine line = platform::read_command_line(argc, argv, kProgram);
+  if (line.reply) return platform::reply(console, line);
+  if (line.has("--quiet")) console.set_quiet();
+  return platform::keep_window_open(console, rebuild_all(console, line));
 }

@@ -10,6 +10,7 @@
 #include "patcher/patch_run.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
+#include "platform/explorer_launch.h"
 #include "platform/files.h"
 #include "platform/run.h"
 
@@ -29,6 +30,17 @@ constexpr const char* kHelp =
 constexpr platform::ProgramOption kOptions[] = {{"--quiet", "-q", ""}};
 const platform::ProgramInfo kProgram{"tavmerk", "", kHelp, kOptions};
 
+// The patch in the current folder: its status.
+int patch(platform::Console& console) {
+  patcher::PatchInput input;
+  input.tool = platform::find_readable("PFLAVOR.EXE");
+  if (input.tool) {
+    input.header_txt =
+        platform::read_file("HEADER.TXT", patcher::kLongestHeaderText, platform::Beyond::refused);
+  }
+  return console.close(platform::carry_out(console, patcher::patch_run(input)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,12 +53,5 @@ int main(int argc, char** argv) {
     return console.fail("tavmerk: " + line.arguments.front() +
                         ": tavmerk takes no arguments, only options (see tavmerk --help).\n");
   }
-
-  patcher::PatchInput input;
-  input.tool = platform::find_readable("PFLAVOR.EXE");
-  if (input.tool) {
-    input.header_txt =
-        platform::read_file("HEADER.TXT", patcher::kLongestHeaderText, platform::Beyond::refused);
-  }
-  return console.close(platform::carry_out(console, patcher::patch_run(input)));
+  return platform::keep_window_open(console, patch(console));
 }

@@ -173,6 +173,10 @@ RunResult run_once(const std::vector<std::string>& command, const std::string& f
       ::dup2(fd, 1);
     }
     ::dup2(err_pipe[1], 2);
+    // Standard input is never the test run's terminal, which a Windows
+    // program under wine could take for a console of its own and wait on.
+    const int nothing = ::open("/dev/null", O_RDONLY);
+    if (nothing >= 0) ::dup2(nothing, 0);
     ::close(out_pipe[0]);
     ::close(err_pipe[0]);
     // Whatever the test run itself ignores or blocks (nohup, a CI runner):
