@@ -172,6 +172,11 @@ class WallsReader {
   // the next Wallsubset# line.
   Report read_wallsubset(int s) {
     const std::size_t fixed = track::kWallsubsetFixedWords;
+    // Words beyond the room are counted, and only the last Wallsubset's kept.
+    if (walls_.size() > room_) {
+      dropped_ += walls_.size() - room_;
+      walls_.resize(room_);
+    }
     last_start_ = walls_.size();
     if (const std::size_t got = read_values(fixed); got < fixed) {
       if (!at_heading_or_end()) return failing(text_.failure());
@@ -259,11 +264,12 @@ class WallsReader {
   }
 
   Report check_room() const {
-    if (walls_.size() <= room_) return {};
+    const std::size_t words = walls_.size() + dropped_;
+    if (words <= room_) return {};
     if (!header_word_6_) {
       const track::DumpLayout& dump = track::dump_layout(track::DumpKind::walls);
       return Report::failing(dump.encoder_failure +
-                             track::block_limit_line(dump, static_cast<int64_t>(walls_.size())));
+                             track::block_limit_line(dump, static_cast<int64_t>(words)));
     }
     return failing(text_.failure_at(
         beyond_, platform::formatted("more walls numbers than header word 6 (%d) leaves room for.",
@@ -277,6 +283,7 @@ class WallsReader {
   std::vector<int32_t>& walls_;
   const char* beyond_ = nullptr;  // the first number read beyond the room
   std::size_t last_start_ = 0;    // where the last Wallsubset read starts
+  std::size_t dropped_ = 0;       // words read beyond the room and not kept
 };
 
 }  // namespace

@@ -243,6 +243,16 @@ TEST(ReadWallsDump, MoreNumbersThanTheArrayHoldsAreRefused) {
   EXPECT_EQ(*encoder::read_walls_dump(again, 1, 13, std::nullopt, walls).failure,
             "Failed to allocate memory to walls array\n"
             "The walls data holds 18 words; a block holds at most 16379.\n");
+  // Wallsubsets past the room are counted, not kept.
+  const std::string kNoRecords = "1 0 0 0 0 0 0 0 0 0 0 0 0";
+  const platform::Bytes three(kThreeLines + subset("Wallsubset#0", kNoRecords) +
+                              subset("Wallsubset#1", kNoRecords) +
+                              subset("Wallsubset#2", kNoRecords));
+  DumpText third("wallsdat.txt", three);
+  EXPECT_EQ(*encoder::read_walls_dump(third, 3, 13, std::nullopt, walls).failure,
+            "Failed to allocate memory to walls array\n"
+            "The walls data holds 39 words; a block holds at most 16379.\n");
+  EXPECT_LE(walls.size(), 26u);
 }
 
 }  // namespace
