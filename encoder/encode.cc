@@ -33,7 +33,8 @@ platform::RunOutcome encode_run(const DumpLoader& load, const EncodeOptions& opt
   Encoding encoding = encode_track_image(load, options, memory_limit);
   out.report.add(std::move(encoding.report));
   if (options.strict && warned(out.report)) {
-    out.report.fail("Stopped by --strict: newtrack.trk was not written.\n");
+    out.report.fail(
+        platform::formatted("Stopped by --strict: %s was not written.\n", track_file.c_str()));
   }
   if (out.report.failed()) return out;
 

@@ -87,6 +87,11 @@ TEST(CommandLine, HelpVersionAndUnknownOptionsOpenNoFile) {
         const std::string manual = testing_support::under_wine() ? std::string(p.name) + ".txt"
                                                                  : "man " + std::string(p.name);
         EXPECT_TRUE(r.out.ends_with(on_console("More in: " + manual + "\n"))) << r.out;
+        EXPECT_NE(r.out.find("-q, --quiet"), std::string::npos) << r.out;
+        if (p.name == std::string("dravolt")) {
+          EXPECT_NE(r.out.find("-o, --output FILE"), std::string::npos) << r.out;
+          EXPECT_NE(r.out.find("--check"), std::string::npos) << r.out;
+        }
       } else if (reply == "version") {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, on_console(versions.at(p.name)));

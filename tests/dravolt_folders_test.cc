@@ -34,7 +34,8 @@ std::string written(const std::string& name) {
 }
 
 // Folders a and b hold the worked example's dumps, bad the same with a
-// "+11" in elevdat.txt; a track file and an earlier newtrack.trk beside them.
+// "+11" in elevdat.txt, mixed with an elevdat.txt of another track; a track
+// file and an earlier newtrack.trk beside them.
 void fill(const ScratchDir& dir, const std::string& demo) {
   // A number in the track's name on line 2 is no number of the dump's.
   const testing_support::DumpSet dumps =
@@ -46,6 +47,14 @@ void fill(const ScratchDir& dir, const std::string& demo) {
     }
   }
   dir.write("bad/elevdat.txt", "v\nd\nh\n0 1 2 3 4 5 6 7 8\n1 9 10 +11 12 13 14 15 16\n");
+  // Folder mixed: the same, its elevdat.txt from a track of another name.
+  dir.make_folder("mixed");
+  for (std::size_t k = 0; k < dumps.files.size(); ++k) {
+    dir.write(std::string("mixed/") + track::kDumps[k].file_name, dumps.files[k]->view());
+  }
+  const testing_support::DumpSet other =
+      testing_support::format_dumps(testing_support::demo_track().image(), "other.trk");
+  dir.write("mixed/elevdat.txt", other.files[2]->view());
   dir.write("mytrack.trk", demo);
   dir.write("newtrack.trk", "earlier track");
 }
@@ -83,6 +92,11 @@ TEST(DravoltFolders, EachFolderItsTrackOrNothing) {
        "bad/" + kBadLine + "3 folders rebuilt, 1 failed.\n",
        {"a/newtrack.trk", "b/newtrack.trk"}},
       {{"-q", "-o", "t.trk", "a"}, 0, " End of program.\n", {"t.trk"}},
+      {{"-q", "-s", "-o", "t.trk", "mixed"},
+       1,
+       "WARNING: the text files come from different tracks: headrdat.txt for 2026 laps.trk, "
+       "elevdat.txt for other.trk.\nStopped by --strict: t.trk was not written.\n",
+       {}},
       {{"a", "mytrack.trk"},
        1,
        "dravolt: mytrack.trk is not a folder; dravolt reads the text files in a folder (see "
