@@ -86,8 +86,9 @@ struct EditCase {
   std::vector<std::string> args = {};
 };
 
-// Each case run on the dumps of `image`: its console, its status, and
-// newtrack.trk when the console says it is written.
+// Each case run on the dumps of `image` beside an earlier newtrack.trk:
+// its console, its status, the same files after as before, and
+// newtrack.trk replaced only when the console says it is written.
 void expect_edits(const track::TrackImage& image, std::span<const EditCase> cases) {
   const std::string track = testing_support::track_file_bytes(image);
   const testing_support::DumpSet dumps = testing_support::format_dumps(image);
@@ -95,13 +96,18 @@ void expect_edits(const track::TrackImage& image, std::span<const EditCase> case
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     write_edited_dumps(dir, dumps, c.file, c.edit);
+    dir.write("newtrack.trk", "earlier track");
+    const std::vector<std::string> before = dir.entries();
     auto r = testing_support::run_program(DRAVOLT_PATH, c.args, dir.path());
     EXPECT_EQ(r.out, on_console(kBanner + c.console));
     const bool written = c.console.ends_with(kWritten);
     EXPECT_EQ(r.status, written ? 0 : 1);
-    ASSERT_EQ(dir.exists("newtrack.trk"), written);
+    EXPECT_EQ(dir.entries(), before);
+    const std::string after = dir.read("newtrack.trk");
     if (written) {
-      EXPECT_EQ(dir.read("newtrack.trk") == track, c.same_track);
+      EXPECT_EQ(after == track, c.same_track);
+    } else {
+      EXPECT_EQ(after, "earlier track");
     }
   }
 }
