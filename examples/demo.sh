@@ -3,6 +3,7 @@
 # scratch folder: decode it to text dumps, encode them back, compare.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$top"  # the presets are found in the source folder, from wherever this is run
 cmake --preset default >/dev/null
 cmake --build --preset default --target quobrin dravolt >/dev/null
 rm -rf "$top/scratch/demo" && mkdir -p "$top/scratch/demo" && cd "$top/scratch/demo"
