@@ -120,6 +120,19 @@ FormattedDump format_text_dump(track::DumpKind kind, std::string_view text_file_
   return out;
 }
 
+// The walls are written as walls_by_structure writes them: after the three
+// heading lines, for each Wallsubset an empty line, its Wallsubset# line,
+// three lines of its 13 words and a line per record.
+std::vector<std::size_t> wallsubset_lines(const track::WallsStructure& structure) {
+  std::vector<std::size_t> lines;
+  std::size_t line = track::kDumpHeadingLines + 2;
+  for (const track::WallsubsetSpan& subset : structure.subsets) {
+    lines.push_back(line);
+    line += 5 + (subset.length - track::kWallsubsetFixedWords) / kWallRecordWords;
+  }
+  return lines;
+}
+
 FormattedDump describe_text_dump(track::DumpKind kind, const track::TrackImage& image) {
   FormattedDump out;
   out.console_text = track::dump_layout(kind).console_text;

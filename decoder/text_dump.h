@@ -2,13 +2,16 @@
 // people to edit and for the encoder to read back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/bytes.h"
 #include "track/dump_kinds.h"
 #include "track/track_image.h"
+#include "track/walls.h"
 
 namespace decoder {
 
@@ -37,5 +40,13 @@ FormattedDump describe_text_dump(track::DumpKind kind, const track::TrackImage& 
 bool stream_text_dump(track::DumpKind kind, std::string_view text_file_name,
                       std::string_view track_file_name, const track::TrackImage& image,
                       platform::ByteSink& sink);
+
+// Where the dumps written here put things, as lines from 1: the line of row
+// `row` (from 0) of a dump of rows, and of each whole Wallsubset's
+// Wallsubset# line in wallsdat.txt.
+inline std::size_t row_line(std::size_t row) {
+  return track::kDumpHeadingLines + 1 + row;
+}
+std::vector<std::size_t> wallsubset_lines(const track::WallsStructure& structure);
 
 }  // namespace decoder

@@ -181,6 +181,25 @@ TEST(WallsDump, EveryWordOnceWhateverTheTable) {
   }
 }
 
+TEST(WallsDump, WallsubsetLinesAreWhereTheHeadingsStand) {
+  const track::TrackImage image = testing_support::TrackBuilder()
+                                      .section(testing_support::wallsubset(7, 2))
+                                      .section(testing_support::wallsubset(8, 0))
+                                      .section(testing_support::wallsubset(9, 3))
+                                      .image();
+  const std::string text(format_text_dump(DumpKind::walls, "x", "t", image).text.view());
+  std::vector<std::size_t> headings;
+  std::size_t line = 1;
+  for (std::size_t pos = 0; pos < text.size(); ++line) {
+    if (text.compare(pos, 11, "Wallsubset#") == 0) headings.push_back(line);
+    pos = text.find("\r\n", pos) + 2;
+  }
+  EXPECT_EQ(decoder::wallsubset_lines(track::walls_structure(image.walls, image.sections)),
+            headings);
+  EXPECT_EQ(headings.size(), 3U);
+  EXPECT_EQ(decoder::row_line(0), 4U);
+}
+
 TEST(DumpHeadings, LineTwoNamesTheTrackAsTyped) {
   track::TrackImage im;
   const std::string text(

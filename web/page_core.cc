@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "decoder/decode.h"
+#include "decoder/text_dump.h"
 #include "decoder/track_compare.h"
 #include "decoder/track_reader.h"
 #include "encoder/encode.h"
@@ -98,21 +99,19 @@ std::span<const int32_t> section_words(const track::Words& words, std::size_t s,
                                                  std::min(per_section, words.size() - start));
 }
 
-// The strip's entries of page_sections. The lines follow quobrin's layout
-// of the dumps (decoder/text_dump.cc): three heading lines, then one
-// elevation row a line; in wallsdat.txt an empty line, the Wallsubset#
-// line, three lines of its 13 words and a line per record.
+// The strip's entries of page_sections, their lines where quobrin writes
+// them.
 std::string section_list(const track::TrackImage& image, const track::TrackImage* base) {
   const track::WallsStructure walls = track::walls_structure(image.walls, image.sections);
   const track::WallsStructure base_walls =
       base ? track::walls_structure(base->walls, base->sections) : track::WallsStructure{};
+  const std::vector<std::size_t> walls_lines = decoder::wallsubset_lines(walls);
   const std::size_t sections = image.sections.size();
   const std::size_t rows = image.elevation.size() / track::kElevationRowWords;
   const std::size_t rows_per_section =
       sections == 0 ? 0 : std::max<std::size_t>(1, rows / sections);
   const std::size_t row_words = rows_per_section * track::kElevationRowWords;
   std::string list;
-  std::size_t walls_line = track::kDumpHeadingLines + 2;
   for (std::size_t s = 0; s < sections; ++s) {
     std::size_t records = 0;
     std::size_t line = 0;
@@ -120,12 +119,11 @@ std::string section_list(const track::TrackImage& image, const track::TrackImage
     if (s < walls.subsets.size()) {
       const track::WallsubsetSpan& span = walls.subsets[s];
       records = (span.length - track::kWallsubsetFixedWords) / track::kWallRecordWords;
-      line = walls_line;
-      walls_line += 5 + records;
+      line = walls_lines[s];
       subset = std::span<const int32_t>(image.walls).subspan(span.start, span.length);
     }
     const std::size_t elevation_line =
-        s * rows_per_section < rows ? track::kDumpHeadingLines + 1 + s * rows_per_section : 0;
+        s * rows_per_section < rows ? decoder::row_line(s * rows_per_section) : 0;
     bool edited = false;
     if (base != nullptr) {
       std::span<const int32_t> before;
