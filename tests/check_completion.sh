@@ -26,11 +26,12 @@ done
 
 cd "$(mktemp -d)"
 trap 'rm -rf "$PWD"' EXIT
-touch a.trk B.TRK notes.txt
-mkdir dumps
-[ "$(offered quobrin '')" = "$(printf 'B.TRK\na.trk\ndumps')" ] || fail "quobrin: $(offered quobrin '')"
-[ "$(offered dravolt '')" = dumps ] || fail "dravolt: $(offered dravolt '')"
-[ "$(offered dravolt -o '')" = "$(printf 'B.TRK\na.trk\ndumps\nnotes.txt')" ] ||
+# Names with spaces are offered whole.
+touch 'a b.trk' B.TRK notes.txt
+mkdir 'my dumps'
+[ "$(offered quobrin '')" = "$(printf 'B.TRK\na b.trk\nmy dumps')" ] || fail "quobrin: $(offered quobrin '')"
+[ "$(offered dravolt '')" = 'my dumps' ] || fail "dravolt: $(offered dravolt '')"
+[ "$(offered dravolt -o '')" = "$(printf 'B.TRK\na b.trk\nmy dumps\nnotes.txt')" ] ||
   fail "dravolt -o: $(offered dravolt -o '')"
-[ "$(offered quobrin -d '')" = dumps ] || fail "quobrin -d: $(offered quobrin -d '')"
+[ "$(offered quobrin -d '')" = 'my dumps' ] || fail "quobrin -d: $(offered quobrin -d '')"
 echo "the completion offers every option and the right names"
