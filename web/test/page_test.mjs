@@ -576,6 +576,22 @@ test('the track strip shows every section of the largest track, by mouse and by 
   await page.setViewportSize({width: 1000, height: 900});
 });
 
+test('line ends: an unedited dump keeps its bytes; an edited one gets CR LF and keeps a lone CR', async () => {
+  const demo = quobrin(demoPath, 'demo.trk');
+  // grassdat.txt with LF line ends and a lone CR in its third line.
+  const text = demo.dumps[3].toString('latin1').replace(/\r\n/g, '\n').replace('Ref#,', 'Ref#,\r');
+  await decodeInPage(demoPath, 'demo.trk');
+  await waitForResult('dumps-result', () => page.setInputFiles('#dump-files', [
+    {name: 'grassdat.txt', mimeType: 'text/plain', buffer: Buffer.from(text, 'latin1')}]));
+  await showDump('grassdat.txt');
+  assert.ok((await download(dumpLink('grassdat.txt'))).bytes.equals(Buffer.from(text, 'latin1')));
+  assert.equal(await page.$$eval('.dump[data-name="grassdat.txt"] .cm-specialChar', (e) => e.length), 1);
+  const edited = await typeInto('grassdat.txt', 4, 4, 1, '7');
+  assert.ok((await download(dumpLink('grassdat.txt'))).bytes.equals(edited));
+  // typeInto's bytes: the lone CR kept, each LF as CR LF.
+  assert.ok(edited.toString('latin1').startsWith(text.split('\n').slice(0, 3).join('\r\n')));
+});
+
 test('a character beyond one byte is marked where it stands and stops the rebuild', async () => {
   await decodeInPage(demoPath, 'demo.trk');
   await typeInto('elevdat.txt', 5, 0, 1, '\u2212');
