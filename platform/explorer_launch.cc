@@ -4,16 +4,20 @@
 
 namespace platform {
 
-bool started_from_explorer() {
 #ifdef _WIN32
+bool started_from_explorer() {
   DWORD processes[2];
   DWORD mode = 0;
   return GetConsoleProcessList(processes, 2) == 1 &&
          GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
-#else
-  return false;
-#endif
 }
+#else
+// Never outside Windows; a test build defines its own, to run as if it
+// were started from Explorer.
+[[gnu::weak]] bool started_from_explorer() {
+  return false;
+}
+#endif
 
 std::string folder_holding(const std::string& path) {
   const std::size_t sep = path.find_last_of(kPathSeparators);

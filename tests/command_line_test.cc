@@ -242,6 +242,30 @@ TEST(CommandLine, QuietShowsWarningsFailuresAndTheClosingLine) {
   }
 }
 
+// Started from Explorer (test builds that take every start for one):
+// quobrin writes the dumps beside the track, not in the current folder, and
+// says where; a run that fails keeps its window open too.
+TEST(CommandLine, StartedFromExplorerTheDumpsGoBesideTheTrack) {
+  if (testing_support::under_wine()) GTEST_SKIP() << "Not run under wine: Linux test builds";
+  ScratchDir dir;
+  dir.make_folder("tracks");
+  dir.write("tracks/demo.trk", testing_support::demo_track().bytes());
+  const std::string dropped = dir.file("tracks/demo.trk");
+  auto r = run_program(QUOBRIN_FROM_EXPLORER_PATH, {dropped}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.ends_with("Writing Wall data.....done\nThe text files are in " +
+                              dir.file("tracks") + ".\nPress Enter to close this window.\n"))
+      << r.out;
+  EXPECT_TRUE(dir.exists("tracks/wallsdat.txt"));
+  EXPECT_FALSE(dir.exists("wallsdat.txt"));
+
+  auto failed = run_program(DRAVOLT_FROM_EXPLORER_PATH, {}, dir.path());
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_TRUE(
+      failed.out.ends_with("Can not open headrdat.txt.\nPress Enter to close this window.\n"))
+      << failed.out;
+}
+
 TEST(CommandLine, QuobrinWithoutATrackFileShowsItsUsageOnALine) {
   ScratchDir dir;
   auto r = run_program(QUOBRIN_PATH, {"--"}, dir.path());
