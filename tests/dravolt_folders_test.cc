@@ -78,6 +78,12 @@ TEST(DravoltFolders, EachFolderItsTrackOrNothing) {
        {"a/newtrack.trk", "b/newtrack.trk"}},
       {{"-o", "track3.trk", "a"}, 0, kBanner + kOpened + written("track3.trk"), {"track3.trk"}},
       {{"--output", "b/t.trk", "a"}, 0, kBanner + kOpened + written("b/t.trk"), {"b/t.trk"}},
+      // An earlier file of that name is replaced whole, or left as it was.
+      {{"-o", "newtrack.trk", "a"},
+       0,
+       kBanner + kOpened + written("newtrack.trk"),
+       {"newtrack.trk"}},
+      {{"-o", "newtrack.trk", "bad"}, 1, kBanner + kBad, {}},
       {{"--check", "a"},
        0,
        kBanner + kOpened + "Checked: a/newtrack.trk would be written; nothing was.\n",
