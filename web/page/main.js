@@ -28,7 +28,6 @@ let built = null;     // the texts newtrack.trk was built from, while its link i
 // --- Messages ---
 
 const kPlace = /^(?:WARNING: )?([A-Za-z]+\.txt):(\d+):/i;
-const kPlaces = /^(WARNING: )?([A-Za-z]+\.txt):(\d+):/gim;
 
 function placeLink(name, line, text) {
   const link = Object.assign(document.createElement('a'), {href: '#', textContent: text});
@@ -212,8 +211,11 @@ function checkSoon() {
 
 // Each message at its line in its dump, in the tabs' labels and in the list
 // under the dumps, each entry a link to its line.
+let shownDiagnostics = [];  // the live check's messages as its marks show them
+
 function showCheck({status, diagnostics, sections}) {
   checkPending = false;
+  shownDiagnostics = diagnostics;
   if (sections) showSections(sections);
   dumps.list.forEach((dump, k) => dump.showCheck(diagnostics.filter((found) => found.dump === k)));
   const failures = diagnostics.filter((found) => found.severity === 'failure').length;
@@ -327,6 +329,13 @@ function firstBeyondByte() {
 function rebuild() {
   const start = performance.now();
   const link = $('newtrack-link');
+  // The check's marks are brought up to date first: the result names its
+  // first message from them, and none arriving later moves it out of view.
+  if (checkPending) {
+    clearTimeout(checkTimer);
+    liveCheck.cancel();
+    showCheck(cores.check(dumps.list.map((dump) => dump.editor.checkBytes()), dravoltOptions()));
+  }
   const beyond = firstBeyondByte();
   const run = beyond ? {status: 1, console: `${beyond.name}:${beyond.line}: ${beyond.message}\n`}
                      : cores.dravolt(dumps.list.map((dump) => dump.editor.current()),
@@ -342,28 +351,22 @@ function rebuild() {
   } else {
     $('changes').hidden = true;
   }
-  // A failure names its line last; a warning names the first mistake's line,
-  // and fixing that one usually mends the later ones.
-  const places = [...run.console.matchAll(kPlaces)];
-  const warned = places.find((place) => place[1]);
-  const place = run.status === 0 ? warned : places[places.length - 1];
-  const at = place && [place[2].toLowerCase(), Number(place[3])];
+  // The failure's line, or else the first warning's: fixing that one
+  // usually mends the later ones.
+  const placed = shownDiagnostics.filter((found) => found.dump >= 0 && found.line > 0);
+  const first = (run.status !== 0 && placed.find((found) => found.severity === 'failure')) ||
+                placed.find((found) => found.severity === 'warning');
+  const at = beyond ? [beyond.name, beyond.line] : first && [dumps.list[first.dump].name, first.line];
   if (beyond) {
     showResult('rebuild-result', `Not rebuilt: ${beyond.name} line ${beyond.line} holds a ` +
                'character the dumps can not hold.', true, at);
   } else if (run.status === 0) {
-    showResult('rebuild-result', /^WARNING: /m.test(run.console) ? 'newtrack.trk is ready, with warnings: read them above.'
-                                        : 'newtrack.trk is ready.', false, at);
+    showResult('rebuild-result', shownDiagnostics.some((found) => found.severity === 'warning')
+        ? 'newtrack.trk is ready, with warnings: read them above.' : 'newtrack.trk is ready.',
+               false, at);
   } else {
     showResult('rebuild-result',
                'dravolt stopped: see its last message. No newtrack.trk was written.', true, at);
-  }
-  // The check's marks are brought up to date here, so that none arriving
-  // later moves the result out of view.
-  if (checkPending) {
-    clearTimeout(checkTimer);
-    liveCheck.cancel();
-    showCheck(cores.check(dumps.list.map((dump) => dump.editor.checkBytes()), dravoltOptions()));
   }
   bringIntoView('rebuild-outcome', 'rebuild-result');
   timePaint('rebuild-result', start);
