@@ -46,7 +46,8 @@ platform::Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass
 // Wallsubset# line and numbers or Wallsubsets after the last one stop the
 // run. `room` is the most walls words the track takes: header word 6's in
 // plain mode (`header_word_6`, which the message for more names), the
-// array limit with --recompute (`header_word_6` nothing).
+// array limit with --recompute (`header_word_6` nothing); `walls` may hold
+// that room already, and ends holding the words read.
 platform::Report read_walls_dump(DumpText& text, int sections, std::size_t room,
                                  std::optional<int32_t> header_word_6, std::vector<int32_t>& walls);
 

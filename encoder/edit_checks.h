@@ -1,14 +1,20 @@
 // Checks that point out a mistake in an edited dump at the line where it was
 // made. The dumps' layout is tolerant (the numbers of a row may be spread over
 // lines in any way), so a number typed twice or deleted shifts every later
-// value without a word; these checks turn that into warnings. None of them
-// changes what is read or written.
+// value without a word; these checks turn that into warnings, and a number
+// that would not reach the track into a failure. None of them changes what
+// is read or written.
 //
 //   row labels      each row of headrdat.txt, sctndat.txt, elevdat.txt and
-//                   grassdat.txt starts with its row's number
-//   skipped lines   the heading lines hold no number (they are failures)
+//                   grassdat.txt starts with its row's number; where they go
+//                   off, the line whose numbers make no whole rows is named,
+//                   and grass rows added or removed with --recompute are a
+//                   note
+//   skipped lines   the heading lines hold no number (but line 2's track
+//                   name), or the run fails
 //   leftovers       nothing follows what the header's counts call for
 //                   (numbers there are failures, other text a warning)
+//   end mark        no number follows a Ctrl-Z (failures)
 //   track names     line 2 of every dump names the same track
 #pragma once
 

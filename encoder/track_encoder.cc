@@ -165,13 +165,8 @@ class Run {
       return false;
     }
     out_.report.console += "Writing NEWTRACK.trk File...\n";
-    std::vector<int32_t> read_back;
-    if (!read(read_walls_dump(*text_, c.sections, walls.size(), image_.header.walls_bytes(),
-                              read_back))) {
-      return false;
-    }
-    walls.assign(read_back.begin(), read_back.end());
-    return true;
+    return read(read_walls_dump(*text_, c.sections, walls.size(), image_.header.walls_bytes(),
+                                walls));
   }
 
   // The arrays are taken from the budget once their words are known.

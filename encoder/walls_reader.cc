@@ -5,12 +5,15 @@
 // Wallsubsets count for nothing, so an empty line added or deleted is no
 // mistake; a Wallsubset whose values do not match its count stops the run
 // naming it. The decoder's own layout reads exactly as it always has.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "encoder/dump_readers.h"
 #include "encoder/edit_checks.h"
-#include "platform/dos_names.h"
 #include "platform/formatted.h"
 #include "track/dump_kinds.h"
 #include "track/walls.h"
@@ -22,6 +25,24 @@ using platform::Report;
 
 bool is_space(char c) {
   return detail::is_skipped(static_cast<unsigned char>(c));
+}
+
+// The bytes of `s` (its NUL aside) as a word loaded from memory holds them.
+template <std::size_t N>
+constexpr uint64_t in_memory_order(const char (&s)[N]) {
+  uint64_t v = 0;
+  for (std::size_t i = 0; i + 1 < N; ++i) {
+    const uint64_t byte = static_cast<unsigned char>(s[i]);
+    v |= byte << (8 * (std::endian::native == std::endian::little ? i : N - 2 - i));
+  }
+  return v;
+}
+
+template <typename Word>
+Word bytes_of(const char* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
 }
 
 // What stands next in wallsdat.txt.
@@ -39,12 +60,13 @@ class WallsReader {
 
   Report read() {
     if (std::optional<platform::Diagnostic> f = skip_heading_lines(text_)) return failing(*f);
-    walls_.clear();
+    if (walls_.size() < room_) walls_.resize(room_);  // the room in one go
     for (int s = 0; s < sections_; ++s) {
       if (Report f = find_heading(s); f.failed()) return f;
       if (Report f = read_wallsubset(s); f.failed()) return f;
     }
     if (Report f = after_the_last(); f.failed()) return f;
+    walls_.resize(size_);
     return check_room();
   }
 
@@ -59,7 +81,7 @@ class WallsReader {
     while (p != text_.end() && is_space(*p)) ++p;
     text_.skip_to(p);
     if (p == text_.end()) return Next::end;
-    if (heading_mark(p) != nullptr) return Next::heading;
+    if ((*p | 0x20) == 'w' && heading_mark(p) != nullptr) return Next::heading;
     for (; p != text_.end() && !is_space(*p); ++p) {
       if (platform::is_decimal_digit(*p)) return Next::number;  // or a mistyped one
     }
@@ -79,14 +101,19 @@ class WallsReader {
   }
 
   // "Wallsubset" in any case, then spaces or tabs, then "#": where that
-  // "#" stands, or nullptr.
+  // "#" stands, or nullptr. Its ten letters are compared with their ASCII
+  // case bit set, eight and two at a time (the text's read-ahead covers
+  // them).
   const char* heading_mark(const char* p) const {
-    static constexpr std::string_view kWord = "Wallsubset";
-    if (static_cast<std::size_t>(text_.end() - p) <= kWord.size() ||
-        !platform::same_ignoring_case(std::string_view(p, kWord.size()), kWord)) {
+    static constexpr std::size_t kLetters = 10;
+    if (static_cast<std::size_t>(text_.end() - p) <= kLetters) return nullptr;
+    constexpr uint64_t kFirst = in_memory_order("wallsubs");
+    constexpr auto kLast = static_cast<uint16_t>(in_memory_order("et"));
+    if ((bytes_of<uint64_t>(p) | 0x2020202020202020u) != kFirst ||
+        (bytes_of<uint16_t>(p + 8) | 0x2020u) != kLast) {
       return nullptr;
     }
-    p += kWord.size();
+    p += kLetters;
     while (p != text_.end() && (*p == ' ' || *p == '\t')) ++p;
     return p != text_.end() && *p == '#' ? p : nullptr;
   }
@@ -117,6 +144,10 @@ class WallsReader {
     // The rest of the line is skipped: the number after "#" is not read.
     const char* rest = heading_mark(text_.position()) + 1;
     while (rest != text_.end() && !is_space(*rest)) ++rest;
+    if (rest[0] == '\r' && rest[1] == '\n') {  // the decoder's line end (the read-ahead holds it)
+      text_.skip_to(rest + 2);
+      return {};
+    }
     text_.skip_to(rest);
     text_.skip_dump_line();
     const std::string_view skipped(rest, static_cast<std::size_t>(text_.position() - rest));
@@ -148,8 +179,9 @@ class WallsReader {
   // Appends up to n numbers to the walls words; how many were read. The
   // first number beyond the room is kept for its message.
   std::size_t read_values(std::size_t n) {
-    const std::size_t start = walls_.size();
-    walls_.resize(start + n);
+    const std::size_t start = size_;
+    // The words grow by doubling, each zeroed once, not a Wallsubset at a time.
+    if (walls_.size() < start + n) walls_.resize(std::max(start + n, 2 * walls_.size()));
     std::size_t got = 0;
     if (beyond_ == nullptr && start + n > room_) {
       const std::size_t fitting = room_ > start ? room_ - start : 0;
@@ -164,7 +196,7 @@ class WallsReader {
     } else {
       got = text_.read_counted(walls_.data() + start, n);
     }
-    walls_.resize(start + got);
+    size_ = start + got;
     return got;
   }
 
@@ -173,11 +205,11 @@ class WallsReader {
   Report read_wallsubset(int s) {
     const std::size_t fixed = track::kWallsubsetFixedWords;
     // Words beyond the room are counted, and only the last Wallsubset's kept.
-    if (walls_.size() > room_) {
-      dropped_ += walls_.size() - room_;
-      walls_.resize(room_);
+    if (size_ > room_) {
+      dropped_ += size_ - room_;
+      size_ = room_;
     }
-    last_start_ = walls_.size();
+    last_start_ = size_;
     if (const std::size_t got = read_values(fixed); got < fixed) {
       if (!at_heading_or_end()) return failing(text_.failure());
       return failing(text_.failure_at(
@@ -264,7 +296,7 @@ class WallsReader {
   }
 
   Report check_room() const {
-    const std::size_t words = walls_.size() + dropped_;
+    const std::size_t words = size_ + dropped_;
     if (words <= room_) return {};
     if (!header_word_6_) {
       const track::DumpLayout& dump = track::dump_layout(track::DumpKind::walls);
@@ -280,7 +312,8 @@ class WallsReader {
   const int sections_;
   const std::size_t room_;
   const std::optional<int32_t> header_word_6_;
-  std::vector<int32_t>& walls_;
+  std::vector<int32_t>& walls_;  // the words read, the first size_ of them
+  std::size_t size_ = 0;
   const char* beyond_ = nullptr;  // the first number read beyond the room
   std::size_t last_start_ = 0;    // where the last Wallsubset read starts
   std::size_t dropped_ = 0;       // words read beyond the room and not kept
