@@ -102,7 +102,7 @@ std::string FolderLock::holder() const {
   const long long n = fd_ < 0 ? -1 : read_some_at(fd_, name, kNameRoom - 1, 0);
   std::string found;
   for (long long k = 0; k < n && name[k] >= 'a' && name[k] <= 'z'; ++k) found += name[k];
-  return found.empty() ? std::string("another program") : found;
+  return found;
 }
 
 }  // namespace platform

@@ -35,7 +35,8 @@ class FolderLock {
   // Takes the lock without waiting (a shared lock held turns exclusive, or
   // back): true when held.
   bool take(LockKind kind);
-  // The program that holds the lock another run has, as its lock file says.
+  // The program that holds the lock another run has, as its lock file says;
+  // empty when it says none.
   std::string holder() const;
 
  private:

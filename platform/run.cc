@@ -51,16 +51,23 @@ bool wait_for(Console& console, FolderLock& lock, LockKind kind) {
   bool said = false;
   while (!lock.take(kind)) {
     const auto waited = std::chrono::steady_clock::now() - start;
+    const std::string holder = lock.holder();
     if (waited >= 5s) {
-      console.say(
-          formatted("%s is using the text files in this folder; nothing was done. Run this "
-                    "again once it has ended.\n",
-                    lock.holder().c_str()));
+      console.say(holder.empty()
+                      ? std::string("Another program is using the text files in this folder; "
+                                    "nothing was done. Run this again once it has ended.\n")
+                      : formatted("%s is using the text files in this folder; nothing was done. "
+                                  "Run this again once it has ended.\n",
+                                  holder.c_str()));
       return false;
     }
     if (!said && waited >= 1s) {
-      console.print(formatted("Waiting for %s, which is using the text files in this folder...\n",
-                              lock.holder().c_str()));
+      console.print(holder.empty()
+                        ? std::string("Waiting for another program, which is using the text "
+                                      "files in this folder...\n")
+                        : formatted("Waiting for %s, which is using the text files in this "
+                                    "folder...\n",
+                                    holder.c_str()));
       said = true;
     }
     std::this_thread::sleep_for(20ms);
