@@ -261,6 +261,17 @@ std::optional<platform::Diagnostic> check_end_mark(const DumpText& text) {
       "that would not be read; delete the Ctrl-Z.");
 }
 
+std::optional<platform::Diagnostic> check_line_ends(const DumpText& text) {
+  const std::string_view whole(text.begin(), static_cast<std::size_t>(text.end() - text.begin()));
+  if (whole.find('\n') != std::string_view::npos || whole.find('\r') == std::string_view::npos) {
+    return std::nullopt;
+  }
+  return platform::Diagnostic{
+      platform::Severity::failure, std::string(text.file_name()), 0,
+      "its lines end in a carriage return alone (CR), which is no line end here, so the whole "
+      "file reads as its first line; save it with CR LF or LF line ends."};
+}
+
 std::optional<std::string> named_track(std::string_view dump, std::string_view file_name) {
   const std::size_t line_1_end = dump.find('\n');
   if (line_1_end == std::string_view::npos) return std::nullopt;

@@ -117,6 +117,11 @@ std::optional<platform::Diagnostic> check_nothing_left(DumpText& text,
 // would be lost, and the failure names its line.
 std::optional<platform::Diagnostic> check_end_mark(const DumpText& text);
 
+// A dump whose lines end in CR alone (as old Macintosh editors save them)
+// holds no line end at all: its numbers would stand on its first line, which
+// is not read.
+std::optional<platform::Diagnostic> check_line_ends(const DumpText& text);
+
 // The track that line 2 of a dump names ("Data elevdat.txt for demo.trk.
 // Release copy." names demo.trk), or nothing when line 2 has another form.
 std::optional<std::string> named_track(std::string_view dump, std::string_view file_name);

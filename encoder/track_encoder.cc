@@ -145,9 +145,11 @@ class Run {
     if (auto warning = track_names_.check(name, file->view())) out_.report.warn(*warning);
     paths_[k] = path;
     text_.emplace(paths_[k], *file);
-    if (std::optional<platform::Diagnostic> mark = check_end_mark(*text_)) {
-      out_.report.fail(std::move(*mark));
-      return false;
+    for (auto check : {check_line_ends, check_end_mark}) {
+      if (std::optional<platform::Diagnostic> failure = check(*text_)) {
+        out_.report.fail(std::move(*failure));
+        return false;
+      }
     }
     return true;
   }
@@ -165,8 +167,8 @@ class Run {
       return false;
     }
     out_.report.console += "Writing NEWTRACK.trk File...\n";
-    return read(read_walls_dump(*text_, c.sections, walls.size(), image_.header.walls_bytes(),
-                                walls));
+    return read(
+        read_walls_dump(*text_, c.sections, walls.size(), image_.header.walls_bytes(), walls));
   }
 
   // The arrays are taken from the budget once their words are known.

@@ -285,6 +285,16 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
            "numbers follow it that would not be read; delete the Ctrl-Z.\n",
        false,
        {"--recompute"}},
+      {"elevdat.txt saved with CR alone at each line end", "elevdat.txt",
+       [](std::string text) {
+         std::erase(text, '\n');
+         return text;
+       },
+       kHeader + kSections + kElevation +
+           "elevdat.txt: its lines end in a carriage return alone (CR), which is no line end "
+           "here, so the whole file reads as its first line; save it with CR LF or LF line "
+           "ends.\n",
+       false},
       {"Wallsubset# line with another number", "wallsdat.txt",
        replace("Wallsubset#1", "Wallsubset#7"),
        kHeader + kSections + kElevation + kGrass + kWalls + kWritten, true},
