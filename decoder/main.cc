@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
     return console.status(compare ? 2 : 1);
   }
   if (compare) return decoder::compare_two(console, line.arguments);
-  if (line.arguments.empty()) return console.fail(kUsage);
+  // Double-clicked, with no track: the usage stays on the screen to be read.
+  if (line.arguments.empty()) return platform::keep_window_open(console, console.fail(kUsage));
   if (check) return decoder::check_tracks(console, line.arguments);
   if (!directory && platform::started_from_explorer())
     return from_explorer(console, line.arguments);

@@ -50,8 +50,11 @@ int main(int argc, char** argv) {
   if (line.reply) return platform::reply(console, line);
   if (line.has("--quiet")) console.set_quiet();
   if (!line.arguments.empty()) {
-    return console.fail("tavmerk: " + line.arguments.front() +
-                        ": tavmerk takes no arguments, only options (see tavmerk --help).\n");
+    // A file dropped onto tavmerk.exe: the refusal stays on the screen to be read.
+    return platform::keep_window_open(
+        console,
+        console.fail("tavmerk: " + line.arguments.front() +
+                     ": tavmerk takes no arguments, only options (see tavmerk --help).\n"));
   }
   return platform::keep_window_open(console, patch(console));
 }

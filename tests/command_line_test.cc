@@ -259,6 +259,10 @@ TEST(CommandLine, StartedFromExplorerTheDumpsGoBesideTheTrack) {
   EXPECT_TRUE(dir.exists("tracks/wallsdat.txt"));
   EXPECT_FALSE(dir.exists("wallsdat.txt"));
 
+  auto usage = run_program(QUOBRIN_FROM_EXPLORER_PATH, {}, dir.path());  // double-clicked
+  EXPECT_EQ(usage.status, 1);
+  EXPECT_TRUE(usage.out.ends_with("/n\nPress Enter to close this window.\n")) << usage.out;
+
   auto failed = run_program(DRAVOLT_FROM_EXPLORER_PATH, {}, dir.path());
   EXPECT_EQ(failed.status, 1);
   EXPECT_TRUE(
