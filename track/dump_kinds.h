@@ -57,6 +57,7 @@ struct DumpLayout {
   std::string (*read_line)(unsigned count);
   const char* decoder_failure;
   const char* encoder_failure;
+  const char* about;  // what the dump holds, in a sentence's middle (the web page's tabs)
 };
 
 inline constexpr std::array<DumpLayout, kDumpCount> kDumps{{
@@ -71,7 +72,9 @@ inline constexpr std::array<DumpLayout, kDumpCount> kDumps{{
      .block = "header",
      .read_line = nullptr,
      .decoder_failure = nullptr,
-     .encoder_failure = nullptr},
+     .encoder_failure = nullptr,
+     .about = "the 17 header words (word 3 is the Widthtype, word 4 the section count, word 5 the "
+              "grass length and word 6 the walls length, both in bytes)"},
     {.kind = DumpKind::sections,
      .file_name = "sctndat.txt",
      .heading = "Byteoffset position of walldatsubsets .",
@@ -84,7 +87,8 @@ inline constexpr std::array<DumpLayout, kDumpCount> kDumps{{
      .read_line =
          [](unsigned n) { return platform::formatted("Tracksection has %u pointers.\n", n); },
      .decoder_failure = "Failed to allocate memory to trksectionptr data\n",
-     .encoder_failure = "Failed to allocate memory to trksectionptr array\n"},
+     .encoder_failure = "Failed to allocate memory to trksectionptr array\n",
+     .about = "the trksectionptr table: the byte offset of each section's Wallsubset"},
     {.kind = DumpKind::elevation,
      .file_name = "elevdat.txt",
      .heading = "Refer to txt file for meaning of values.",
@@ -100,7 +104,8 @@ inline constexpr std::array<DumpLayout, kDumpCount> kDumps{{
                                       n / 24);
          },
      .decoder_failure = "Failed to allocate memory to elevation data.\n",
-     .encoder_failure = "Failed to allocate memory to elevation array\n"},
+     .encoder_failure = "Failed to allocate memory to elevation array\n",
+     .about = "the elevation data, rows of 8 words"},
     {.kind = DumpKind::grass,
      .file_name = "grassdat.txt",
      .heading = "Ref#, At Start, At End, Surface type.",
@@ -115,7 +120,8 @@ inline constexpr std::array<DumpLayout, kDumpCount> kDumps{{
            return platform::formatted("GRASS data len is 0x%X or %u long bytes.\n", n, n);
          },
      .decoder_failure = "Failed to allocate memory to Grass data.\n",
-     .encoder_failure = "Failed to allocate memory to grass array\n"},
+     .encoder_failure = "Failed to allocate memory to grass array\n",
+     .about = "the grass data, rows of 3 words: at start, at end, surface type"},
     {.kind = DumpKind::walls,
      .file_name = "wallsdat.txt",
      .heading = "Refer to txt file for meaning of values.",
@@ -130,7 +136,9 @@ inline constexpr std::array<DumpLayout, kDumpCount> kDumps{{
            return platform::formatted("WALLS Data len is 0x%X or %u long bytes.\n", n, n);
          },
      .decoder_failure = "Failed to allocate memory to WALLS data.\n",
-     .encoder_failure = "Failed to allocate memory to walls array\n"},
+     .encoder_failure = "Failed to allocate memory to walls array\n",
+     .about = "the walls data, one Wallsubset per section: 13 words, the 13th being the number of "
+              "5-word records that follow"},
 }};
 
 // The five dumps' file names, in kDumps order: the set the programs lock,

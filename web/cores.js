@@ -69,12 +69,13 @@ var tracktoolsCores = (() => {
     return {status: run.status, diagnostics};
   }
 
-  // The dumps' names in the cores' order.
-  function dumpNames() {
-    return Array.from({length: Module._page_dump_count()}, (_, k) => {
-      const at = Module._page_dump_name(k);
-      return new TextDecoder().decode(HEAPU8.subarray(at, HEAPU8.indexOf(0, at)));
-    });
+  // The dumps' names and what each holds, {name, about}, in the cores' order.
+  function dumpKinds() {
+    const text = (at) => new TextDecoder().decode(HEAPU8.subarray(at, HEAPU8.indexOf(0, at)));
+    return Array.from({length: Module._page_dump_count()}, (_, k) => ({
+      name: text(Module._page_dump_name(k)),
+      about: text(Module._page_dump_about(k)),
+    }));
   }
 
   // quobrin --compare OLD NEW: the status as cmp gives it, the console text
@@ -117,5 +118,5 @@ var tracktoolsCores = (() => {
     if (runtimeInitialized) resolve();
     else Module.onRuntimeInitialized = resolve;
   });
-  return {quobrin, dravolt, check, compare, sections, dumpNames, tavmerk, ready};
+  return {quobrin, dravolt, check, compare, sections, dumpKinds, tavmerk, ready};
 })();

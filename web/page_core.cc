@@ -233,6 +233,11 @@ const char* page_dump_name(int k) {
   return track::kDumps[static_cast<std::size_t>(k)].file_name;
 }
 
+// What dump k holds, for the page's tabs.
+const char* page_dump_about(int k) {
+  return track::kDumps[static_cast<std::size_t>(k)].about;
+}
+
 // tavmerk with HEADER.TXT (null when there is none) and the packed file to
 // patch (null when there is none, as for a missing file): the console text,
 // the patched file and the name HEADER.TXT gives it. The page does not look

@@ -19,6 +19,7 @@ Run* page_encode(const char* const* dumps, const std::size_t* sizes, int options
 Run* page_check(const char* const* dumps, const std::size_t* sizes, int options);
 int page_dump_count();
 const char* page_dump_name(int k);
+const char* page_dump_about(int k);
 Run* page_sections(const char* track, std::size_t size, const char* base, std::size_t base_size);
 Run* page_patch(const char* header, std::size_t header_size, const char* packed,
                 std::size_t packed_size);

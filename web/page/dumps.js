@@ -5,18 +5,6 @@
 import {DumpEditor} from './editor.js';
 import {byteUrl} from './files.js';
 
-// What each of the five dumps holds, in the cores' order (their names come
-// from the cores).
-const kAbout = [
-  'the 17 header words (word 3 is the Widthtype, word 4 the section count, word 5 the grass ' +
-      'length and word 6 the walls length, both in bytes)',
-  'the trksectionptr table: the byte offset of each section\'s Wallsubset',
-  'the elevation data, rows of 8 words',
-  'the grass data, rows of 3 words: at start, at end, surface type',
-  'the walls data, one Wallsubset per section: 13 words, the 13th being the number of 5-word ' +
-      'records that follow',
-];
-
 const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
 
 const make = (tag, props = {}, ...children) => {
@@ -88,8 +76,8 @@ class Dump {
 
 export class Dumps {
   // `onChange(dump)` follows every edit, download and undo.
-  constructor(names, tabs, panels, onChange) {
-    const kinds = names.map((name, k) => ({name, about: kAbout[k]}));
+  // `kinds`: the dumps' {name, about} in the cores' order.
+  constructor(kinds, tabs, panels, onChange) {
     this.list = kinds.map((kind) => new Dump(kind, tabs, panels, (dump) => {
       dump.showMark();
       onChange(dump);

@@ -478,7 +478,7 @@ function acceptFiles(inputId, handle) {
 }
 
 function start() {
-  dumps = new Dumps(cores.dumpNames(), $('dump-tabs'), $('dump-panels'), dumpChanged);
+  dumps = new Dumps(cores.dumpKinds(), $('dump-tabs'), $('dump-panels'), dumpChanged);
   liveCheck = new LiveCheck(showCheck);
   strip = new TrackStrip($('strip'), stripReadout, openSection);
   $('recompute').addEventListener('change', checkSoon);
