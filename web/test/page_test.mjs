@@ -192,7 +192,9 @@ async function typeInto(dump, line, column, length, text, options = {}) {
 
 // Where a dump's editor stands: the line its selection starts on, whether
 // that line is in view, and whether the editor has the focus.
-const editorPlace = (dump) => page.$eval(editorOf(dump), (e) => {
+const editorPlace = async (dump) => page.$eval(editorOf(dump), async (e) => {
+  // The editor scrolls in its next frame.
+  await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
   const view = e.editorView;
   const head = view.state.selection.main.from;
   const box = view.scrollDOM.getBoundingClientRect();
