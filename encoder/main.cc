@@ -15,9 +15,12 @@
 #include "platform/console.h"
 #include "platform/dos_names.h"
 #include "platform/explorer_launch.h"
+#include "platform/file_set.h"
 #include "platform/files.h"
+#include "platform/formatted.h"
 #include "platform/platform_io.h"
 #include "platform/run.h"
+#include "platform/shown_text.h"
 #include "track/dump_kinds.h"
 
 namespace {
@@ -37,6 +40,7 @@ constexpr const char* kHelp =
     "  -q, --quiet        show only warnings, failures and the closing line\n"
     "  -h, --help, /?     show this help and end\n"
     "  --version          show the version and end\n"
+    "  --                 end the options; what follows are folders\n"
     "\n";
 
 constexpr platform::ProgramOption kOptions[] = {{"--output", "-o", "FILE"},
@@ -82,8 +86,10 @@ class DumpsInTurn {
 std::optional<std::string> refusal(const platform::CommandLine& line) {
   for (const std::string& folder : line.arguments) {
     if (!platform::is_folder(folder)) {
-      return "dravolt: " + folder +
-             " is not a folder; dravolt reads the text files in a folder (see dravolt --help).\n";
+      return platform::formatted(
+          "dravolt: %s is not a folder; dravolt reads the text files in a folder (see dravolt "
+          "--help).\n",
+          platform::shown(folder).c_str());
     }
   }
   const std::optional<std::string> output = line.value("--output");
@@ -99,15 +105,24 @@ std::optional<std::string> refusal(const platform::CommandLine& line) {
         "output; name a file.\n");
   }
   if (platform::is_folder(*output)) {
-    return "dravolt: -o " + *output + " is a folder; name the track file to write.\n";
+    return platform::formatted("dravolt: -o %s is a folder; name the track file to write.\n",
+                               platform::shown(*output).c_str());
   }
   const std::size_t sep = output->find_last_of(platform::kPathSeparators);
   const std::string last = sep == std::string::npos ? *output : output->substr(sep + 1);
   for (const track::DumpLayout& dump : track::kDumps) {
     if (platform::same_ignoring_case(last, dump.file_name)) {
-      return "dravolt: -o " + *output +
-             " would write over one of the text files dravolt reads; name another file.\n";
+      return platform::formatted(
+          "dravolt: -o %s would write over one of the text files dravolt reads; name another "
+          "file.\n",
+          platform::shown(*output).c_str());
     }
+  }
+  if (platform::is_kept_beside(last)) {
+    return platform::formatted(
+        "dravolt: -o %s would write over a file that quobrin and dravolt keep beside the text "
+        "files; name another file.\n",
+        platform::shown(*output).c_str());
   }
   return std::nullopt;
 }
@@ -131,7 +146,10 @@ int run_in(platform::Console& console, const platform::CommandLine& line,
       encoder::encode_run(std::ref(dumps), options, track::kNoMemoryLimit, track_file);
   if (!line.has("--check")) return platform::carry_out(console, outcome);
   const int status = platform::check_out(console, outcome);
-  if (status == 0) console.print("Checked: " + track_file + " would be written; nothing was.\n");
+  if (status == 0) {
+    console.print(platform::formatted("Checked: %s would be written; nothing was.\n",
+                                      platform::shown(track_file).c_str()));
+  }
   return status;
 }
 
@@ -144,12 +162,13 @@ int rebuild_all(platform::Console& console, const platform::CommandLine& line) {
   }
   int failed = 0;
   for (const std::string& folder : line.arguments) {
-    console.print("\n== " + folder + "\n");
+    console.print(platform::formatted("\n== %s\n", platform::shown(folder).c_str()));
     if (run_in(console, line, folder) != 0) ++failed;
     if (!console.ok()) return 1;
   }
-  const char* done = line.has("--check") ? " folders checked, " : " folders rebuilt, ";
-  console.say(std::to_string(line.arguments.size()) + done + std::to_string(failed) + " failed.\n");
+  console.say(platform::formatted(line.has("--check") ? "%zu folders checked, %d failed.\n"
+                                                      : "%zu folders rebuilt, %d failed.\n",
+                                  line.arguments.size(), failed));
   return console.status(failed == 0 ? 0 : 1);
 }
 

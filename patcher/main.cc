@@ -12,7 +12,9 @@
 #include "platform/console.h"
 #include "platform/explorer_launch.h"
 #include "platform/files.h"
+#include "platform/formatted.h"
 #include "platform/run.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ constexpr const char* kHelp =
     "  -q, --quiet     show only warnings, failures and the closing line\n"
     "  -h, --help, /?  show this help and end\n"
     "  --version       show the version and end\n"
+    "  --              end the options (tavmerk takes no arguments)\n"
     "\n";
 
 constexpr platform::ProgramOption kOptions[] = {{"--quiet", "-q", ""}};
@@ -53,8 +56,9 @@ int main(int argc, char** argv) {
     // A file dropped onto tavmerk.exe: the refusal stays on the screen to be read.
     return platform::keep_window_open(
         console,
-        console.fail("tavmerk: " + line.arguments.front() +
-                     ": tavmerk takes no arguments, only options (see tavmerk --help).\n"));
+        console.fail(platform::formatted(
+            "tavmerk: %s: tavmerk takes no arguments, only options (see tavmerk --help).\n",
+            platform::shown(line.arguments.front()).c_str())));
   }
   return platform::keep_window_open(console, patch(console));
 }

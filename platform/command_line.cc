@@ -53,7 +53,8 @@ const ProgramOption* find_option(const ProgramInfo& program, std::string_view ar
 std::string refusal(const ProgramInfo& program, std::string_view arg, const ProgramOption* option) {
   const std::string name(program.name);
   if (option == nullptr) {
-    return name + ": unknown option " + shown(arg) + "; see " + name + " --help.\n";
+    return formatted("%s: unknown option %s; see %s --help.\n", name.c_str(), shown(arg).c_str(),
+                     name.c_str());
   }
   return formatted("%s: %s needs %s after it; see %s --help.\n", name.c_str(),
                    std::string(arg).c_str(), std::string(option->value_name).c_str(), name.c_str());

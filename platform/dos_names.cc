@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/formatted.h"
 #include "platform/platform_io.h"
 #include "platform/shown_text.h"
 
@@ -71,8 +72,8 @@ DosName find_dos_name(const std::string& name) {
   if (matches.size() == 1) return {matches[0], {}};
   std::sort(matches.begin(), matches.end());
   return {{},
-          shown(name) + " matches both " + shown(matches[0]) + " and " + shown(matches[1]) +
-              "; rename one of them.\n"};
+          formatted("%s matches both %s and %s; rename one of them.\n", shown(name).c_str(),
+                    shown(matches[0]).c_str(), shown(matches[1]).c_str())};
 }
 
 }  // namespace platform

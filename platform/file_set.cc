@@ -13,7 +13,6 @@
 namespace platform {
 namespace {
 
-constexpr const char* kRecord = "textfiles.replacing";
 constexpr const char* kNone = "-";
 
 // One name of the set as the record holds it; names are within the folder.
@@ -287,7 +286,7 @@ struct Replacing {
     return durable;
   }
 
-  void end_record() const { (void)remove_file(at(kRecord).c_str()); }
+  void end_record() const { (void)remove_file(at(kRecordName).c_str()); }
 
   // The earlier-N folders that received files, named as the run names the
   // files ("DIR/earlier-1").
@@ -304,14 +303,14 @@ struct Replacing {
 bool write_record(const Replacing& r, const FolderSync& folder, bool& synced) {
   const std::string text = format_record(r.record);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temp = r.at(temporary_name(kRecord, attempt));
+    const std::string temp = r.at(temporary_name(kRecordName, attempt));
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return false;
     ListedTemporary listed;
     const bool written = listed.list(temp) && write_whole(fd, text) && sync_file(fd, temp);
     const bool closed = close_file(fd) == 0;
-    if (written && closed && replace_by_rename(temp, r.at(kRecord))) {
+    if (written && closed && replace_by_rename(temp, r.at(kRecordName))) {
       synced = folder.sync();
       return true;
     }
@@ -326,7 +325,7 @@ bool is_temporary_of(const std::string& entry, const std::vector<std::string>& t
   const std::size_t at = entry.rfind(".tmp");
   if (at == std::string::npos || !numbered(std::string_view(entry).substr(at + 4))) return false;
   const std::string stem = entry.substr(0, at);
-  if (same_ignoring_case(stem, kRecord)) return true;
+  if (same_ignoring_case(stem, kRecordName)) return true;
   for (const std::string& target : targets) {
     if (same_ignoring_case(stem, target)) return true;
   }
@@ -399,14 +398,18 @@ SetOutcome replace_set(const std::string& prefix, const std::vector<SetFile>& fi
   return {durable ? SetResult::placed : SetResult::not_durable, 0, r.kept_in_folder()};
 }
 
+bool is_kept_beside(std::string_view name) {
+  return same_ignoring_case(name, kRecordName) || same_ignoring_case(name, kLockFileName);
+}
+
 bool has_record(const std::string& prefix) {
-  return exists(prefix + kRecord);
+  return exists(prefix + kRecordName);
 }
 
 Interrupted finish_interrupted(const std::string& prefix, const std::vector<std::string>& set) {
   Interrupted out;
   if (!has_record(prefix)) return out;
-  const FileRead text = read_file(prefix + kRecord, 1 << 20);
+  const FileRead text = read_file(prefix + kRecordName, 1 << 20);
   std::optional<Record> record = text ? parse_record(text->view()) : std::nullopt;
   for (std::size_t k = 0; record && k < record->files.size(); ++k) {
     bool of_set = false;

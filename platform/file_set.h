@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform_io.h"
@@ -67,6 +68,13 @@ Interrupted finish_interrupted(const std::string& prefix, const std::vector<std:
 
 // Whether the folder holds a replacement record.
 bool has_record(const std::string& prefix);
+
+// The record of a replacement in a folder of text files.
+inline constexpr const char* kRecordName = "textfiles.replacing";
+
+// The record's and the lock file's names, under any case: the files that
+// quobrin and dravolt keep beside the text files, which no output may take.
+bool is_kept_beside(std::string_view name);
 
 // Removes the temporaries of our naming (NAME.tmpPID-N, NAME one of
 // `targets` or the record) that runs which have ended left behind: only

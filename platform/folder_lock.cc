@@ -9,7 +9,6 @@
 namespace platform {
 namespace {
 
-constexpr const char* kLockFile = "textfiles.lock";
 // Room for the holder's name; both programs' names are shorter.
 constexpr std::size_t kNameRoom = 16;
 
@@ -43,7 +42,7 @@ void unlock(int fd) {
 }
 
 FolderLock::FolderLock(const std::string& prefix, const char* program)
-    : path_(prefix + kLockFile), program_(program) {
+    : path_(prefix + kLockFileName), program_(program) {
   open_file();
 }
 

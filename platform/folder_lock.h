@@ -10,6 +10,9 @@
 
 namespace platform {
 
+// The lock file in a folder of text files.
+inline constexpr const char* kLockFileName = "textfiles.lock";
+
 enum class LockKind { shared, exclusive };
 
 // Takes `kind` of lock on the open file `fd` without waiting: true when

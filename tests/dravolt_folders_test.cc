@@ -128,6 +128,17 @@ TEST(DravoltFolders, EachFolderItsTrackOrNothing) {
        refused_o + "a/HEADRDAT.TXT would write over one of the text files dravolt reads; name "
                    "another file.\n",
        {}},
+      // The record of a replacement and the lock file are the programs' own.
+      {{"-o", "a/TextFiles.Replacing", "a"},
+       1,
+       refused_o + "a/TextFiles.Replacing would write over a file that quobrin and dravolt keep "
+                   "beside the text files; name another file.\n",
+       {}},
+      {{"-o", "textfiles.lock"},
+       1,
+       refused_o + "textfiles.lock would write over a file that quobrin and dravolt keep beside "
+                   "the text files; name another file.\n",
+       {}},
   };
   for (const Case& c : cases) {
     std::string line;
