@@ -83,18 +83,34 @@ TEST(FaultInjection, EveryOutputFailingLeavesNothingBroken) {
   }
   std::vector<Case> cases;
   for (const auto& [name, text] : dumps) {
-    cases.push_back({name, Fault::full_disk, QUOBRIN_PATH, "Can not write " + name + ". \n"});
-    cases.push_back({name, Fault::folder, QUOBRIN_PATH, "Can not open " + name + ". \n"});
+    cases.push_back({.output = name,
+                     .fault = Fault::full_disk,
+                     .program = QUOBRIN_PATH,
+                     .message = "Can not write " + name + ". \n"});
+    cases.push_back({.output = name,
+                     .fault = Fault::folder,
+                     .program = QUOBRIN_PATH,
+                     .message = "Can not open " + name + ". \n"});
   }
-  cases.push_back(
-      {"newtrack.trk", Fault::full_disk, DRAVOLT_PATH, "Can not write newtrack.trk.\n"});
-  cases.push_back({"newtrack.trk", Fault::folder, DRAVOLT_PATH, "Can not open newtrack.trk.\n"});
-  cases.push_back(
-      {"packed.3do", Fault::full_disk, TAVMERK_PATH, "Can not write the file packed.3do.\n"});
-  cases.push_back(
-      {"packed.3do", Fault::folder, TAVMERK_PATH, "Can not open the file packed.3do.\n"});
+  cases.push_back({.output = "newtrack.trk",
+                   .fault = Fault::full_disk,
+                   .program = DRAVOLT_PATH,
+                   .message = "Can not write newtrack.trk.\n"});
+  cases.push_back({.output = "newtrack.trk",
+                   .fault = Fault::folder,
+                   .program = DRAVOLT_PATH,
+                   .message = "Can not open newtrack.trk.\n"});
+  cases.push_back({.output = "packed.3do",
+                   .fault = Fault::full_disk,
+                   .program = TAVMERK_PATH,
+                   .message = "Can not write the file packed.3do.\n"});
+  cases.push_back({.output = "packed.3do",
+                   .fault = Fault::folder,
+                   .program = TAVMERK_PATH,
+                   .message = "Can not open the file packed.3do.\n"});
   for (const char* program : {QUOBRIN_PATH, DRAVOLT_PATH, TAVMERK_PATH}) {
-    cases.push_back({"standard output", Fault::console, program, ""});
+    cases.push_back(
+        {.output = "standard output", .fault = Fault::console, .program = program, .message = ""});
   }
 
   const std::string track = testing_support::track_file_bytes(image);
