@@ -256,6 +256,12 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
            "elevdat.txt:3: the first 3 lines are skipped, so the number 5 on this line would not "
            "be read; delete it, or move it into its row below line 3.\n",
        false},
+      // The version "1.0F" is no number; a number typed after it is.
+      {"number on the version line", "sctndat.txt", replace("1.0F Release\n", "1.0F Release 7\n"),
+       kHeader + kSections +
+           "sctndat.txt:1: the first 3 lines are skipped, so the number 7 on this line would not "
+           "be read; delete it, or move it into its row below line 3.\n",
+       false},
       {"number in line 2 beside the track name", "grassdat.txt",
        replace("Release copy.\n", "Release copy. -7\n"),
        kHeader + kSections + kElevation + kGrass +
