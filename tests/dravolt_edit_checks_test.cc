@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "encoder/track_encoder.h"
+#include "tests/dravolt_console.h"
 #include "tests/dump_set.h"
 #include "tests/scratch.h"
 #include "tests/track_builder.h"
@@ -21,16 +22,13 @@ using testing_support::crlf;
 using testing_support::on_console;
 using testing_support::ScratchDir;
 
-const std::string kBanner =
-    "Dravolt - reads Quobrin text files to produce Output:NEWTRACK.trk file.  version Final "
-    "Release version\n\n";
-const std::string kHeader = "Opening headrdat.txt....OK.\n";
-const std::string kSections = "Opening sctndat.txt....OK.\n";
-const std::string kElevation = "Opening elevdat.txt....OK.\n";
-const std::string kGrass = "Opening grassdat.txt....OK.\n";
-const std::string kWalls = "Opening wallsdat.txt....OK.\nWriting NEWTRACK.trk File...\n";
-const std::string kWritten =
-    "Opening a NEW TRACK *.trk file... \nOpening newtrack.trk....\nOK.\nOK.\n End of program.\n";
+const std::string& kBanner = testing_support::kDravoltBanner;
+const std::string& kHeader = testing_support::kOpenedHeader;
+const std::string& kSections = testing_support::kOpenedSections;
+const std::string& kElevation = testing_support::kOpenedElevation;
+const std::string& kGrass = testing_support::kOpenedGrass;
+const std::string& kWalls = testing_support::kOpenedWalls;
+const std::string& kWritten = testing_support::kTrackWritten;
 
 // Two sections (Wallsubsets of 2 and 1 records), two elevation rows, three
 // grass rows; header words 0 to 2 unlike any label.
@@ -357,64 +355,49 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
 // without warnings writes the track as ever.
 TEST(DravoltEditChecks, StrictStopsAtWarnings) {
   const std::string kStopped = "Stopped by --strict: newtrack.trk was not written.\n";
-  struct Case {
-    const char* name;
-    std::vector<std::string> args;
-    const char* file;
-    std::function<std::string(std::string)> edit;
-    std::string console;  // after the banner
-  } cases[] = {
+  const EditCase cases[] = {
       {"a dump of another track",
-       {"--strict"},
        "elevdat.txt",
        replace("Data elevdat.txt for t.trk.", "Data elevdat.txt for other.trk."),
        kHeader + kSections + kElevation +
            "WARNING: the text files come from different tracks: headrdat.txt for t.trk, "
            "elevdat.txt for other.trk.\n" +
-           kGrass + kWalls + kStopped},
+           kGrass + kWalls + kStopped,
+       false,
+       {"--strict"}},
       {"a stale trksectionptr entry",
-       {"-s"},
        "sctndat.txt",
        replace("001 0000000092\n", "001 0000000090\n"),
        kHeader + kSections + kElevation + kGrass + kWalls +
            "WARNING: trksectionptr entry 1 is 90 but Wallsubset 1 starts at byte 92.\n"
            "Run dravolt --recompute to compute header words 5 and 6 and the trksectionptr table "
            "from the text files.\n" +
-           kStopped},
+           kStopped,
+       false,
+       {"-s"}},
       {"a row label off",
-       {"--strict", "--recompute"},
        "grassdat.txt",
        replace("\n001 ", "\n01 "),
-       kHeader + kSections + kElevation + kGrass + kWalls + kWritten},
+       kHeader + kSections + kElevation + kGrass + kWalls + kWritten,
+       true,
+       {"--strict", "--recompute"}},
       {"grass rows removed, with --recompute: a note, which does not count",
-       {"--recompute", "-s"},
        "grassdat.txt",
        replace("\n001 0000000004 0000000005 0000000006 \n", "\n"),
        kHeader + kSections + kElevation + kGrass +
            "NOTE: grassdat.txt:5: rows were added or removed above this line; rows are read in "
            "order and their labels are not read.\n" +
-           kWalls + "Recomputed header word 5: 36 -> 24.\n" + kWritten},
+           kWalls + "Recomputed header word 5: 36 -> 24.\n" + kWritten,
+       false,
+       {"--recompute", "-s"}},
       {"no warning",
-       {"--strict"},
        "wallsdat.txt",
        [](std::string text) { return text; },
-       kHeader + kSections + kElevation + kGrass + kWalls + kWritten},
+       kHeader + kSections + kElevation + kGrass + kWalls + kWritten,
+       true,
+       {"--strict"}},
   };
-  const track::TrackImage image = edited_track();
-  const testing_support::DumpSet dumps = testing_support::format_dumps(image);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    write_edited_dumps(dir, dumps, c.file, c.edit);
-    dir.write("newtrack.trk", "earlier track");
-    const std::vector<std::string> before = dir.entries();
-    auto r = testing_support::run_program(DRAVOLT_PATH, c.args, dir.path());
-    EXPECT_EQ(r.out, on_console(kBanner + c.console));
-    const bool written = c.console.ends_with(kWritten);
-    EXPECT_EQ(r.status, written ? 0 : 1);
-    EXPECT_EQ(dir.entries(), before);
-    EXPECT_EQ(dir.read("newtrack.trk") == "earlier track", !written);
-  }
+  expect_edits(edited_track(), cases);
 }
 
 // grassdat.txt of 200 rows: whole rows added or removed are a note with

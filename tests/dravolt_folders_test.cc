@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "tests/dravolt_console.h"
 #include "tests/dump_set.h"
 #include "tests/scratch.h"
 #include "tests/track_builder.h"
@@ -16,12 +17,8 @@ using testing_support::on_console;
 using testing_support::run_program;
 using testing_support::ScratchDir;
 
-const std::string kBanner =
-    "Dravolt - reads Quobrin text files to produce Output:NEWTRACK.trk file.  version Final "
-    "Release version\n\n";
-const std::string kOpened =
-    "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\nOpening elevdat.txt....OK.\n"
-    "Opening grassdat.txt....OK.\nOpening wallsdat.txt....OK.\nWriting NEWTRACK.trk File...\n";
+const std::string& kBanner = testing_support::kDravoltBanner;
+const std::string& kOpened = testing_support::kOpenedDumps;
 const std::string kBadLine = "elevdat.txt:5: a number is due but \"+11\" stands there.\n";
 // Folder bad's run after its banner.
 const std::string kBad =

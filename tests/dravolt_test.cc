@@ -6,6 +6,7 @@
 
 #include "decoder/text_dump.h"
 #include "decoder/track_reader.h"
+#include "tests/dravolt_console.h"
 #include "tests/dump_set.h"
 #include "tests/scratch.h"
 #include "tests/track_builder.h"
@@ -19,14 +20,9 @@ using testing_support::ScratchDir;
 using testing_support::TrackBuilder;
 using testing_support::wallsubset;
 
-const std::string kBanner =
-    "Dravolt - reads Quobrin text files to produce Output:NEWTRACK.trk file.  version Final "
-    "Release version\n\n";
-const std::string kOpened =
-    "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\nOpening elevdat.txt....OK.\n"
-    "Opening grassdat.txt....OK.\nOpening wallsdat.txt....OK.\nWriting NEWTRACK.trk File...\n";
-const std::string kWritten =
-    "Opening a NEW TRACK *.trk file... \nOpening newtrack.trk....\nOK.\nOK.\n End of program.\n";
+const std::string& kBanner = testing_support::kDravoltBanner;
+const std::string& kOpened = testing_support::kOpenedDumps;
+const std::string& kWritten = testing_support::kTrackWritten;
 
 const std::string kRunRecompute =
     "Run dravolt --recompute to compute header words 5 and 6 and the trksectionptr table from "

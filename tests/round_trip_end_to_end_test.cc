@@ -4,6 +4,7 @@
 // formatter and scanner agree with this build's.
 #include <gtest/gtest.h>
 
+#include "tests/dravolt_console.h"
 #include "tests/dump_set.h"
 #include "tests/scratch.h"
 #include "tests/track_builder.h"
@@ -15,12 +16,8 @@ using testing_support::run_program;
 using testing_support::ScratchDir;
 using testing_support::TrackBuilder;
 
-const std::string kCleanRebuild =
-    "Dravolt - reads Quobrin text files to produce Output:NEWTRACK.trk file.  version Final "
-    "Release version\n\n"
-    "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\nOpening elevdat.txt....OK.\n"
-    "Opening grassdat.txt....OK.\nOpening wallsdat.txt....OK.\nWriting NEWTRACK.trk File...\n"
-    "Opening a NEW TRACK *.trk file... \nOpening newtrack.trk....\nOK.\nOK.\n End of program.\n";
+const std::string kCleanRebuild = testing_support::kDravoltBanner + testing_support::kOpenedDumps +
+                                  testing_support::kTrackWritten;
 
 TEST(RoundTripEndToEnd, TracksComeBackThroughBothPrograms) {
   std::vector<TrackBuilder> tracks = {
