@@ -4,7 +4,7 @@
 
 #include "encoder/track_encoder.h"
 #include "platform/formatted.h"
-#include "platform/run.h"
+#include "platform/report.h"
 
 namespace decoder {
 namespace {
