@@ -49,4 +49,15 @@ inline std::size_t row_line(std::size_t row) {
 }
 std::vector<std::size_t> wallsubset_lines(const track::WallsStructure& structure);
 
+// Under a Wallsubset# line on `heading_line`: the line of its word `word`
+// (from 1; words 1 to 3, 4 to 9 and 10 to 13 each share a line), and of its
+// record `record` (from 0), one to a line.
+inline std::size_t fixed_word_line(std::size_t heading_line, std::size_t word) {
+  return heading_line + 1 + (word > 3) + (word > 9);
+}
+inline std::size_t record_line(std::size_t heading_line, std::size_t record) {
+  return fixed_word_line(heading_line, static_cast<std::size_t>(track::kWallsubsetFixedWords)) + 1 +
+         record;
+}
+
 }  // namespace decoder

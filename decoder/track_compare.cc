@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "decoder/text_dump.h"
 #include "decoder/track_reader.h"
 #include "platform/formatted.h"
 #include "track/walls.h"
@@ -62,12 +63,6 @@ Walls walls_of(const track::TrackImage& image) {
   out.rest = rows_of(words.subspan(structure.covered()), track::kWallRecordWords);
   for (std::size_t& l : out.rest.lines) l += line - (track::kDumpHeadingLines + 1);
   return out;
-}
-
-// The lines of the 13 words of a Wallsubset, after its heading: words 1 to
-// 3, 4 to 9 and 10 to 13 (from 1).
-std::size_t fixed_word_line(std::size_t heading_line, std::size_t word) {
-  return heading_line + 1 + (word > 3) + (word > 9);
 }
 
 std::string values(Row row) {

@@ -22,18 +22,45 @@ using track::DumpKind;
 // checked and dropped, and values.
 class Rows {
  public:
-  Rows(DumpText& text, DumpKind kind)
+  Rows(DumpText& text, DumpKind kind, DumpLines* lines)
       : text_(text),
+        lines_(lines),
         labels_(text, dump_layout(kind).label_width, dump_layout(kind).per_row),
         heading_failure_(skip_heading_lines(text)) {}
 
   // A number on a heading line: the rows are not read.
   bool heading_failed() const { return heading_failure_.has_value(); }
 
-  // The next row's label and `n` values into out[0..n-1].
+  // The next row's label and `n` values into out[0..n-1], its label's
+  // line noted with kNoted.
+  template <bool kNoted>
   [[gnu::always_inline]] bool read(int32_t* out, std::size_t n) {
-    return labels_.read() && text_.read_dump_numbers(out, n);
+    if (!labels_.read()) return false;
+    if constexpr (kNoted) lines_->rows.push_back(text_.line_on(text_.position()));
+    return text_.read_dump_numbers(out, n);
   }
+
+  // `rows` rows of `per_row` values into out[k..], k moving on by rows;
+  // false at the first that fails. The loop that notes no lines has no
+  // test for it.
+  bool read_each(int32_t* out, int rows, std::size_t per_row, std::size_t& k) {
+    return lines_ != nullptr ? read_each_as<true>(out, rows, per_row, k)
+                             : read_each_as<false>(out, rows, per_row, k);
+  }
+  template <bool kNoted>
+  bool read_each_as(int32_t* out, int rows, std::size_t per_row, std::size_t& k) {
+    std::size_t at = k;  // in a register, not through the reference
+    for (int r = 0; r < rows; ++r, at += per_row) {
+      if (!read<kNoted>(out + at, per_row)) break;
+    }
+    const bool read_all = at == k + static_cast<std::size_t>(rows > 0 ? rows : 0) * per_row;
+    k = at;
+    return read_all;
+  }
+  bool read(int32_t* out, std::size_t n) {
+    return lines_ != nullptr ? read<true>(out, n) : read<false>(out, n);
+  }
+
   Report failing() const {
     return Report::failing(heading_failure_ ? *heading_failure_ : text_.failure());
   }
@@ -50,6 +77,7 @@ class Rows {
 
  private:
   DumpText& text_;
+  DumpLines* lines_;  // the label's line of each row read, if given
   RowLabels labels_;
   std::optional<platform::Diagnostic> heading_failure_;
 };
@@ -60,43 +88,44 @@ constexpr const char* kGrassRowsLeft =
     "--recompute to read them, or delete them.";
 
 // `rows` rows of the kind's values per row.
-Report read_rows(DumpText& text, DumpKind kind, std::span<int32_t> out, int rows) {
+Report read_rows(DumpText& text, DumpKind kind, std::span<int32_t> out, int rows,
+                 DumpLines* lines) {
   const int per_row = dump_layout(kind).per_row;
-  Rows dump(text, kind);
+  if (lines != nullptr) lines->rows.reserve(static_cast<std::size_t>(rows > 0 ? rows : 0));
+  Rows dump(text, kind, lines);
   if (dump.heading_failed()) return dump.failing();
   std::size_t k = 0;
   // The arrays are allocated to hold every row their header calls for.
   assert(static_cast<std::size_t>(rows > 0 ? rows : 0) * static_cast<std::size_t>(per_row) <=
          out.size());
-  for (int r = 0; r < rows; ++r) {
-    if (!dump.read(&out[k], static_cast<std::size_t>(per_row))) return dump.failing();
-    k += static_cast<std::size_t>(per_row);
+  if (!dump.read_each(out.data(), rows, static_cast<std::size_t>(per_row), k)) {
+    return dump.failing();
   }
   return dump.end();
 }
 
 }  // namespace
 
-Report read_header_dump(DumpText& text, track::TrackHeader& header) {
-  return read_rows(text, DumpKind::header, header.word, track::kHeaderWords);
+Report read_header_dump(DumpText& text, track::TrackHeader& header, DumpLines* lines) {
+  return read_rows(text, DumpKind::header, header.word, track::kHeaderWords, lines);
 }
 
-Report read_section_dump(DumpText& text, std::span<int32_t> sections) {
-  return read_rows(text, DumpKind::sections, sections, static_cast<int>(sections.size()));
+Report read_section_dump(DumpText& text, std::span<int32_t> sections, DumpLines* lines) {
+  return read_rows(text, DumpKind::sections, sections, static_cast<int>(sections.size()), lines);
 }
 
-Report read_elevation_dump(DumpText& text, std::span<int32_t> elevation, int rows) {
-  return read_rows(text, DumpKind::elevation, elevation, rows);
+Report read_elevation_dump(DumpText& text, std::span<int32_t> elevation, int rows,
+                           DumpLines* lines) {
+  return read_rows(text, DumpKind::elevation, elevation, rows, lines);
 }
 
-Report read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows, std::size_t& filled) {
-  Rows dump(text, DumpKind::grass);
+Report read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows, std::size_t& filled,
+                       DumpLines* lines) {
+  Rows dump(text, DumpKind::grass, lines);
   std::size_t& k = filled;
   k = 0;
   if (dump.heading_failed()) return dump.failing();
-  for (int r = 0; r < rows; ++r, k += track::kGrassRecordWords) {
-    if (!dump.read(&grass[k], track::kGrassRecordWords)) return dump.failing();
-  }
+  if (!dump.read_each(grass.data(), rows, track::kGrassRecordWords, k)) return dump.failing();
   if (k >= grass.size() || text.at_end()) return dump.end(kGrassRowsLeft);
   // Rows of at most 3 words to the end of the array: one short row, unless
   // header word 5 wraps in 16 bits.
@@ -108,7 +137,8 @@ Report read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows, std::
   return dump.end(kGrassRowsLeft);
 }
 
-Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass, std::size_t most_words) {
+Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass, std::size_t most_words,
+                           DumpLines* lines) {
   if (std::optional<platform::Diagnostic> f = skip_heading_lines(text))
     return Report::failing(std::move(*f));
   grass.clear();
@@ -116,6 +146,7 @@ Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass, std::siz
   while (!text.at_end()) {
     const char* const label = text.position();
     if (!labels.read()) return Report::failing(text.failure());
+    if (lines != nullptr) lines->rows.push_back(text.line_on(text.position()));
     std::size_t values = 0;
     int32_t value = 0;
     for (; values < track::kGrassRecordWords && !text.at_end(); ++values) {

@@ -16,27 +16,43 @@
 
 namespace encoder {
 
+// Where the readers found each item of a dump, as lines from 1, as far as
+// the reading went: for a dump of rows, the line of each row's label (header
+// word k, trksectionptr entry k, elevation row k, grass row k); for
+// wallsdat.txt, each Wallsubset's Wallsubset# line in `rows`, with the line
+// of each of its 13 words and of each of its records.
+struct DumpLines {
+  std::vector<int> rows;
+  std::vector<int> words;          // wallsdat.txt: 13 to a Wallsubset
+  std::vector<std::size_t> first;  // wallsdat.txt: Wallsubset s's first record in `records`
+  std::vector<int> records;        // wallsdat.txt: the records, Wallsubset by Wallsubset
+};
+
 // headrdat.txt: 17 rows of a label and one value.
-platform::Report read_header_dump(DumpText& text, track::TrackHeader& header);
+// Each reader notes its rows' lines in `lines`, if given.
+platform::Report read_header_dump(DumpText& text, track::TrackHeader& header,
+                                  DumpLines* lines = nullptr);
 
 // sctndat.txt: a label and one value per entry of `sections`.
-platform::Report read_section_dump(DumpText& text, std::span<int32_t> sections);
+platform::Report read_section_dump(DumpText& text, std::span<int32_t> sections,
+                                   DumpLines* lines = nullptr);
 
 // elevdat.txt: `rows` rows of a label and 8 values.
-platform::Report read_elevation_dump(DumpText& text, std::span<int32_t> elevation, int rows);
+platform::Report read_elevation_dump(DumpText& text, std::span<int32_t> elevation, int rows,
+                                     DumpLines* lines = nullptr);
 
 // grassdat.txt: `rows` rows of a label and 3 values, then the words of
 // `grass` beyond them (header word 5 not a multiple of 12) as a short last
 // row, which the decoder writes. A dump that ends before that row's label
 // leaves those words as they are; `filled` is how many words were read.
 platform::Report read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows,
-                                 std::size_t& filled);
+                                 std::size_t& filled, DumpLines* lines = nullptr);
 
 // With --recompute: grassdat.txt's rows to the end of the file, each a label
 // and 3 values, the last perhaps a label and 1 or 2 values, into `grass`,
 // which may hold at most `most_words`: more are counted for the message.
 platform::Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass,
-                                     std::size_t most_words);
+                                     std::size_t most_words, DumpLines* lines = nullptr);
 
 // wallsdat.txt: the `sections` Wallsubsets that header word 4 calls for
 // into `walls`, each after its Wallsubset# line (any case, "Wallsubset #2"
@@ -49,6 +65,7 @@ platform::Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass
 // array limit with --recompute (`header_word_6` nothing); `walls` may hold
 // that room already, and ends holding the words read.
 platform::Report read_walls_dump(DumpText& text, int sections, std::size_t room,
-                                 std::optional<int32_t> header_word_6, std::vector<int32_t>& walls);
+                                 std::optional<int32_t> header_word_6, std::vector<int32_t>& walls,
+                                 DumpLines* lines = nullptr);
 
 }  // namespace encoder

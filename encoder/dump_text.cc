@@ -12,7 +12,8 @@ DumpText::DumpText(std::string_view file_name, const platform::Bytes& file)
       p_(file.data()),
       begin_(file.data()),
       file_end_(file.data() + file.size()),
-      utf16_(platform::starts_as_utf16(file.view())) {
+      utf16_(platform::starts_as_utf16(file.view())),
+      counted_(file.data()) {
   const void* mark = std::memchr(file.data(), platform::kEndOfText, file.size());
   end_ = mark != nullptr ? static_cast<const char*>(mark) : file_end_;
 }

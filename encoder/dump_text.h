@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,6 +80,24 @@ class DumpText {
 
   // The line (from 1) where reading stands.
   int line() const { return line_at(p_); }
+  // The line of `at`, counted on from the last position asked for, so that
+  // asking for positions in order counts each line end once.
+  int line_on(const char* at) {
+    if (at < counted_) {
+      counted_ = begin_;
+      counted_line_ = 1;
+    }
+    // Rows are short and lines end rarely: memchr passes over the bytes
+    // between them faster than a loop over each.
+    for (const char* p = counted_;;) {
+      const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(at - p));
+      if (lf == nullptr) break;
+      ++counted_line_;
+      p = static_cast<const char*>(lf) + 1;
+    }
+    counted_ = at;
+    return counted_line_;
+  }
   std::string_view file_name() const { return name_; }
 
   // Where reading stands, and where the text begins and ends.
@@ -123,6 +142,8 @@ class DumpText {
   const char* file_end_;
   bool utf16_;              // the file starts with a UTF-16 byte order mark
   bool too_large_ = false;  // the last read failed on a number beyond 32 bits
+  const char* counted_;     // line_on's last position, on line counted_line_
+  int counted_line_ = 1;
   std::vector<platform::Diagnostic> warnings_;
 };
 

@@ -14,24 +14,22 @@ bool warned(const platform::Report& report) {
       [](const platform::Diagnostic& d) { return d.severity == platform::Severity::warning; });
 }
 
-}  // namespace
-
-platform::RunOutcome encode_run(const DumpFiles& files, const EncodeOptions& options,
-                                std::size_t memory_limit, const std::string& track_file) {
-  const DumpLoader held = [&files](track::DumpKind kind) -> const platform::FileRead& {
+// The dumps as held in memory.
+DumpLoader held(const DumpFiles& files) {
+  return [&files](track::DumpKind kind) -> const platform::FileRead& {
     return files[static_cast<std::size_t>(kind)];
   };
-  return encode_run(held, options, memory_limit, track_file);
 }
 
-platform::RunOutcome encode_run(const DumpLoader& load, const EncodeOptions& options,
-                                std::size_t memory_limit, const std::string& track_file) {
+// The run around an encoding: the banner, its report, and newtrack.trk.
+platform::RunOutcome run_of(Encoding& encoding, const EncodeOptions& options,
+                            const std::string& track_file) {
   platform::RunOutcome out;
   out.report.console =
       "Dravolt - reads Quobrin text files to produce Output:NEWTRACK.trk file.  version "
       "Final Release version\n\n";
-  Encoding encoding = encode_track_image(load, options, memory_limit);
   out.report.add(std::move(encoding.report));
+  encoding.report = {};
   if (options.strict && warned(out.report)) {
     out.report.fail(
         platform::formatted("Stopped by --strict: %s was not written.\n", track_file.c_str()));
@@ -52,6 +50,25 @@ platform::RunOutcome encode_run(const DumpLoader& load, const EncodeOptions& opt
   out.files.push_back(std::move(track));
   out.done = "OK.\n End of program.\n";
   return out;
+}
+
+}  // namespace
+
+platform::RunOutcome encode_run(const DumpLoader& load, const EncodeOptions& options,
+                                std::size_t memory_limit, const std::string& track_file) {
+  Encoding encoding = encode_track_image(load, options, memory_limit);
+  return run_of(encoding, options, track_file);
+}
+
+platform::RunOutcome encode_run(const DumpFiles& files, const EncodeOptions& options,
+                                std::size_t memory_limit, const std::string& track_file) {
+  return encode_run(held(files), options, memory_limit, track_file);
+}
+
+platform::RunOutcome encode_run(const DumpFiles& files, const EncodeOptions& options,
+                                Encoding& kept) {
+  kept = encode_track_image(held(files), options);
+  return run_of(kept, options, kTrackFileName);
 }
 
 }  // namespace encoder

@@ -20,5 +20,9 @@ platform::RunOutcome encode_run(const DumpLoader& load, const EncodeOptions& opt
 platform::RunOutcome encode_run(const DumpFiles& files, const EncodeOptions& options = {},
                                 std::size_t memory_limit = track::kNoMemoryLimit,
                                 const std::string& track_file = kTrackFileName);
+// The same, with the track read and where each dump's items were read
+// (with EncodeOptions::note_lines) left in `kept`, its report in the run.
+platform::RunOutcome encode_run(const DumpFiles& files, const EncodeOptions& options,
+                                Encoding& kept);
 
 }  // namespace encoder

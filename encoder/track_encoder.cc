@@ -104,18 +104,21 @@ class Run {
   // The run's steps in order; the first that fails leaves its message.
   Encoding encode() {
     track::TrackImage& im = image_;
-    if (!open(DumpKind::header) || !read(read_header_dump(*text_, im.header))) return finish();
+    if (!open(DumpKind::header) ||
+        !read(read_header_dump(*text_, im.header, lines(DumpKind::header))))
+      return finish();
     const track::EncoderCounts c = track::encoder_counts(im.header);
     if (!options_.recompute && !lengths_are_whole_words()) return finish();
 
     if (!allocate(DumpKind::sections, c.sections, c.sections) || !open(DumpKind::sections) ||
-        !read(read_section_dump(*text_, im.sections))) {
+        !read(read_section_dump(*text_, im.sections, lines(DumpKind::sections)))) {
       return finish();
     }
     if (!elevation_rows_fill(c) ||
         !allocate(DumpKind::elevation, c.elevation, 8 * at_least_zero(c.elevation_rows)) ||
         !open(DumpKind::elevation) ||
-        !read(read_elevation_dump(*text_, im.elevation, c.elevation_rows))) {
+        !read(read_elevation_dump(*text_, im.elevation, c.elevation_rows,
+                                  lines(DumpKind::elevation)))) {
       return finish();
     }
     if (options_.recompute ? !read_grass_to_end() : !read_grass(c)) return finish();
@@ -157,7 +160,8 @@ class Run {
   bool read_grass(const track::EncoderCounts& c) {
     return allocate(DumpKind::grass, c.grass, 3 * at_least_zero(c.grass_rows)) &&
            open(DumpKind::grass) &&
-           read(read_grass_dump(*text_, image_.grass, c.grass_rows, grass_filled_));
+           read(read_grass_dump(*text_, image_.grass, c.grass_rows, grass_filled_,
+                                lines(DumpKind::grass)));
   }
 
   // Only the walls words the reader stores are written out.
@@ -167,15 +171,16 @@ class Run {
       return false;
     }
     out_.report.console += "Writing NEWTRACK.trk File...\n";
-    return read(
-        read_walls_dump(*text_, c.sections, walls.size(), image_.header.walls_bytes(), walls));
+    return read(read_walls_dump(*text_, c.sections, walls.size(), image_.header.walls_bytes(),
+                                walls, lines(DumpKind::walls)));
   }
 
   // The arrays are taken from the budget once their words are known.
   bool read_grass_to_end() {
     std::vector<int32_t> grass;
     if (!open(DumpKind::grass) ||
-        !read(read_all_grass_rows(*text_, grass, track::kDecoderArrayLimit))) {
+        !read(read_all_grass_rows(*text_, grass, track::kDecoderArrayLimit,
+                                  lines(DumpKind::grass)))) {
       return false;
     }
     return take(DumpKind::grass, grass);
@@ -185,8 +190,8 @@ class Run {
     if (!open(DumpKind::walls)) return false;
     out_.report.console += "Writing NEWTRACK.trk File...\n";
     std::vector<int32_t> walls;
-    if (!read(
-            read_walls_dump(*text_, c.sections, track::kDecoderArrayLimit, std::nullopt, walls))) {
+    if (!read(read_walls_dump(*text_, c.sections, track::kDecoderArrayLimit, std::nullopt, walls,
+                              lines(DumpKind::walls)))) {
       return false;
     }
     return take(DumpKind::walls, walls);
@@ -207,6 +212,10 @@ class Run {
   }
 
   Encoding finish() { return std::move(out_); }
+
+  DumpLines* lines(DumpKind kind) {
+    return options_.note_lines ? &out_.lines[static_cast<std::size_t>(kind)] : nullptr;
+  }
 
   // Plain mode: quobrin refuses a track whose grass or walls length is not
   // whole words.

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "encoder/dump_readers.h"
 #include "encoder/dump_text.h"
 #include "platform/bytes.h"
 #include "platform/file_read.h"
@@ -41,6 +42,10 @@ struct Encoding {
   // The track read, once it is complete; a program writes it from here
   // without making its bytes whole (encode_track_image).
   std::shared_ptr<const track::TrackImage> image;
+  // With EncodeOptions::note_lines, where each dump's items were read, in
+  // the order of track::kDumps, as far as the run read them: what an editor
+  // needs to find an item's line.
+  std::array<DumpLines, track::kDumpCount> lines;
 };
 
 // The most of a dump that is read: the dumps of the largest track come to
@@ -60,6 +65,10 @@ struct EncodeOptions {
   // current folder: it stands before each dump's name in the messages, so
   // that an editor can jump to "a/elevdat.txt:5".
   std::string folder{};
+  // The page's editor: note where each dump's items were read
+  // (Encoding::lines). Off for the programs, which print no such map and
+  // read the largest dumps without counting their lines.
+  bool note_lines = false;
 };
 
 // `memory_limit` bounds the four arrays together; tests lower it to reach

@@ -51,12 +51,13 @@ enum class Next { end, heading, number, text };
 class WallsReader {
  public:
   WallsReader(DumpText& text, int sections, std::size_t room, std::optional<int32_t> header_word_6,
-              std::vector<int32_t>& walls)
+              std::vector<int32_t>& walls, DumpLines* lines)
       : text_(text),
         sections_(sections),
         room_(room),
         header_word_6_(header_word_6),
-        walls_(walls) {}
+        walls_(walls),
+        lines_(lines) {}
 
   Report read() {
     if (std::optional<platform::Diagnostic> f = skip_heading_lines(text_)) return failing(*f);
@@ -141,6 +142,7 @@ class WallsReader {
               s, sections_)));
     }
     if (n == Next::number) return failing(under_no_heading(text_.position(), s));
+    if (lines_ != nullptr) lines_->rows.push_back(text_.line_on(text_.position()));
     // The rest of the line is skipped: the number after "#" is not read.
     const char* rest = heading_mark(text_.position()) + 1;
     while (rest != text_.end() && !is_space(*rest)) ++rest;
@@ -200,6 +202,28 @@ class WallsReader {
     return got;
   }
 
+  // Where the next word starts; reading stays where it stands.
+  const char* next_word() const {
+    const char* p = text_.position();
+    while (p != text_.end() && is_space(*p)) ++p;
+    return p;
+  }
+
+  // `n` values as read_values reads them, `per_line` at a time with the
+  // line where each group starts noted in `lines`; kept out of the path
+  // that notes no lines.
+  [[gnu::noinline]] std::size_t read_noted(std::size_t n, std::size_t per_line,
+                                           std::vector<int>& lines) {
+    std::size_t found = 0;
+    while (found < n) {
+      lines.push_back(text_.line_on(next_word()));
+      const std::size_t got = read_values(per_line);
+      found += got;
+      if (got < per_line) break;
+    }
+    return found;
+  }
+
   // Wallsubset s: its 13 words and its records, then nothing more before
   // the next Wallsubset# line.
   Report read_wallsubset(int s) {
@@ -210,7 +234,9 @@ class WallsReader {
       size_ = room_;
     }
     last_start_ = size_;
-    if (const std::size_t got = read_values(fixed); got < fixed) {
+    if (const std::size_t got =
+            lines_ == nullptr ? read_values(fixed) : read_noted(fixed, 1, lines_->words);
+        got < fixed) {
       if (!at_heading_or_end()) return failing(text_.failure());
       return failing(text_.failure_at(
           text_.position(),
@@ -220,7 +246,13 @@ class WallsReader {
               s, got, next_named().c_str())));
     }
     const std::size_t due = last_due();
-    const std::size_t found = read_values(due);
+    std::size_t found = 0;
+    if (lines_ == nullptr) {
+      found = read_values(due);
+    } else {
+      lines_->first.push_back(lines_->records.size());
+      found = read_noted(due, track::kWallRecordWords, lines_->records);
+    }
     if (found < due) {
       if (!at_heading_or_end()) return failing(text_.failure());
       return failing(mismatch(text_.position(), s, found));
@@ -313,6 +345,7 @@ class WallsReader {
   const std::size_t room_;
   const std::optional<int32_t> header_word_6_;
   std::vector<int32_t>& walls_;  // the words read, the first size_ of them
+  DumpLines* const lines_;       // where each Wallsubset was read, if asked for
   std::size_t size_ = 0;
   const char* beyond_ = nullptr;  // the first number read beyond the room
   std::size_t last_start_ = 0;    // where the last Wallsubset read starts
@@ -322,8 +355,9 @@ class WallsReader {
 }  // namespace
 
 Report read_walls_dump(DumpText& text, int sections, std::size_t room,
-                       std::optional<int32_t> header_word_6, std::vector<int32_t>& walls) {
-  return WallsReader(text, sections, room, header_word_6, walls).read();
+                       std::optional<int32_t> header_word_6, std::vector<int32_t>& walls,
+                       DumpLines* lines) {
+  return WallsReader(text, sections, room, header_word_6, walls, lines).read();
 }
 
 }  // namespace encoder

@@ -112,6 +112,60 @@ TEST(PageCore, CompareNamesEachDifferenceWithItsLines) {
   EXPECT_EQ(output(same, 1), "");
 }
 
+// The readers' map from quobrin's lines to the lines of the dumps as
+// edited: empty lines and a note line added, a row and a record split over
+// two lines, and the items after them found where they now stand, with
+// --recompute (grassdat.txt and wallsdat.txt read to their ends) as without.
+TEST(PageCore, EncodeMapsQuobrinsLinesToTheEditedOnes) {
+  Dumps dumps;
+  const auto insert_before = [&dumps](int dump, const std::string& text, const std::string& what) {
+    std::string& dump_text = dumps.text[static_cast<std::size_t>(dump)];
+    const std::size_t at = dump_text.find(text);
+    ASSERT_NE(at, std::string::npos) << text;
+    dump_text.insert(at, what);
+  };
+  insert_before(0, " 002 ", "\r\n");                  // an empty line above header word 2
+  insert_before(1, "000 ", "\r\n\r\n");               // two above entry 0
+  insert_before(2, "0000000004 0000000005", "\r\n");  // elevation row 0 split
+  insert_before(3, "000 ", "\r\n");                   // one above grass row 0
+  insert_before(4, "0000000030 0000000040", "\r\n");  // Wallsubset 0's record split
+  insert_before(4, "Wallsubset#1", "a note\r\n");     // a note line between Wallsubsets
+  dumps.point();
+  const struct {
+    int dump;
+    std::size_t quobrin_line;  // where quobrin writes the item
+    int line;                  // where it stands in the edited dump
+  } cases[] = {
+      {0, 4, 4},   {0, 5, 5},   {0, 6, 7},   {0, 20, 21},  // header words 0, 1, 2 and 16
+      {1, 4, 6},   {1, 5, 7},                              // trksectionptr entries 0 and 1
+      {2, 4, 4},   {2, 5, 6},                              // elevation rows 0 and 1
+      {3, 4, 5},                                           // grass row 0
+      {4, 5, 5},   {4, 6, 6},   {4, 9, 9},                 // Wallsubset 0, its words, its record
+      {4, 11, 13}, {4, 12, 14}, {4, 13, 15}, {4, 14, 16},  // Wallsubset 1 and its words
+  };
+  for (const int options : {0, kPageRecompute}) {
+    RunPtr encoded(page_encode(dumps.data.data(), dumps.sizes.data(), options));
+    ASSERT_EQ(page_status(encoded.get()), 0) << output(encoded, 0);
+    EXPECT_EQ(output(encoded, 1), testing_support::demo_track().bytes());
+    std::vector<std::vector<int>> map;
+    const std::string list = output(encoded, 2);
+    for (std::size_t at = 0, end; (end = list.find('\x1e', at)) != std::string::npos;
+         at = end + 1) {
+      map.emplace_back();
+      for (std::size_t field = at; field < end; field = list.find('\x1f', field) + 1)
+        map.back().push_back(std::stoi(list.substr(field)));
+    }
+    ASSERT_EQ(map.size(), 5U);
+    for (const auto& c : cases) {
+      const std::vector<int>& lines = map[static_cast<std::size_t>(c.dump)];
+      ASSERT_LE(c.quobrin_line, lines.size()) << c.dump;
+      EXPECT_EQ(lines[c.quobrin_line - 1], c.line)
+          << "dump " << c.dump << " line " << c.quobrin_line << " options " << options;
+    }
+    EXPECT_EQ(map[4][10 - 1], 0) << "the empty line between Wallsubsets holds nothing";
+  }
+}
+
 // The track strip: each section's record count and its lines in wallsdat.txt
 // and elevdat.txt as quobrin writes them, and which sections an edit touched.
 TEST(PageCore, SectionsGiveTheStripItsCountsLinesAndEdits) {

@@ -54,7 +54,17 @@ var tracktoolsCores = (() => {
     }, dumps);
   }
 
-  const dravolt = (dumps, options) => onDumps(Module._page_encode, dumps, options);
+  // dravolt on the five dumps: its run, and once newtrack.trk is written,
+  // `lines`, for each dump (in the cores' order) the line where dravolt read
+  // what quobrin writes on line L + 1 of newtrack.trk's dump at index L (0
+  // for none).
+  function dravolt(dumps, options) {
+    const run = onDumps(Module._page_encode, dumps, options);
+    const list = new TextDecoder().decode(run.files[1]);
+    run.lines = list === '' ? null : list.split('\x1e').slice(0, -1).map(
+        (dump) => dump.split('\x1f').slice(0, -1).map(Number));
+    return run;
+  }
 
   // dravolt's reading of the five dumps for the live check: its status and
   // its messages as {dump (an index, -1 for none), line (0 for none),

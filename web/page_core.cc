@@ -7,6 +7,7 @@
 #include "web/page_core.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -144,6 +145,53 @@ std::string section_list(const track::TrackImage& image, const track::TrackImage
   return list;
 }
 
+// For each dump, where the readers read what quobrin writes on each line of
+// the dumps of `image`, the track they were read into: entry L - 1 is the
+// line of the user's dump for quobrin's line L, 0 where nothing was noted.
+std::array<std::vector<int>, track::kDumpCount> read_lines(
+    const track::TrackImage& image,
+    const std::array<encoder::DumpLines, track::kDumpCount>& lines) {
+  std::array<std::vector<int>, track::kDumpCount> out;
+  const auto note = [&out](track::DumpKind kind, std::size_t line, int read) {
+    std::vector<int>& map = out[static_cast<std::size_t>(kind)];
+    if (map.size() < line) map.resize(line);
+    if (map[line - 1] == 0) map[line - 1] = read;  // a line's first item
+  };
+  for (const track::DumpKind kind : {track::DumpKind::header, track::DumpKind::sections,
+                                     track::DumpKind::elevation, track::DumpKind::grass}) {
+    const std::vector<int>& rows = lines[static_cast<std::size_t>(kind)].rows;
+    for (std::size_t k = 0; k < rows.size(); ++k) note(kind, decoder::row_line(k), rows[k]);
+  }
+  constexpr track::DumpKind kWalls = track::DumpKind::walls;
+  const encoder::DumpLines& walls = lines[static_cast<std::size_t>(kWalls)];
+  const track::WallsStructure structure = track::walls_structure(image.walls, image.sections);
+  const std::vector<std::size_t> headings = decoder::wallsubset_lines(structure);
+  constexpr auto kFixed = static_cast<std::size_t>(track::kWallsubsetFixedWords);
+  for (std::size_t s = 0; s < headings.size() && s < walls.rows.size(); ++s) {
+    note(kWalls, headings[s], walls.rows[s]);
+    for (std::size_t w = 0; w < kFixed && kFixed * s + w < walls.words.size(); ++w) {
+      note(kWalls, decoder::fixed_word_line(headings[s], w + 1), walls.words[kFixed * s + w]);
+    }
+    if (s >= walls.first.size()) continue;
+    const std::size_t records = (structure.subsets[s].length - kFixed) / track::kWallRecordWords;
+    for (std::size_t r = 0; r < records && walls.first[s] + r < walls.records.size(); ++r) {
+      note(kWalls, decoder::record_line(headings[s], r), walls.records[walls.first[s] + r]);
+    }
+  }
+  return out;
+}
+
+// The map of read_lines, each dump's lines ended by a 0x1F byte and each
+// dump by a 0x1E byte.
+std::string line_list(const std::array<std::vector<int>, track::kDumpCount>& map) {
+  std::string list;
+  for (const std::vector<int>& lines : map) {
+    for (const int line : lines) list += std::to_string(line) + '\x1f';
+    list += '\x1e';
+  }
+  return list;
+}
+
 }  // namespace
 
 extern "C" {
@@ -176,9 +224,16 @@ Run* page_compare(const char* old_track, std::size_t old_size, const char* old_n
 
 // dravolt on five dumps (a null dump is one that is missing), with
 // the options `options` holds (page_core.h): the console text and
-// newtrack.trk.
+// newtrack.trk, then, once it is written, for each line of the dumps quobrin
+// would write for it the line of the given dump where that was read (0 for
+// none), fields and entries ended as page_check's, an entry a dump.
 Run* page_encode(const char* const* dumps, const std::size_t* sizes, int options) {
-  return finished(encoder::encode_run(dump_files(dumps, sizes), encode_options(options)));
+  encoder::EncodeOptions noted = encode_options(options);
+  noted.note_lines = true;
+  encoder::Encoding kept;
+  Run* run = finished(encoder::encode_run(dump_files(dumps, sizes), noted, kept));
+  if (!run->files.empty()) run->files.push_back(line_list(read_lines(*kept.image, kept.lines)));
+  return run;
 }
 
 // dravolt's reading of five dumps, as page_encode takes them, for the live

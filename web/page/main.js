@@ -347,7 +347,7 @@ function rebuild() {
     link.href = byteUrl(run.files[0], link.href);
     link.download = newtrackName();
     link.textContent = 'Download ' + newtrackName();
-    showChanges(run.files[0]);
+    showChanges(run.files[0], run.lines);
   } else {
     $('changes').hidden = true;
   }
@@ -380,8 +380,9 @@ function nameNewtrack() {
 
 // The Changes view: what differs between the track the dumps came from and
 // the one just built, in quobrin --compare's words, each line a link to its
-// place in the dumps.
-function showChanges(newTrack) {
+// place in the dumps: NEW's line where the rebuild read it in the dumps
+// shown (`readLines`, dravolt's map), else the line quobrin would give it.
+function showChanges(newTrack, readLines) {
   const oldTrack = sourceTrack;
   $('changes').hidden = oldTrack === null;
   if (oldTrack === null) return;
@@ -396,7 +397,9 @@ function showChanges(newTrack) {
   $('changes-list').replaceChildren(...lines.map((text, k) => {
     const item = document.createElement('li');
     const difference = compared.differences[k];
-    const line = difference && (difference.newLine || difference.oldLine);
+    const read = difference && difference.newLine > 0 && readLines && readLines[difference.dump];
+    const line = difference && ((read && read[difference.newLine - 1]) || difference.newLine ||
+                                difference.oldLine);
     if (difference && difference.dump >= 0 && line > 0 && difference.text === text) {
       item.append(placeLink(dumps.list[difference.dump].name, line, text));
     } else {

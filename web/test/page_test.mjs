@@ -328,6 +328,22 @@ test('a wall record edited by keyboard rebuilds as dravolt does, with and withou
   await page.setChecked('#recompute', false);
 });
 
+test('a Changes link lands on its row where the edited dump holds it', async () => {
+  await decodeInPage(demoPath, 'demo.trk');
+  // Elevation row 1 (line 5) gets a new first value, then an empty line is
+  // added above row 0: quobrin would write row 1 on line 5, the dump shown
+  // holds it on line 6.
+  await typeInto('elevdat.txt', 5, 11, 10, '0000000099');
+  await typeInto('elevdat.txt', 4, 0, 0, '\n');
+  const rebuilt = await rebuildInPage();
+  assert.notEqual(rebuilt.track, null, rebuilt.console);
+  assert.deepEqual(await page.$$eval('#changes-list li', (items) => items.map((li) => li.textContent)),
+                   ['elevdat.txt row 1 value 1: 9 -> 99']);
+  await showDump('headrdat.txt');
+  await page.click('#changes-list li:nth-child(1) a');
+  assert.deepEqual(await editorPlace('elevdat.txt'), {line: 6, focused: true, inView: true});
+});
+
 test('after a rebuild the result takes the focus, and each FILE:LINE is a link to its line', async () => {
   const cases = [
     // A letter typed into a number: dravolt stops there.
