@@ -7,16 +7,33 @@
 
 // One check, here or in the Worker (so it uses nothing but its arguments):
 // dravolt's messages, and when it reads the dumps, the track strip's
-// sections of the track they make, edited against `base`.
+// sections of the track they make, edited against `base`, each at the lines
+// where dravolt read it in these dumps.
 function checkDumps(cores, {dumps, options, base}) {
   const checked = cores.check(dumps, options);
   const built = checked.status === 0 ? cores.dravolt(dumps, options) : null;
   const sections = built && built.status === 0 ? cores.sections(built.files[0], base) : null;
-  return {...checked, sections};
+  return {...checked, sections: sections && placeSections(cores, sections, built.lines)};
 }
 
+// The strip's sections of a track dravolt built, each at the lines where it
+// read them in its dumps (`lines`, dravolt's map), else where quobrin would
+// write them.
+export function placeSections(cores, sections, lines) {
+  if (!lines) return sections;
+  const names = cores.dumpKinds().map((kind) => kind.name);
+  const read = (name, line) => (line > 0 && lines[names.indexOf(name)][line - 1]) || line;
+  for (const section of sections) {
+    section.wallsLine = read('wallsdat.txt', section.wallsLine);
+    section.elevationLine = read('elevdat.txt', section.elevationLine);
+  }
+  return sections;
+}
+
+// checkDumps calls placeSections by the name the bundle gives it.
 function workerSource() {
   return `const cores = (${tracktoolsCoreFactory.toString()})();
+const ${placeSections.name} = ${placeSections.toString()};
 const checkDumps = ${checkDumps.toString()};
 onmessage = async (event) => {
   await cores.ready;

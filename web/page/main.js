@@ -11,7 +11,7 @@ import {Dumps} from './dumps.js';
 import {byteUrl, downloadName, readBytes, zipOf} from './files.js';
 import {bytesToText} from './bytes.js';
 import {forgetEdits, keepEdits, keptEdits} from './keep.js';
-import {LiveCheck} from './live_check.js';
+import {LiveCheck, placeSections} from './live_check.js';
 import {TrackStrip} from './strip.js';
 
 /* global tracktoolsCores */
@@ -173,12 +173,15 @@ function openSection(section) {
 // After new dumps are loaded, what the other steps say of the old ones goes.
 function dumpsReplaced(from, track = null) {
   source = from;
+  let lines = null;  // where dravolt read the dumps loaded, for their strip's lines
   if (track === null) {
     const loaded = cores.dravolt(dumps.list.map((dump) => dump.editor.bytes));
     track = loaded.status === 0 ? loaded.files[0] : null;
+    lines = loaded.lines;
   }
   sourceTrack = track;
-  showSections(track && cores.sections(track, null));
+  const sections = track && cores.sections(track, null);
+  showSections(sections && placeSections(cores, sections, lines));
   built = null;
   $('changes').hidden = true;
   showConsole('rebuild-console', '');

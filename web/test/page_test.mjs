@@ -588,6 +588,15 @@ test('the track strip shows every section of the largest track, by mouse and by 
   await typeInto('wallsdat.txt', subsets[600].line + 1, 0, 10, '0000000009');
   await page.waitForFunction(() => /edited/.test(document.getElementById('strip').getAttribute('aria-valuetext')));
   assert.match(await page.textContent('#strip-readout'), /^Section 600 of 1259: \d+ records?, edited\./);
+  // An empty line added above Wallsubset 0: the section's link follows its
+  // Wallsubset# line to where it now stands.
+  await typeInto('wallsdat.txt', 4, 0, 0, '\n');
+  const moved = `wallsdat.txt line ${subsets[600].line + 1},`;
+  await page.waitForFunction((text) => document.getElementById('strip-readout').textContent.includes(text),
+                             moved);
+  await page.focus('#strip');
+  await page.keyboard.press('Enter');
+  assert.equal((await editorPlace('wallsdat.txt')).line, subsets[600].line + 1);
   await page.$eval('#strip', (c) => c.scrollIntoView());
   const box = await page.$eval('#strip', (c) => c.getBoundingClientRect().toJSON());
   await page.screenshot({path: path.join(pageDir, '..', 'strip-390.png'), clip: box});
