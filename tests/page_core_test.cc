@@ -179,25 +179,35 @@ TEST(PageCore, SectionsGiveTheStripItsCountsLinesAndEdits) {
   const std::string demo = testing_support::demo_track().bytes();
   const std::string edited = output(encoded, 1);
   RunPtr alone(page_sections(demo.data(), demo.size(), nullptr, 0));
+  // Each entry: records, its Wallsubset# line, its first elevation row's
+  // line, edited, and the dumps those lines are in (walls 4, elevation 2).
   EXPECT_EQ(output(alone, 1),
             "1\x1f"
             "5\x1f"
             "4\x1f"
-            "0\x1e"
+            "0\x1f"
+            "4\x1f"
+            "2\x1e"
             "0\x1f"
             "11\x1f"
             "5\x1f"
-            "0\x1e");
+            "0\x1f"
+            "4\x1f"
+            "2\x1e");
   RunPtr against(page_sections(edited.data(), edited.size(), demo.data(), demo.size()));
   EXPECT_EQ(output(against, 1),
             "1\x1f"
             "5\x1f"
             "4\x1f"
-            "1\x1e"
+            "1\x1f"
+            "4\x1f"
+            "2\x1e"
             "0\x1f"
             "11\x1f"
             "5\x1f"
-            "0\x1e");
+            "0\x1f"
+            "4\x1f"
+            "2\x1e");
   RunPtr broken(page_sections(demo.data(), 100, nullptr, 0));
   EXPECT_EQ(page_status(broken.get()), 1);
   EXPECT_EQ(output(broken, 1), "");

@@ -112,9 +112,12 @@ var tracktoolsCores = (() => {
                                                           base ? base.length : 0), [track, base]);
     if (run.status !== 0) return null;
     const list = new TextDecoder().decode(run.files[0]);
+    const names = dumpKinds().map((kind) => kind.name);
     return list.split('\x1e').filter((entry) => entry !== '').map((entry) => {
-      const [records, wallsLine, elevationLine, edited] = entry.split('\x1f').map(Number);
-      return {records, wallsLine, elevationLine, edited: edited === 1};
+      const [records, wallsLine, elevationLine, edited, walls, elevation] =
+          entry.split('\x1f').map(Number);
+      return {records, wallsLine, elevationLine, edited: edited === 1,
+              wallsDump: names[walls], elevationDump: names[elevation]};
     });
   }
 

@@ -139,8 +139,12 @@ std::string section_list(const track::TrackImage& image, const track::TrackImage
       };
       edited = !same(subset, before) || !same(rows_now, rows_before) || s >= base->sections.size();
     }
+    // Each entry names the dumps its lines are in, so that the page spells
+    // no dump's name.
     list += std::to_string(records) + '\x1f' + std::to_string(line) + '\x1f' +
-            std::to_string(elevation_line) + '\x1f' + (edited ? "1" : "0") + '\x1e';
+            std::to_string(elevation_line) + '\x1f' + (edited ? "1" : "0") + '\x1f' +
+            std::to_string(static_cast<int>(track::DumpKind::walls)) + '\x1f' +
+            std::to_string(static_cast<int>(track::DumpKind::elevation)) + '\x1e';
   }
   return list;
 }

@@ -24,8 +24,8 @@ export function placeSections(cores, sections, lines) {
   const names = cores.dumpKinds().map((kind) => kind.name);
   const read = (name, line) => (line > 0 && lines[names.indexOf(name)][line - 1]) || line;
   for (const section of sections) {
-    section.wallsLine = read('wallsdat.txt', section.wallsLine);
-    section.elevationLine = read('elevdat.txt', section.elevationLine);
+    section.wallsLine = read(section.wallsDump, section.wallsLine);
+    section.elevationLine = read(section.elevationDump, section.elevationLine);
   }
   return sections;
 }

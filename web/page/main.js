@@ -155,7 +155,8 @@ function stripReadout(section, k) {
   readout.replaceChildren(`Section ${k} of ${strip.sections.length}: ` +
                           `${section.records} record${section.records === 1 ? '' : 's'}` +
                           `${section.edited ? ', edited' : ''}.`);
-  const places = [['wallsdat.txt', section.wallsLine], ['elevdat.txt', section.elevationLine]]
+  const places = [[section.wallsDump, section.wallsLine],
+                  [section.elevationDump, section.elevationLine]]
                      .filter(([, line]) => line > 0);
   places.forEach(([name, line], j) => {
     readout.append(j === 0 ? ' ' : ', ', placeLink(name, line, `${name} line ${line}`));
@@ -164,8 +165,8 @@ function stripReadout(section, k) {
 }
 
 function openSection(section) {
-  if (section.wallsLine > 0) dumps.showLine('wallsdat.txt', section.wallsLine);
-  else if (section.elevationLine > 0) dumps.showLine('elevdat.txt', section.elevationLine);
+  if (section.wallsLine > 0) dumps.showLine(section.wallsDump, section.wallsLine);
+  else if (section.elevationLine > 0) dumps.showLine(section.elevationDump, section.elevationLine);
 }
 
 // --- Step 2: the dumps ---
