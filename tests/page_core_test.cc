@@ -43,6 +43,22 @@ struct Dumps {
   }
 };
 
+// The demo track with one number of dump `k` retyped, rebuilt by the
+// page's dravolt; empty when it is not there or the rebuild fails.
+std::string rebuilt_with(std::size_t k, const std::string& from, const std::string& to) {
+  Dumps dumps;
+  const std::size_t at = dumps.text[k].find(from);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << from << " is not in dump " << k;
+    return {};
+  }
+  dumps.text[k].replace(at, from.size(), to);
+  dumps.point();
+  RunPtr encoded(page_encode(dumps.data.data(), dumps.sizes.data(), 0));
+  EXPECT_EQ(page_status(encoded.get()), 0) << output(encoded, 0);
+  return output(encoded, 1);
+}
+
 TEST(PageCore, DecodedDumpsRebuildTheTrack) {
   Dumps dumps;
   dumps.point();
@@ -89,15 +105,9 @@ TEST(PageCore, CheckListsEachMessageAtItsPlace) {
 // The Changes view: quobrin --compare's words, with each difference's dump
 // and its lines in the old and the new dumps.
 TEST(PageCore, CompareNamesEachDifferenceWithItsLines) {
-  Dumps dumps;
-  const std::size_t at = dumps.text[3].find("0000000005");
-  ASSERT_NE(at, std::string::npos);
-  dumps.text[3].replace(at, 10, "0000000006");
-  dumps.point();
-  RunPtr encoded(page_encode(dumps.data.data(), dumps.sizes.data(), 0));
-  ASSERT_EQ(page_status(encoded.get()), 0) << output(encoded, 0);
   const std::string old_track = testing_support::demo_track().bytes();
-  const std::string new_track = output(encoded, 1);
+  const std::string new_track = rebuilt_with(3, "0000000005", "0000000006");
+  ASSERT_FALSE(new_track.empty());
   RunPtr compared(page_compare(old_track.data(), old_track.size(), "demo.trk", new_track.data(),
                                new_track.size(), "newtrack.trk"));
   EXPECT_EQ(page_status(compared.get()), 1);
@@ -169,45 +179,20 @@ TEST(PageCore, EncodeMapsQuobrinsLinesToTheEditedOnes) {
 // The track strip: each section's record count and its lines in wallsdat.txt
 // and elevdat.txt as quobrin writes them, and which sections an edit touched.
 TEST(PageCore, SectionsGiveTheStripItsCountsLinesAndEdits) {
-  Dumps dumps;
-  const std::size_t at = dumps.text[4].find("0000000300");
-  ASSERT_NE(at, std::string::npos);
-  dumps.text[4].replace(at, 10, "0000000301");
-  dumps.point();
-  RunPtr encoded(page_encode(dumps.data.data(), dumps.sizes.data(), 0));
-  ASSERT_EQ(page_status(encoded.get()), 0) << output(encoded, 0);
   const std::string demo = testing_support::demo_track().bytes();
-  const std::string edited = output(encoded, 1);
+  const std::string edited = rebuilt_with(4, "0000000300", "0000000301");
+  ASSERT_FALSE(edited.empty());
   RunPtr alone(page_sections(demo.data(), demo.size(), nullptr, 0));
   // Each entry: records, its Wallsubset# line, its first elevation row's
   // line, edited, and the dumps those lines are in (walls 4, elevation 2).
-  EXPECT_EQ(output(alone, 1),
-            "1\x1f"
-            "5\x1f"
-            "4\x1f"
-            "0\x1f"
-            "4\x1f"
-            "2\x1e"
-            "0\x1f"
-            "11\x1f"
-            "5\x1f"
-            "0\x1f"
-            "4\x1f"
-            "2\x1e");
+  const auto entry = [](int records, int walls_line, int elevation_line, bool touched) {
+    return std::to_string(records) + '\x1f' + std::to_string(walls_line) + '\x1f' +
+           std::to_string(elevation_line) + '\x1f' + (touched ? '1' : '0') + "\x1f" + "4" + "\x1f" +
+           "2" + '\x1e';
+  };
+  EXPECT_EQ(output(alone, 1), entry(1, 5, 4, false) + entry(0, 11, 5, false));
   RunPtr against(page_sections(edited.data(), edited.size(), demo.data(), demo.size()));
-  EXPECT_EQ(output(against, 1),
-            "1\x1f"
-            "5\x1f"
-            "4\x1f"
-            "1\x1f"
-            "4\x1f"
-            "2\x1e"
-            "0\x1f"
-            "11\x1f"
-            "5\x1f"
-            "0\x1f"
-            "4\x1f"
-            "2\x1e");
+  EXPECT_EQ(output(against, 1), entry(1, 5, 4, true) + entry(0, 11, 5, false));
   RunPtr broken(page_sections(demo.data(), 100, nullptr, 0));
   EXPECT_EQ(page_status(broken.get()), 1);
   EXPECT_EQ(output(broken, 1), "");
