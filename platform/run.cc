@@ -12,8 +12,8 @@
 namespace platform {
 namespace {
 
-// Hands each piece of a streamed file to its temporary file.
-// and to the comparison with the earlier file, if there is one.
+// Hands each piece of a file to its temporary file and to the comparison
+// with the earlier file, if there is one.
 class ReplacementSink final : public ByteSink {
  public:
   ReplacementSink(ReplacementFile& file, SameText* same) : file_(file), same_(same) {}
@@ -28,12 +28,8 @@ class ReplacementSink final : public ByteSink {
 };
 
 bool write_whole(ReplacementFile& out, const OutputFile& file, SameText* same) {
-  if (!file.stream) {
-    if (same) same->add(file.bytes.view());
-    return out.write(file.bytes.view());
-  }
   ReplacementSink sink(out, same);
-  return file.stream(sink) && out.finish();
+  return (file.stream ? file.stream(sink) : sink.put(file.bytes.view())) && out.finish();
 }
 
 std::string kept_warning(const std::string& kept_in) {
@@ -51,7 +47,9 @@ bool wait_for(Console& console, FolderLock& lock, LockKind kind) {
   bool said = false;
   while (!lock.take(kind)) {
     const auto waited = std::chrono::steady_clock::now() - start;
-    const std::string holder = lock.holder();
+    // The lock file is read for its holder's name only when it is shown.
+    const bool shown = waited >= 5s || (!said && waited >= 1s);
+    const std::string holder = shown ? lock.holder() : std::string();
     if (waited >= 5s) {
       console.say(holder.empty()
                       ? std::string("Another program is using the text files in this folder; "
