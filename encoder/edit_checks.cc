@@ -232,8 +232,7 @@ std::optional<platform::Diagnostic> skip_heading_lines(DumpText& text) {
     std::string shown;  // line 2 without its track name
     if (line == 2) {
       // Line 2 names the dump alone, whatever folder it is read from.
-      std::string_view dump = text.file_name();
-      dump.remove_prefix(dump.find_last_of(platform::kPathSeparators) + 1);
+      const std::string_view dump = platform::last_component(text.file_name());
       shown = line_without_track_name(checked, dump);
       checked = shown;
     }

@@ -14,13 +14,6 @@ bool warned(const platform::Report& report) {
       [](const platform::Diagnostic& d) { return d.severity == platform::Severity::warning; });
 }
 
-// The dumps as held in memory.
-DumpLoader held(const DumpFiles& files) {
-  return [&files](track::DumpKind kind) -> const platform::FileRead& {
-    return files[static_cast<std::size_t>(kind)];
-  };
-}
-
 // The run around an encoding: the banner, its report, and newtrack.trk.
 platform::RunOutcome run_of(Encoding& encoding, const EncodeOptions& options,
                             const std::string& track_file) {

@@ -108,8 +108,7 @@ std::optional<std::string> refusal(const platform::CommandLine& line) {
     return platform::formatted("dravolt: -o %s is a folder; name the track file to write.\n",
                                platform::shown(*output).c_str());
   }
-  const std::size_t sep = output->find_last_of(platform::kPathSeparators);
-  const std::string last = sep == std::string::npos ? *output : output->substr(sep + 1);
+  const std::string_view last = platform::last_component(*output);
   for (const track::DumpLayout& dump : track::kDumps) {
     if (platform::same_ignoring_case(last, dump.file_name)) {
       return platform::formatted(

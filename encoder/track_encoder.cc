@@ -225,12 +225,10 @@ class Run {
       if (length % 4 == 0) continue;
       out_.report.fail(header_failure(
           options_.folder,
-          platform::formatted(
-              "header word %d is %d, not a multiple of 4, and quobrin would refuse the track; make "
-              "it "
-              "a multiple of 4, or run dravolt --recompute to write the track with the lengths it "
-              "holds.",
-              word, length)));
+          platform::formatted("header word %d is %d, not a multiple of 4, and quobrin would "
+                              "refuse the track; make it a multiple of 4, or run dravolt "
+                              "--recompute to write the track with the lengths it holds.",
+                              word, length)));
       return false;
     }
     return true;
@@ -312,12 +310,15 @@ Encoding encode_track(const DumpLoader& load, const EncodeOptions& options,
   return out;
 }
 
-Encoding encode_track(const DumpFiles& files, const EncodeOptions& options,
-                      std::size_t memory_limit) {
-  const DumpLoader held = [&files](track::DumpKind kind) -> const platform::FileRead& {
+DumpLoader held(const DumpFiles& files) {
+  return [&files](track::DumpKind kind) -> const platform::FileRead& {
     return files[static_cast<std::size_t>(kind)];
   };
-  return encode_track(held, options, memory_limit);
+}
+
+Encoding encode_track(const DumpFiles& files, const EncodeOptions& options,
+                      std::size_t memory_limit) {
+  return encode_track(held(files), options, memory_limit);
 }
 
 }  // namespace encoder

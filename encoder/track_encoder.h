@@ -36,6 +36,9 @@ using DumpFiles = std::array<platform::FileRead, track::kDumpCount>;
 // five in turn into one buffer.
 using DumpLoader = std::function<const platform::FileRead&(track::DumpKind)>;
 
+// The loader of dumps held in memory; `files` must outlive it.
+DumpLoader held(const DumpFiles& files);
+
 struct Encoding {
   platform::Report report;  // console text up to "Opening a NEW TRACK", and the failure
   platform::Bytes track;    // the bytes of newtrack.trk

@@ -22,7 +22,8 @@ void Console::print(std::string_view text) {
     const std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end);
-    held_ = held_.ends_with('\n') ? std::string(line) : held_ + std::string(line);
+    if (held_.ends_with('\n')) held_.clear();
+    held_ += line;
     if (!held_.ends_with('\n')) continue;
     warning_shown_ = held_.starts_with("WARNING") || (warning_shown_ && held_.starts_with("Run "));
     if (warning_shown_) write_lines(held_);

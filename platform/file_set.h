@@ -32,7 +32,6 @@ enum class SetResult {
   failed,         // a file could not be put in place; every earlier one is back
   cannot_sync,    // the folder can not be opened for its sync; nothing was replaced
   not_durable,    // in place, but the folder's sync failed
-  record_failed,  // the record could not be written; nothing was replaced
 };
 
 struct SetOutcome {

@@ -40,9 +40,12 @@ void remove_listed() {
   }
   remove_listed();
   if (!no_memory) std::abort();
-  static const char kMessage[] = "Not enough memory.";
+#ifdef _WIN32
+  static const char kMessage[] = "Not enough memory.\r\n";
+#else
+  static const char kMessage[] = "Not enough memory.\n";
+#endif
   (void)write_some(1, kMessage, sizeof kMessage - 1);
-  (void)write_some(1, kConsoleLineEnd, std::strlen(kConsoleLineEnd));
   std::_Exit(1);
 }
 

@@ -12,10 +12,18 @@ constexpr std::size_t kChunk = std::size_t{64} << 10;
 }  // namespace
 
 SameText::SameText(const std::string& name, int uncompared_line) : uncompared_(uncompared_line) {
+  // Opened without waiting, then looked at: anything but a plain file
+  // (a FIFO, a device) is not read.
+  fd_ = ::open(name.c_str(), O_RDONLY | kOpenFlags | kNonBlocking);
   struct stat st;
-  if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-  fd_ = ::open(name.c_str(), O_RDONLY | kOpenFlags);
-  if (fd_ >= 0) buffer_.reset(new char[kChunk]);
+  if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+    close_file(fd_);
+    fd_ = -1;
+  }
+  if (fd_ >= 0) {
+    clear_non_blocking(fd_);
+    buffer_.reset(new char[kChunk]);
+  }
 }
 
 SameText::~SameText() {
