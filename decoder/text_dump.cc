@@ -70,11 +70,10 @@ void walls_by_structure(DosTextWriter& w, std::span<const int32_t> walls,
   five_to_a_line(w, walls, structure.covered());
 }
 
-// Writes the dump's text to `w`; what the console shows of it and whether
-// the walls follow the table go into `out`.
+// Writes the dump's text to `w` (what the console shows of it comes from
+// describe_text_dump).
 void write_dump(DosTextWriter& w, track::DumpKind kind, std::string_view text_file_name,
-                std::string_view track_file_name, const track::TrackImage& image,
-                FormattedDump& out) {
+                std::string_view track_file_name, const track::TrackImage& image) {
   const track::DumpLayout& dump = track::dump_layout(kind);
   const std::span<const int32_t> words = track::dump_words(dump, image);
 
@@ -98,12 +97,8 @@ void write_dump(DosTextWriter& w, track::DumpKind kind, std::string_view text_fi
   w.text(dump.heading);
   w.line_end();
 
-  out.console_text = dump.console_text;
   if (kind == track::DumpKind::walls) {
-    const track::WallsStructure structure = track::walls_structure(words, image.sections);
-    walls_by_structure(w, words, structure);
-    out.console_text.append(structure.subsets.size(), '.');
-    out.follows_sections = structure.follows_table;
+    walls_by_structure(w, words, track::walls_structure(words, image.sections));
   } else {
     rows(w, dump, words);
   }
@@ -114,8 +109,8 @@ void write_dump(DosTextWriter& w, track::DumpKind kind, std::string_view text_fi
 FormattedDump format_text_dump(track::DumpKind kind, std::string_view text_file_name,
                                std::string_view track_file_name, const track::TrackImage& image) {
   DosTextWriter w;
-  FormattedDump out;
-  write_dump(w, kind, text_file_name, track_file_name, image, out);
+  write_dump(w, kind, text_file_name, track_file_name, image);
+  FormattedDump out = describe_text_dump(kind, image);
   out.text = w.release();
   return out;
 }
@@ -149,8 +144,7 @@ bool stream_text_dump(track::DumpKind kind, std::string_view text_file_name,
                       std::string_view track_file_name, const track::TrackImage& image,
                       platform::ByteSink& sink) {
   DosTextWriter w(sink);
-  FormattedDump unused;
-  write_dump(w, kind, text_file_name, track_file_name, image, unused);
+  write_dump(w, kind, text_file_name, track_file_name, image);
   return w.finish();
 }
 
