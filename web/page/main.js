@@ -153,7 +153,7 @@ function showSections(sections) {
 function stripReadout(section, k) {
   const readout = $('strip-readout');
   readout.replaceChildren(`Section ${k} of ${strip.sections.length}: ` +
-                          `${section.records} record${section.records === 1 ? '' : 's'}` +
+                          plural(section.records, 'record', 'records') +
                           `${section.edited ? ', edited' : ''}.`);
   const places = [[section.wallsDump, section.wallsLine],
                   [section.elevationDump, section.elevationLine]]
@@ -349,8 +349,7 @@ function rebuild() {
   built = run.status === 0 ? dumps.list.map((dump) => dump.editor.view.state.doc) : null;
   if (run.status === 0) {
     link.href = byteUrl(run.files[0], link.href);
-    link.download = newtrackName();
-    link.textContent = 'Download ' + newtrackName();
+    nameNewtrack();
     showChanges(run.files[0], run.lines);
   } else {
     $('changes').hidden = true;
