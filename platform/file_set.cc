@@ -56,21 +56,11 @@ bool as_recorded(const struct stat& st, const Recorded& f) {
          static_cast<long long>(st.st_size) == f.size && mtime_of(st) == f.mtime;
 }
 
-bool write_whole(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const long long n = write_some(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // A new file at `to` holding `bytes`, synced.
 bool write_new_file(const std::string& to, std::string_view bytes) {
   const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | kOpenFlags | kNoFollow, 0666);
   if (fd < 0) return false;
-  const bool written = write_whole(fd, bytes) && sync_file(fd, to);
+  const bool written = write_all(fd, bytes) && sync_file(fd, to);
   return close_file(fd) == 0 && written;
 }
 
@@ -308,7 +298,7 @@ bool write_record(const Replacing& r, const FolderSync& folder, bool& synced) {
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return false;
     ListedTemporary listed;
-    const bool written = listed.list(temp) && write_whole(fd, text) && sync_file(fd, temp);
+    const bool written = listed.list(temp) && write_all(fd, text) && sync_file(fd, temp);
     const bool closed = close_file(fd) == 0;
     if (written && closed && replace_by_rename(temp, r.at(kRecordName))) {
       synced = folder.sync();

@@ -10,7 +10,6 @@
 #include "platform/platform_io.h"
 
 namespace platform {
-namespace {
 
 bool write_all(int fd, std::string_view bytes, long long offset, bool positioned) {
   while (!bytes.empty()) {
@@ -23,6 +22,8 @@ bool write_all(int fd, std::string_view bytes, long long offset, bool positioned
   }
   return true;
 }
+
+namespace {
 
 // Opens without waiting for a FIFO's other end, then reads and writes as
 // usual; `st` receives what the open file is. A folder is refused, and with

@@ -23,6 +23,10 @@
 
 namespace platform {
 
+// All of `bytes` written to `fd`, at `offset` when `positioned` (else where
+// the file stands), however many calls it takes; false on a failed write.
+bool write_all(int fd, std::string_view bytes, long long offset = 0, bool positioned = false);
+
 // The file's bytes, at most `limit` of them; nothing when it cannot be
 // opened for reading or is a folder. A FIFO is opened without waiting, so
 // one with no writer reads as empty at once. A read error part way ends the
