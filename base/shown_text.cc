@@ -1,6 +1,6 @@
 #include "base/shown_text.h"
 
-#include "os/platform_io.h"
+#include "base/system.h"
 
 namespace platform {
 namespace {

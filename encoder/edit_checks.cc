@@ -3,7 +3,6 @@
 #include "base/dos_names.h"
 #include "base/formatted.h"
 #include "base/text_mode.h"
-#include "os/platform_io.h"
 #include "track/dump_kinds.h"
 
 namespace encoder {

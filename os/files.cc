@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "base/dos_names.h"
+#include "os/dos_name_lookup.h"
 #include "os/folder_lock.h"
 #include "os/platform_io.h"
 

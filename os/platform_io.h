@@ -1,8 +1,7 @@
-// Every choice that differs between the systems we build for, in one place:
-// binary mode for files and the console, the console's line end and where
-// the manuals are, path separators, the file calls
-// that Windows spells otherwise or lacks, and a rename that replaces its
-// target.
+// Every system call that differs between the systems we build for, in one
+// place: binary mode for files and the console, the file calls that Windows
+// spells otherwise or lacks, and a rename that replaces its target. What
+// differs in text alone is in base/system.h.
 #pragma once
 
 #include <fcntl.h>
@@ -15,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "base/system.h"
 #include "os/run_guard.h"
 
 #ifdef _WIN32
@@ -31,24 +31,10 @@ namespace platform {
 inline constexpr int kOpenFlags = O_BINARY | O_NOINHERIT;
 inline constexpr int kNonBlocking = 0;
 inline constexpr int kNoFollow = 0;
-inline constexpr const char* kPathSeparators = "/\\:";
 #else
 inline constexpr int kOpenFlags = O_CLOEXEC;
 inline constexpr int kNonBlocking = O_NONBLOCK;  // a FIFO must not hang the open
 inline constexpr int kNoFollow = O_NOFOLLOW;
-inline constexpr const char* kPathSeparators = "/";
-#endif
-
-// The console's line end, as each system's text mode gives it; files keep
-// CR LF everywhere. Where the manual is: a man page, or a text file in the zip.
-#ifdef _WIN32
-inline constexpr const char* kConsoleLineEnd = "\r\n";
-inline constexpr const char* kManualBefore = "More in: ";
-inline constexpr const char* kManualAfter = ".txt";
-#else
-inline constexpr const char* kConsoleLineEnd = "\n";
-inline constexpr const char* kManualBefore = "More in: man ";
-inline constexpr const char* kManualAfter = "";
 #endif
 
 // Our own CR LF must reach the console unchanged, so no runtime may add a

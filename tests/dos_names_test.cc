@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "os/dos_name_lookup.h"
 #include "tests/scratch.h"
 
 namespace {
