@@ -215,6 +215,35 @@ RunResult run_once(const std::vector<std::string>& command, const std::string& f
   return r;
 }
 
+// A copy of PROGRAM that the unprivileged user can run: the checkout may
+// stand in a folder only its owner may enter (root's home, mode 0700). The
+// copies go into one folder of their own, removed when the tests end.
+std::string reachable_copy(const std::string& program) {
+  namespace fs = std::filesystem;
+  static struct Copies {
+    std::string folder;
+    std::map<std::string, std::string> made;
+    ~Copies() {
+      std::error_code ec;
+      if (!folder.empty()) fs::remove_all(folder, ec);
+    }
+  } copies;
+  if (auto made = copies.made.find(program); made != copies.made.end()) return made->second;
+  if (copies.folder.empty()) {
+    std::string tmpl = (fs::temp_directory_path() / "quobrin-programs-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    copies.folder = tmpl;
+    fs::permissions(copies.folder, fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
+  }
+  const std::string copy = copies.folder + "/" + fs::path(program).filename().string();
+  fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+  fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  return copies.made[program] = copy;
+}
+
 }  // namespace
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
@@ -222,6 +251,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   std::vector<std::string> command = command_for(program);
   command.insert(command.end(), args.begin(), args.end());
   const bool wine = under_wine();
+  if (limits.unprivileged && !wine) command[0] = reachable_copy(command[0]);
   RunResult r = run_once(command, folder, limits, wine);
   // Wine now and then fails to start a program while its services start up:
   // the run ends with status 1 having printed nothing. Such a run is made
