@@ -92,20 +92,16 @@ void warn_of_wrapped_counts(const track::TrackHeader& h, const track::TrackCount
     uint16_t held;
   } counts[] = {
       {"header word 4 is %s; its low 16 bits, %u, are read.",
-       "the trksectionptr count is %s in full but %u in 16 bits; this track will not "
-       "rebuild as it is.",
+       "the trksectionptr count is %s in full but %u in 16 bits; this track will not rebuild as it is.",
        sections != c.sections, std::to_string(sections), c.sections},
       {"header words 3 and 4 give %s elevation words; the low 16 bits, %u, are read.",
-       "the elevation count is %s in full but %u in 16 bits; this track will not "
-       "rebuild as it is.",
+       "the elevation count is %s in full but %u in 16 bits; this track will not rebuild as it is.",
        elevation_wraps, eight_times(product), c.elevation},
       {"header word 5 gives %s grass words; the low 16 bits, %u, are read.",
-       "the grass count is %s in full but %u in 16 bits; this track will not rebuild "
-       "as it is.",
+       "the grass count is %s in full but %u in 16 bits; this track will not rebuild as it is.",
        h.grass_bytes() / 4 != c.grass, std::to_string(h.grass_bytes() / 4), c.grass},
       {"header word 6 gives %s walls words; the low 16 bits, %u, are read.",
-       "the walls count is %s in full but %u in 16 bits; this track will not rebuild "
-       "as it is.",
+       "the walls count is %s in full but %u in 16 bits; this track will not rebuild as it is.",
        h.walls_bytes() / 4 != c.walls, std::to_string(h.walls_bytes() / 4), c.walls},
   };
   const bool rebuilds = track::rebuilds_as_is(h);
@@ -138,8 +134,7 @@ std::string length_line(const track::TrackHeader& header, std::optional<int64_t>
         static_cast<long long>(described));
   }
   return platform::formatted(
-      "The file is %lld bytes long, but its header describes %lld bytes. No text file was "
-      "written.\n",
+      "The file is %lld bytes long, but its header describes %lld bytes. No text file was written.\n",
       static_cast<long long>(*file_length), static_cast<long long>(described));
 }
 

@@ -87,8 +87,7 @@ std::optional<std::string> refusal(const platform::CommandLine& line) {
   for (const std::string& folder : line.arguments) {
     if (!platform::is_folder(folder)) {
       return platform::formatted(
-          "dravolt: %s is not a folder; dravolt reads the text files in a folder (see dravolt "
-          "--help).\n",
+          "dravolt: %s is not a folder; dravolt reads the text files in a folder (see dravolt --help).\n",
           platform::shown(folder).c_str());
     }
   }
@@ -96,13 +95,11 @@ std::optional<std::string> refusal(const platform::CommandLine& line) {
   if (!output) return std::nullopt;
   if (line.arguments.size() > 1) {
     return std::string(
-        "dravolt: -o names one track file, so it takes one folder at most; see "
-        "dravolt --help.\n");
+        "dravolt: -o names one track file, so it takes one folder at most; see dravolt --help.\n");
   }
   if (*output == "-") {
     return std::string(
-        "dravolt: -o -: dravolt writes the track to a file, never to standard "
-        "output; name a file.\n");
+        "dravolt: -o -: dravolt writes the track to a file, never to standard output; name a file.\n");
   }
   if (platform::is_folder(*output)) {
     return platform::formatted("dravolt: -o %s is a folder; name the track file to write.\n",
@@ -112,15 +109,13 @@ std::optional<std::string> refusal(const platform::CommandLine& line) {
   for (const track::DumpLayout& dump : track::kDumps) {
     if (platform::same_ignoring_case(last, dump.file_name)) {
       return platform::formatted(
-          "dravolt: -o %s would write over one of the text files dravolt reads; name another "
-          "file.\n",
+          "dravolt: -o %s would write over one of the text files dravolt reads; name another file.\n",
           platform::shown(*output).c_str());
     }
   }
   if (platform::is_kept_beside(last)) {
     return platform::formatted(
-        "dravolt: -o %s would write over a file that quobrin and dravolt keep beside the text "
-        "files; name another file.\n",
+        "dravolt: -o %s would write over a file that quobrin and dravolt keep beside the text files; name another file.\n",
         platform::shown(*output).c_str());
   }
   return std::nullopt;

@@ -84,8 +84,7 @@ class Rows {
 
 // Grass rows past header word 5 are read only with --recompute.
 constexpr const char* kGrassRowsLeft =
-    "the grass rows from this line on lie past header word 5 and are not read; run dravolt "
-    "--recompute to read them, or delete them.";
+    "the grass rows from this line on lie past header word 5 and are not read; run dravolt --recompute to read them, or delete them.";
 
 // `rows` rows of the kind's values per row.
 Report read_rows(DumpText& text, DumpKind kind, std::span<int32_t> out, int rows,

@@ -161,21 +161,21 @@ void RowLabels::differs(int64_t label) {
     warned_ = true;
     const int numbers = static_cast<int>(count_number_words(odd, line_end(odd, text_.end())));
     text_.warn(text_.warning_at(
-        odd, platform::formatted(
-                 per_row_ == 1 ? "the numbers on this line (%d) do not make whole rows of a "
-                                 "label and %d value: a number may be missing or extra on it."
-                               : "the numbers on this line (%d) do not make whole rows of a "
-                                 "label and %d values: a number may be missing or extra on it.",
-                 numbers, per_row_)));
+        odd,
+        platform::formatted(
+            per_row_ == 1
+                ? "the numbers on this line (%d) do not make whole rows of a label and %d value: a number may be missing or extra on it."
+                : "the numbers on this line (%d) do not make whole rows of a label and %d values: a number may be missing or extra on it.",
+            numbers, per_row_)));
     return;
   }
   if (rows_in_order_) {
     offset_ = label - row_;
     if (!noted_) {
       noted_ = true;
-      text_.warn(text_.note_at(at,
-                               "rows were added or removed above this line; rows are read in "
-                               "order and their labels are not read."));
+      text_.warn(text_.note_at(
+          at,
+          "rows were added or removed above this line; rows are read in order and their labels are not read."));
     }
     return;
   }
@@ -237,11 +237,11 @@ std::optional<platform::Diagnostic> skip_heading_lines(DumpText& text) {
     }
     if (const std::optional<std::string_view> number = first_number_word(checked)) {
       return text.failure_at(
-          from, platform::formatted(
-                    "the first %d lines are skipped, so the number %.*s on this line would not be "
-                    "read; delete it, or move it into its row below line %d.",
-                    track::kDumpHeadingLines, static_cast<int>(number->size()), number->data(),
-                    track::kDumpHeadingLines));
+          from,
+          platform::formatted(
+              "the first %d lines are skipped, so the number %.*s on this line would not be read; delete it, or move it into its row below line %d.",
+              track::kDumpHeadingLines, static_cast<int>(number->size()), number->data(),
+              track::kDumpHeadingLines));
     }
   }
   return std::nullopt;
@@ -255,8 +255,7 @@ std::optional<platform::Diagnostic> check_end_mark(const DumpText& text) {
   }
   return text.failure_at(
       text.end(),
-      "a Ctrl-Z (byte 26) ends the text here, as DOS text mode reads it, but numbers follow it "
-      "that would not be read; delete the Ctrl-Z.");
+      "a Ctrl-Z (byte 26) ends the text here, as DOS text mode reads it, but numbers follow it that would not be read; delete the Ctrl-Z.");
 }
 
 std::optional<platform::Diagnostic> check_line_ends(const DumpText& text) {
@@ -266,8 +265,7 @@ std::optional<platform::Diagnostic> check_line_ends(const DumpText& text) {
   }
   return platform::Diagnostic{
       platform::Severity::failure, std::string(text.file_name()), 0,
-      "its lines end in a carriage return alone (CR), which is no line end here, so the whole "
-      "file reads as its first line; save it with CR LF or LF line ends."};
+      "its lines end in a carriage return alone (CR), which is no line end here, so the whole file reads as its first line; save it with CR LF or LF line ends."};
 }
 
 std::optional<std::string> named_track(std::string_view dump, std::string_view file_name) {

@@ -108,8 +108,7 @@ std::optional<platform::Diagnostic> skip_heading_lines(DumpText& text);
 // in what follows would be lost, and its line is the failure
 // (`numbers_left`); other text is warned of at its line.
 inline constexpr const char* kNumbersLeft =
-    "the numbers from this line on are not read, since the header's counts call for no "
-    "more; delete them, or raise the header word that counts these rows.";
+    "the numbers from this line on are not read, since the header's counts call for no more; delete them, or raise the header word that counts these rows.";
 std::optional<platform::Diagnostic> check_nothing_left(DumpText& text,
                                                        const char* numbers_left = kNumbersLeft);
 

@@ -19,8 +19,7 @@ platform::RunOutcome run_of(Encoding& encoding, const EncodeOptions& options,
                             const std::string& track_file) {
   platform::RunOutcome out;
   out.report.console =
-      "Dravolt - reads Quobrin text files to produce Output:NEWTRACK.trk file.  version "
-      "Final Release version\n\n";
+      "Dravolt - reads Quobrin text files to produce Output:NEWTRACK.trk file.  version Final Release version\n\n";
   out.report.add(std::move(encoding.report));
   encoding.report = {};
   if (options.strict && warned(out.report)) {

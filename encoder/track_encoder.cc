@@ -41,12 +41,12 @@ void warn_of_mismatches(const track::TrackImage& image, platform::Report& report
   const std::vector<TableDifference> differing = table_differences(image);
   for (std::size_t k = 0; k < differing.size() && k < 10; ++k) {
     const TableDifference& d = differing[k];
-    report.warn({platform::Severity::warning,
-                 {},
-                 0,
-                 platform::formatted("trksectionptr entry %zu is %d but Wallsubset %zu starts at "
-                                     "byte %d.",
-                                     d.entry, d.stands, d.entry, d.offset)});
+    report.warn(
+        {platform::Severity::warning,
+         {},
+         0,
+         platform::formatted("trksectionptr entry %zu is %d but Wallsubset %zu starts at byte %d.",
+                             d.entry, d.stands, d.entry, d.offset)});
   }
   if (differing.size() > 10) {
     report.warn(
@@ -59,8 +59,7 @@ void warn_of_mismatches(const track::TrackImage& image, platform::Report& report
   }
   if (report.diagnostics.size() > warnings) {
     report.console +=
-        "Run dravolt --recompute to compute header words 5 and 6 and the trksectionptr table "
-        "from the text files.\n";
+        "Run dravolt --recompute to compute header words 5 and 6 and the trksectionptr table from the text files.\n";
   }
 }
 
@@ -80,11 +79,11 @@ std::string recompute(track::TrackImage& image) {
   for (const TableDifference& d : differing) image.sections[d.entry] = d.offset;
   if (!differing.empty()) {
     const TableDifference& first = differing.front();
-    out += platform::formatted(differing.size() == 1
-                                   ? "Recomputed %zu trksectionptr entry, entry %zu: %d -> %d.\n"
-                                   : "Recomputed %zu trksectionptr entries, the first entry %zu: "
-                                     "%d -> %d.\n",
-                               differing.size(), first.entry, first.stands, first.offset);
+    out += platform::formatted(
+        differing.size() == 1
+            ? "Recomputed %zu trksectionptr entry, entry %zu: %d -> %d.\n"
+            : "Recomputed %zu trksectionptr entries, the first entry %zu: %d -> %d.\n",
+        differing.size(), first.entry, first.stands, first.offset);
   }
   return out;
 }
@@ -225,10 +224,9 @@ class Run {
       if (length % 4 == 0) continue;
       out_.report.fail(header_failure(
           options_.folder,
-          platform::formatted("header word %d is %d, not a multiple of 4, and quobrin would "
-                              "refuse the track; make it a multiple of 4, or run dravolt "
-                              "--recompute to write the track with the lengths it holds.",
-                              word, length)));
+          platform::formatted(
+              "header word %d is %d, not a multiple of 4, and quobrin would refuse the track; make it a multiple of 4, or run dravolt --recompute to write the track with the lengths it holds.",
+              word, length)));
       return false;
     }
     return true;
@@ -247,8 +245,7 @@ class Run {
     for (const auto& b : blocks) {
       if (b.held == static_cast<std::size_t>(b.due)) continue;
       out_.report.fail(platform::formatted(
-          "header word %d is %d but the %s hold %zu bytes; run dravolt --recompute to write the "
-          "track with the lengths it holds.\n",
+          "header word %d is %d but the %s hold %zu bytes; run dravolt --recompute to write the track with the lengths it holds.\n",
           b.word, image_.header.word[static_cast<std::size_t>(b.word)], b.what, 4 * b.held));
       return false;
     }
@@ -262,9 +259,9 @@ class Run {
     if (filled >= c.elevation) return true;
     out_.report.fail(header_failure(
         options_.folder,
-        platform::formatted("header words 3 and 4 give %d elevation words in 16 bits but %d rows "
-                            "of 8 to read; this track can not be rebuilt as it is.",
-                            c.elevation, filled / 8)));
+        platform::formatted(
+            "header words 3 and 4 give %d elevation words in 16 bits but %d rows of 8 to read; this track can not be rebuilt as it is.",
+            c.elevation, filled / 8)));
     return false;
   }
 

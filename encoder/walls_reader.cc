@@ -136,9 +136,7 @@ class WallsReader {
       return failing(text_.failure_at(
           text_.position(),
           platform::formatted(
-              "the file ends before Wallsubset %d of the %d that header word 4 calls for; add "
-              "the Wallsubsets that are missing, or lower header word 4 and remove their sections' "
-              "rows from sctndat.txt and elevdat.txt.",
+              "the file ends before Wallsubset %d of the %d that header word 4 calls for; add the Wallsubsets that are missing, or lower header word 4 and remove their sections' rows from sctndat.txt and elevdat.txt.",
               s, sections_)));
     }
     if (n == Next::number) return failing(under_no_heading(text_.position(), s));
@@ -157,8 +155,7 @@ class WallsReader {
       return failing(text_.failure_at(
           number->data(),
           platform::formatted(
-              "the rest of a Wallsubset# line is skipped, so the number %.*s on it would not be "
-              "read; move it to the next line, or delete it.",
+              "the rest of a Wallsubset# line is skipped, so the number %.*s on it would not be read; move it to the next line, or delete it.",
               static_cast<int>(number->size()), number->data())));
     }
     return {};
@@ -171,10 +168,7 @@ class WallsReader {
     return text_.failure_at(
         at,
         platform::formatted(
-            "these numbers stand under no Wallsubset# line, where Wallsubset %d of the %d that "
-            "header word 4 calls for is due; put them under their Wallsubset# line, or delete them "
-            "(a track broken before it was decoded leaves such words after its last whole "
-            "Wallsubset), then run dravolt --recompute.",
+            "these numbers stand under no Wallsubset# line, where Wallsubset %d of the %d that header word 4 calls for is due; put them under their Wallsubset# line, or delete them (a track broken before it was decoded leaves such words after its last whole Wallsubset), then run dravolt --recompute.",
             s, sections_));
   }
 
@@ -241,8 +235,7 @@ class WallsReader {
       return failing(text_.failure_at(
           text_.position(),
           platform::formatted(
-              "Wallsubset %d holds %zu of its 13 words before %s: a number or a line may be "
-              "missing.",
+              "Wallsubset %d holds %zu of its 13 words before %s: a number or a line may be missing.",
               s, got, next_named().c_str())));
     }
     const std::size_t due = last_due();
@@ -282,14 +275,12 @@ class WallsReader {
   platform::Diagnostic mismatch(const char* at, int s, std::size_t found) const {
     const int32_t count = walls_[last_start_ + track::kWallsubsetFixedWords - 1];
     return text_.failure_at(
-        at, platform::formatted(
-                found == 1 ? "Wallsubset %d: its record count, %d, calls for %zu values, but %zu "
-                             "stands before %s: a number or a line may be missing or extra, or "
-                             "the count be wrong; make the records and the count agree."
-                           : "Wallsubset %d: its record count, %d, calls for %zu values, but %zu "
-                             "stand before %s: a number or a line may be missing or extra, or the "
-                             "count be wrong; make the records and the count agree.",
-                s, count, last_due(), found, next_named().c_str()));
+        at,
+        platform::formatted(
+            found == 1
+                ? "Wallsubset %d: its record count, %d, calls for %zu values, but %zu stands before %s: a number or a line may be missing or extra, or the count be wrong; make the records and the count agree."
+                : "Wallsubset %d: its record count, %d, calls for %zu values, but %zu stand before %s: a number or a line may be missing or extra, or the count be wrong; make the records and the count agree.",
+            s, count, last_due(), found, next_named().c_str()));
   }
 
   // Reads on to the next Wallsubset# line or the end, counting the values.
@@ -311,10 +302,7 @@ class WallsReader {
       return failing(text_.failure_at(
           text_.position(),
           platform::formatted(
-              "a Wallsubset# line after the last of the %d Wallsubsets that header word 4 calls "
-              "for; raise header word 4 and add the section's rows to sctndat.txt and elevdat.txt, "
-              "or "
-              "delete that Wallsubset.",
+              "a Wallsubset# line after the last of the %d Wallsubsets that header word 4 calls for; raise header word 4 and add the section's rows to sctndat.txt and elevdat.txt, or delete that Wallsubset.",
               sections_)));
     }
     if (n == Next::number && sections_ > 0) {

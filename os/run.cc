@@ -51,21 +51,22 @@ bool wait_for(Console& console, FolderLock& lock, LockKind kind) {
     const bool shown = waited >= 5s || (!said && waited >= 1s);
     const std::string holder = shown ? lock.holder() : std::string();
     if (waited >= 5s) {
-      console.say(holder.empty()
-                      ? std::string("Another program is using the text files in this folder; "
-                                    "nothing was done. Run this again once it has ended.\n")
-                      : formatted("%s is using the text files in this folder; nothing was done. "
-                                  "Run this again once it has ended.\n",
-                                  holder.c_str()));
+      console.say(
+          holder.empty()
+              ? std::string(
+                    "Another program is using the text files in this folder; nothing was done. Run this again once it has ended.\n")
+              : formatted(
+                    "%s is using the text files in this folder; nothing was done. Run this again once it has ended.\n",
+                    holder.c_str()));
       return false;
     }
     if (!said && waited >= 1s) {
-      console.print(holder.empty()
-                        ? std::string("Waiting for another program, which is using the text "
-                                      "files in this folder...\n")
-                        : formatted("Waiting for %s, which is using the text files in this "
-                                    "folder...\n",
-                                    holder.c_str()));
+      console.print(
+          holder.empty()
+              ? std::string(
+                    "Waiting for another program, which is using the text files in this folder...\n")
+              : formatted("Waiting for %s, which is using the text files in this folder...\n",
+                          holder.c_str()));
       said = true;
     }
     std::this_thread::sleep_for(20ms);
@@ -154,8 +155,7 @@ int carry_out(Console& console, const RunOutcome& outcome) {
   if (!placed.kept_in.empty()) console.print(kept_warning(placed.kept_in));
   if (placed.result == SetResult::not_durable) {
     console.say(
-        "The new files are in place, but this folder could not be synced: they may not survive "
-        "a power cut.\n");
+        "The new files are in place, but this folder could not be synced: they may not survive a power cut.\n");
   }
   if (placed.result != SetResult::placed) return 1;
   console.print(outcome.done);
@@ -170,23 +170,20 @@ bool enter_folder(Console& console, FolderLock& lock, LockKind kind, const std::
     const Interrupted interrupted = finish_interrupted(prefix, set);
     if (interrupted.state == Interrupted::unreadable) {
       console.say(
-          "textfiles.replacing, left by an interrupted run, can not be read; nothing was done. "
-          "Check the text files, then remove it.\n");
+          "textfiles.replacing, left by an interrupted run, can not be read; nothing was done. Check the text files, then remove it.\n");
       return false;
     }
     if (interrupted.state == Interrupted::stuck) {
-      console.say(
-          formatted("Could not finish replacing the text files of %s, interrupted "
-                    "earlier, nor put the earlier ones back; nothing was done. Make the "
-                    "folder writable and run again.\n",
-                    interrupted.set_of.c_str()));
+      console.say(formatted(
+          "Could not finish replacing the text files of %s, interrupted earlier, nor put the earlier ones back; nothing was done. Make the folder writable and run again.\n",
+          interrupted.set_of.c_str()));
       return false;
     }
-    console.print(formatted(interrupted.state == Interrupted::finished
-                                ? "Finished replacing the text files of %s, interrupted earlier.\n"
-                                : "Could not finish replacing the text files of %s, interrupted "
-                                  "earlier; the earlier text files are back in place.\n",
-                            interrupted.set_of.c_str()));
+    console.print(formatted(
+        interrupted.state == Interrupted::finished
+            ? "Finished replacing the text files of %s, interrupted earlier.\n"
+            : "Could not finish replacing the text files of %s, interrupted earlier; the earlier text files are back in place.\n",
+        interrupted.set_of.c_str()));
     if (!interrupted.kept_in.empty()) console.print(kept_warning(interrupted.kept_in));
     if (kind == LockKind::shared && !lock.take(LockKind::shared)) return false;
   }

@@ -166,9 +166,9 @@ HeaderReading read_header_text(std::string_view text) {
       const std::string_view glued = in.glued();
       if (!glued.empty() && glued.front() != '\0') {
         return problem(in,
-                       platform::formatted("number %d is followed by \"%s\"; write the number "
-                                           "alone on its line",
-                                           k + 1, platform::shown(std::string(glued)).c_str()),
+                       platform::formatted(
+                           "number %d is followed by \"%s\"; write the number alone on its line",
+                           k + 1, platform::shown(std::string(glued)).c_str()),
                        false);
       }
       in.skip_space();
@@ -176,10 +176,10 @@ HeaderReading read_header_text(std::string_view text) {
     if (k >= 2) {  // after numbers 3, 4 and 5
       const std::string_view rest = in.skip_line();
       if (k >= 3 && !rest.empty()) {
-        r.report.warn({platform::Severity::warning, kHeaderTxt, line,
-                       platform::formatted("the text after number %d on this line, \"%s\", is "
-                                           "not read.",
-                                           k + 1, platform::shown(std::string(rest)).c_str())});
+        r.report.warn(
+            {platform::Severity::warning, kHeaderTxt, line,
+             platform::formatted("the text after number %d on this line, \"%s\", is not read.",
+                                 k + 1, platform::shown(std::string(rest)).c_str())});
       }
     }
   }
@@ -192,11 +192,11 @@ HeaderReading read_header_text(std::string_view text) {
   if (missing > 0) {
     r.report.warn(
         {platform::Severity::warning, kHeaderTxt, tail_line,
-         platform::formatted(missing == 1 ? "header.txt ends before the 8 bytes after number 5 "
-                                            "are complete: the last %d was patched as FF."
-                                          : "header.txt ends before the 8 bytes after number 5 "
-                                            "are complete: the last %d were patched as FF.",
-                             missing)});
+         platform::formatted(
+             missing == 1
+                 ? "header.txt ends before the 8 bytes after number 5 are complete: the last %d was patched as FF."
+                 : "header.txt ends before the 8 bytes after number 5 are complete: the last %d were patched as FF.",
+             missing)});
   }
   return r;
 }

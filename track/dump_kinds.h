@@ -73,8 +73,8 @@ inline constexpr std::array<DumpLayout, kDumpCount> kDumps{{
      .read_line = nullptr,
      .decoder_failure = nullptr,
      .encoder_failure = nullptr,
-     .about = "the 17 header words (word 3 is the Widthtype, word 4 the section count, word 5 the "
-              "grass length and word 6 the walls length, both in bytes)"},
+     .about =
+         "the 17 header words (word 3 is the Widthtype, word 4 the section count, word 5 the grass length and word 6 the walls length, both in bytes)"},
     {.kind = DumpKind::sections,
      .file_name = "sctndat.txt",
      .heading = "Byteoffset position of walldatsubsets .",
@@ -137,8 +137,8 @@ inline constexpr std::array<DumpLayout, kDumpCount> kDumps{{
          },
      .decoder_failure = "Failed to allocate memory to WALLS data.\n",
      .encoder_failure = "Failed to allocate memory to walls array\n",
-     .about = "the walls data, one Wallsubset per section: 13 words, the 13th being the number of "
-              "5-word records that follow"},
+     .about =
+         "the walls data, one Wallsubset per section: 13 words, the 13th being the number of 5-word records that follow"},
 }};
 
 // The five dumps' file names, in kDumps order: the set the programs lock,
