@@ -101,6 +101,12 @@ TEST(ReadWallsDump, WallsubsetsByTheirRecordCounts) {
        {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0,
         0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 5, 6, 7, 8, 9},
        {0, 52}},
+      {"a tab before # in a heading; a word that is not \"Wallsubset\" is a note",
+       subset("Wallsubset#0", "1 0 0 0 0 0 0 0 0 0 0 0 0") + "\nWallsubsum# of the bends\n" +
+           subset("WallSubset\t#1", "2 0 0 0 0 0 0 0 0 0 0 0 0"),
+       2,
+       {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       {0, 52}},
       {"no empty line before a heading",
        "\nWallsubset#0\n1 0 0 0 0 0 0 0 0 0 0 0 0\nWALLSUBSET#1\n"
        "2 0 0 0 0 0 0 0 0 0 0 0 0",

@@ -140,6 +140,14 @@ TEST(PageCore, EncodeMapsQuobrinsLinesToTheEditedOnes) {
   insert_before(3, "000 ", "\r\n");                   // one above grass row 0
   insert_before(4, "0000000030 0000000040", "\r\n");  // Wallsubset 0's record split
   insert_before(4, "Wallsubset#1", "a note\r\n");     // a note line between Wallsubsets
+  {
+    // Wallsubset 1's first word alone on its line: quobrin's line of its
+    // first three words maps to where the first of them is read.
+    std::string& walls = dumps.text[4];
+    const std::size_t first = walls.find("0000000008 ");
+    ASSERT_NE(first, std::string::npos);
+    walls.insert(first + 11, "\r\n");
+  }
   dumps.point();
   const struct {
     int dump;
@@ -151,7 +159,7 @@ TEST(PageCore, EncodeMapsQuobrinsLinesToTheEditedOnes) {
       {2, 4, 4},   {2, 5, 6},                              // elevation rows 0 and 1
       {3, 4, 5},                                           // grass row 0
       {4, 5, 5},   {4, 6, 6},   {4, 9, 9},                 // Wallsubset 0, its words, its record
-      {4, 11, 13}, {4, 12, 14}, {4, 13, 15}, {4, 14, 16},  // Wallsubset 1 and its words
+      {4, 11, 13}, {4, 12, 14}, {4, 13, 16}, {4, 14, 17},  // Wallsubset 1 and its words
   };
   for (const int options : {0, kPageRecompute}) {
     RunPtr encoded(page_encode(dumps.data.data(), dumps.sizes.data(), options));

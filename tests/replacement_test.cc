@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "tests/dump_set.h"
@@ -333,7 +334,8 @@ class HeldLock {
  public:
   HeldLock(const ScratchDir& dir, const char* program, int kind) {
     dir.write("textfiles.lock", std::string(program) + "\n");
-    fd_ = ::open(dir.file("textfiles.lock").c_str(), O_RDWR);
+    // Not inherited: a run started meanwhile would hold the lock on with it.
+    fd_ = ::open(dir.file("textfiles.lock").c_str(), O_RDWR | O_CLOEXEC);
     EXPECT_EQ(::flock(fd_, kind), 0);
   }
   ~HeldLock() { ::close(fd_); }
@@ -377,6 +379,88 @@ TEST(Replacement, SecondRunWaitsThenSaysWhoHoldsTheFolder) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.starts_with(on_console(naming(kWaiting, "quobrin")) + "Dravolt")) << r.out;
     EXPECT_EQ(dir.read("newtrack.trk"), testing_support::track_file_bytes(sets.earlier_image));
+  }
+}
+
+// A shared lock held: for as long as another run reads the dumps, nothing
+// replaces them. Each case ends the held lock after a second and a half, so
+// a run that waits as it should says so first.
+TEST(Replacement, NoRunReplacesTheDumpsWhileAnotherReadsThem) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  const Sets sets;
+  const auto released_later = [](HeldLock& lock) {
+    return std::thread([&lock] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      lock.release();
+    });
+  };
+  {
+    // An interrupted replacement is finished only under the lock alone.
+    ScratchDir dir;
+    sets.lay_out(dir);
+    auto killed = testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"t.trk"}, dir.path(),
+                                               at_point("record written", std::to_string(SIGKILL)));
+    ASSERT_EQ(killed.signal, SIGKILL);
+    HeldLock reading(dir, "dravolt", LOCK_SH);
+    std::thread ends = released_later(reading);
+    auto r = testing_support::run_program(DRAVOLT_PATH, {}, dir.path());
+    ends.join();
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(r.out.starts_with(on_console(naming(kWaiting, "dravolt") + kFinished))) << r.out;
+    EXPECT_EQ(dumps_in(dir), sets.fresh);
+  }
+  {
+    // Three runs: a dravolt that ends while another still reads leaves the
+    // lock file, so quobrin waits on the same lock as the reader.
+    ScratchDir dir;
+    sets.lay_out(dir);
+    HeldLock reading(dir, "dravolt", LOCK_SH);
+    auto other = testing_support::run_program(DRAVOLT_PATH, {}, dir.path());
+    ASSERT_EQ(other.status, 0) << other.out;
+    std::thread ends = released_later(reading);
+    auto r = testing_support::run_program(QUOBRIN_PATH, {"t.trk"}, dir.path());
+    ends.join();
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(r.out.starts_with(on_console(naming(kWaiting, "dravolt")))) << r.out;
+  }
+  {
+    // Three runs: the lock file is removed by the run that held it and made
+    // anew by a third, which takes it; the waiting quobrin takes the lock
+    // on the new file, not on the one that is gone.
+    ScratchDir dir;
+    sets.lay_out(dir);
+    auto first = std::make_unique<HeldLock>(dir, "quobrin", LOCK_EX);
+    testing_support::RunResult r;
+    std::thread waiting(
+        [&] { r = testing_support::run_program(QUOBRIN_PATH, {"t.trk"}, dir.path()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(::unlink(dir.file("textfiles.lock").c_str()), 0);
+    HeldLock third(dir, "dravolt", LOCK_SH);
+    first.reset();
+    std::thread ends = released_later(third);
+    waiting.join();
+    ends.join();
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(r.out.starts_with(on_console(naming(kWaiting, "dravolt")))) << r.out;
+  }
+}
+
+// A signal that ends the run while the dumps are renamed waits for the
+// renames: the run ends by it once the whole set is in place.
+TEST(Replacement, SignalDuringTheRenamesWaitsForTheWholeSet) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  const Sets sets;
+  for (const std::string& point : set_points()) {
+    for (const int sig : {SIGINT, SIGTERM}) {
+      SCOPED_TRACE(point + " " + std::to_string(sig));
+      ScratchDir dir;
+      sets.lay_out(dir);
+      auto r = testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"t.trk"}, dir.path(),
+                                            at_point(point, std::to_string(sig)));
+      EXPECT_EQ(r.signal, sig) << r.out;
+      EXPECT_EQ(dumps_in(dir), sets.fresh);
+      expect_no_leftovers(dir);
+    }
   }
 }
 

@@ -76,6 +76,14 @@ TEST(TrackCompare, EditsGiveTheirLinesInDumpOrder) {
        },
        {"headrdat.txt word 5: 96 -> 72", "grassdat.txt row 0 removed: 1 2 3",
         "grassdat.txt row 3 removed: 10 11 12", "grassdat.txt row 4 value 2: 20 -> 99"}},
+      {"grass row removed and the last row cut short",
+       [](TrackBuilder& b) {
+         auto& g = b.grass_words();
+         g.erase(g.begin(), g.begin() + 3);
+         g.pop_back();
+       },
+       {"headrdat.txt word 5: 96 -> 80", "grassdat.txt row 0 removed: 1 2 3",
+        "grassdat.txt row 7 removed: 22 23 24", "grassdat.txt row 6 added: 22 23"}},
       {"record added and word changed",
        [](TrackBuilder& b) {
          auto& s = b.subsets();
