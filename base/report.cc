@@ -3,6 +3,7 @@
 namespace platform {
 
 std::string console_line(const Diagnostic& d) {
+  if (d.severity == Severity::progress) return d.text;
   std::string out;
   if (d.severity == Severity::warning) out = "WARNING: ";
   if (d.severity == Severity::note) out = "NOTE: ";
@@ -25,6 +26,41 @@ Diagnostic failure_message(std::string message) {
   return Diagnostic{Severity::failure, {}, 0, std::move(message)};
 }
 
+std::vector<Diagnostic> Report::said() const {
+  std::vector<Diagnostic> out;
+  out.reserve(said_.size());
+  for (const Diagnostic& d : said_) {
+    if (d.severity != Severity::failure) out.push_back(d);
+  }
+  for (const Diagnostic& d : said_) {
+    if (d.severity == Severity::failure) out.push_back(d);
+  }
+  return out;
+}
+
+std::vector<Diagnostic> Report::diagnostics() const {
+  std::vector<Diagnostic> out;
+  for (const Diagnostic& d : said()) {
+    if (d.severity != Severity::progress) out.push_back(d);
+  }
+  return out;
+}
+
+std::string Report::console() const {
+  std::string out;
+  for (const Diagnostic& d : said_) {
+    if (d.severity != Severity::failure) out += console_line(d);
+  }
+  return out;
+}
+
+std::optional<std::string> Report::failure() const {
+  for (const Diagnostic& d : said_) {
+    if (d.severity == Severity::failure) return console_line(d);
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 // The file was written over at its start and had to be made.
@@ -35,7 +71,7 @@ bool made(const OutputFile& file, bool created) {
 }  // namespace
 
 std::vector<Diagnostic> run_diagnostics(const RunOutcome& outcome, bool created) {
-  std::vector<Diagnostic> out = outcome.report.diagnostics;
+  std::vector<Diagnostic> out = outcome.report.diagnostics();
   if (outcome.report.failed()) return out;
   for (const OutputFile& file : outcome.files) {
     if (made(file, created)) out.push_back(*file.created);
@@ -52,7 +88,7 @@ Bytes whole_bytes(const OutputFile& file) {
 }
 
 std::string console_text(const RunOutcome& outcome, bool created) {
-  std::string text = outcome.report.console + outcome.report.failure.value_or("");
+  std::string text = outcome.report.console() + outcome.report.failure().value_or("");
   if (outcome.report.failed()) return text;
   for (const OutputFile& file : outcome.files) {
     text += file.before + file.opened + (made(file, created) ? console_line(*file.created) : "") +

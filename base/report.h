@@ -1,8 +1,9 @@
 // What the cores of the three programs hand back. A core works on bytes in
-// memory; it gives the console text of its steps, the message that ends the
-// run if one fails, and the files to write, each with the console lines
-// that go around it. Only the main prints and writes them (os/run.h),
-// so a program and anything else built on the cores show the same text.
+// memory; it gives what its steps say (progress and diagnostics, the
+// message that ends the run if one fails) and the files to write, each with
+// the console lines that go around it. Only the run layer (os/run.h) and the
+// page print them, so a program and anything else built on the cores show
+// the same text.
 #pragma once
 
 #include <functional>
@@ -15,21 +16,26 @@
 
 namespace platform {
 
-enum class Severity { note, warning, failure };
+// How grave a message is, and so how it is shown and what quiet mode (-q)
+// keeps: `progress` is console text as it stands (the banners, "Opening
+// headrdat.txt....OK."), shown only when not quiet; a note is "NOTE: ...";
+// a warning "WARNING: ...", always shown; advice a bare line that quiet
+// mode keeps after the warning it follows ("Run dravolt --recompute ...");
+// a failure, the message that ends the run, always shown.
+enum class Severity { progress, note, advice, warning, failure };
 
-// One message of a run in a form that tools can take apart: how grave it
+// One thing a run says, in a form that tools can take apart: how grave it
 // is, the file and line it points at, and its text. The console shows it as
-// console_line() renders it, and only so: a warning of any step reaches the
-// console through a Diagnostic.
+// console_line() renders it, and only so.
 struct Diagnostic {
   Severity severity = Severity::warning;
   std::string file;  // the dump (or other input) it points into; empty when none
   int line = 0;      // from 1 in `file`; 0 when it names no line
-  std::string text;  // the message, without its "WARNING: ", place and last line end
+  std::string text;  // without its "WARNING: ", place and last line end; progress: as shown
 };
 
-// "WARNING: " for a warning ("NOTE: " for a note), then its place,
-// "FILE:LINE: " or "FILE: ", its text and a line end.
+// Progress as it stands; otherwise "WARNING: " for a warning ("NOTE: " for
+// a note), then its place, "FILE:LINE: " or "FILE: ", its text and a line end.
 std::string console_line(const Diagnostic& diagnostic);
 
 // The console lines of several, in order.
@@ -38,14 +44,10 @@ std::string console_lines(const std::vector<Diagnostic>& diagnostics);
 // A failure of no particular line; `message` as the console shows it.
 Diagnostic failure_message(std::string message);
 
-// A step's console text ("\n" line ends) and the message that ends the run,
-// if the step failed. `diagnostics` holds the warnings and notes in the
-// order met, then the failure, each also rendered in `console` or `failure`.
-struct Report {
-  std::string console;
-  std::optional<std::string> failure;
-  std::vector<Diagnostic> diagnostics;
-
+// What a step says, in order: its progress and its diagnostics, the failure
+// that ends it (if it failed) last. Text is made only when it is shown.
+class Report {
+ public:
   static Report failing(Diagnostic diagnostic) {
     Report out;
     out.fail(std::move(diagnostic));
@@ -54,31 +56,44 @@ struct Report {
   static Report failing(std::string message) {
     return failing(failure_message(std::move(message)));
   }
-  bool failed() const { return failure.has_value(); }
-  // A warning or note, at its place in the console text.
-  void warn(Diagnostic diagnostic) {
-    console += console_line(diagnostic);
-    diagnostics.push_back(std::move(diagnostic));
+  bool failed() const { return failed_; }
+  // Console text, as it stands.
+  void say(std::string text) {
+    if (!text.empty()) said_.push_back({Severity::progress, {}, 0, std::move(text)});
   }
+  // A note, a warning or advice, in its place.
+  void warn(Diagnostic diagnostic) { said_.push_back(std::move(diagnostic)); }
   // The message that ends the run, unless one already does.
   void fail(Diagnostic diagnostic) {
-    if (failure) return;
+    if (failed_) return;
     diagnostic.severity = Severity::failure;
-    failure = console_line(diagnostic);
-    diagnostics.push_back(std::move(diagnostic));
+    said_.push_back(std::move(diagnostic));
+    failed_ = true;
   }
   void fail(std::string message) { fail(failure_message(std::move(message))); }
-  // This step's text followed by the next step's; the first failure stands.
+  // This step's sayings followed by the next step's; the first failure stands.
   void add(Report next) {
-    console += next.console;
-    for (Diagnostic& d : next.diagnostics) {
+    for (Diagnostic& d : next.said_) {
       if (d.severity == Severity::failure) {
         fail(std::move(d));
       } else {
-        diagnostics.push_back(std::move(d));
+        said_.push_back(std::move(d));
       }
     }
   }
+
+  // All it says, in order; the failure, if any, last of all.
+  std::vector<Diagnostic> said() const;
+  // The diagnostics alone (no progress), in order, the failure last.
+  std::vector<Diagnostic> diagnostics() const;
+  // The console text of all but the failure.
+  std::string console() const;
+  // The failure as the console shows it.
+  std::optional<std::string> failure() const;
+
+ private:
+  std::vector<Diagnostic> said_;  // the failure among them where it was met
+  bool failed_ = false;
 };
 
 // A file the run writes, and what the console shows around the writing.

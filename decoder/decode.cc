@@ -94,7 +94,7 @@ TrackReading read_track_input(const DecodeInput& input, std::size_t memory_limit
 platform::RunOutcome decode_run(const DecodeInput& input, std::size_t memory_limit) {
   platform::RunOutcome out;
   out.set_of = input.track_file_name;
-  out.report.console = banner();
+  out.report.say(banner());
   auto reading = std::make_shared<TrackReading>(read_track_input(input, memory_limit));
   out.report.add(std::move(reading->report));
   if (out.report.failed()) return out;

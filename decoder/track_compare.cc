@@ -271,7 +271,7 @@ struct ReadTrack {
 std::optional<ReadTrack> read_for_compare(const DecodeInput& input, std::string& failure) {
   ReadTrack track{read_track_input(input), {}, 0};
   if (track.reading.report.failed()) {
-    failure += after_track_name(input.track_file_name, *track.reading.report.failure);
+    failure += after_track_name(input.track_file_name, *track.reading.report.failure());
     return std::nullopt;
   }
   const track::TrackImage& im = track.reading.image;

@@ -148,11 +148,11 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
   track::ArrayBudget budget(memory_limit);
   track::TrackImage& image = r.image;
 
-  r.report.console = platform::formatted("Reading Header data for: %s. \n", name.c_str());
+  r.report.say(platform::formatted("Reading Header data for: %s. \n", name.c_str()));
   track::Words header;
   source.read(header, track::kHeaderWords);
   std::copy(header.begin(), header.end(), image.header.word.begin());
-  r.report.console += platform::formatted("Track Widthtype= %d. \n", image.header.widthtype());
+  r.report.say(platform::formatted("Track Widthtype= %d. \n", image.header.widthtype()));
 
   const track::TrackCounts c = track::decoder_counts(image.header);
   // Each array in file order, with its count of words.
@@ -169,7 +169,7 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
       r.report.fail(track::allocation_failure(dump, dump.decoder_failure, block.count));
       return r;
     }
-    r.report.console += dump.read_line(block.count);
+    r.report.say(dump.read_line(block.count));
   }
   // A read that met the end of the file part way also fails: the checksum is
   // 16 bits, and a file short by 65,536 bytes would otherwise pass. So does a
@@ -194,7 +194,7 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
                    platform::formatted("%lld bytes after the walls data are not in the text files.",
                                        static_cast<long long>(*file_length - end_of_walls))});
   }
-  r.report.console += platform::formatted("Closing %s file\n\n", name.c_str());
+  r.report.say(platform::formatted("Closing %s file\n\n", name.c_str()));
   return r;
 }
 

@@ -9,17 +9,18 @@ namespace encoder {
 namespace {
 
 bool warned(const platform::Report& report) {
-  return std::any_of(
-      report.diagnostics.begin(), report.diagnostics.end(),
-      [](const platform::Diagnostic& d) { return d.severity == platform::Severity::warning; });
+  const std::vector<platform::Diagnostic> said = report.said();
+  return std::any_of(said.begin(), said.end(), [](const platform::Diagnostic& d) {
+    return d.severity == platform::Severity::warning;
+  });
 }
 
 // The run around an encoding: the banner, its report, and newtrack.trk.
 platform::RunOutcome run_of(Encoding& encoding, const EncodeOptions& options,
                             const std::string& track_file) {
   platform::RunOutcome out;
-  out.report.console =
-      "Dravolt - reads Quobrin text files to produce Output:NEWTRACK.trk file.  version Final Release version\n\n";
+  out.report.say(
+      "Dravolt - reads Quobrin text files to produce Output:NEWTRACK.trk file.  version Final Release version\n\n");
   out.report.add(std::move(encoding.report));
   encoding.report = {};
   if (options.strict && warned(out.report)) {

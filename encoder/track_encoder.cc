@@ -28,7 +28,7 @@ std::vector<TableDifference> table_differences(const track::TrackImage& image) {
 
 // Header word 6 and the table against the Wallsubsets as read.
 void warn_of_mismatches(const track::TrackImage& image, platform::Report& report) {
-  const std::size_t warnings = report.diagnostics.size();
+  const std::size_t warnings = report.diagnostics().size();
   const int32_t word6 = image.header.walls_bytes();
   const int64_t held = 4 * static_cast<int64_t>(image.walls.size());
   if (held != word6) {
@@ -57,9 +57,12 @@ void warn_of_mismatches(const track::TrackImage& image, platform::Report& report
                                                     : "%zu more trksectionptr entries differ.",
                              differing.size() - 10)});
   }
-  if (report.diagnostics.size() > warnings) {
-    report.console +=
-        "Run dravolt --recompute to compute header words 5 and 6 and the trksectionptr table from the text files.\n";
+  if (report.diagnostics().size() > warnings) {
+    report.warn(
+        {platform::Severity::advice,
+         {},
+         0,
+         "Run dravolt --recompute to compute header words 5 and 6 and the trksectionptr table from the text files."});
   }
 }
 
@@ -124,7 +127,7 @@ class Run {
     if (options_.recompute ? !read_walls_to_end(c) : !read_walls(c)) return finish();
     if (!options_.recompute && !blocks_fill_header(c)) return finish();
     if (options_.recompute) {
-      out_.report.console += recompute(im);
+      out_.report.say(recompute(im));
     } else {
       warn_of_mismatches(im, out_.report);
     }
@@ -143,7 +146,7 @@ class Run {
       out_.report.fail(file.message_or(platform::formatted(kCannotOpen, path.c_str())));
       return false;
     }
-    out_.report.console += platform::formatted("Opening %s....OK.\n", name);
+    out_.report.say(platform::formatted("Opening %s....OK.\n", name));
     if (auto warning = track_names_.check(name, file->view())) out_.report.warn(*warning);
     paths_[k] = path;
     text_.emplace(paths_[k], *file);
@@ -169,7 +172,7 @@ class Run {
     if (!allocate(DumpKind::walls, c.walls, c.walls) || !open(DumpKind::walls)) {
       return false;
     }
-    out_.report.console += "Writing NEWTRACK.trk File...\n";
+    out_.report.say("Writing NEWTRACK.trk File...\n");
     return read(read_walls_dump(*text_, c.sections, walls.size(), image_.header.walls_bytes(),
                                 walls, lines(DumpKind::walls)));
   }
@@ -187,7 +190,7 @@ class Run {
 
   bool read_walls_to_end(const track::EncoderCounts& c) {
     if (!open(DumpKind::walls)) return false;
-    out_.report.console += "Writing NEWTRACK.trk File...\n";
+    out_.report.say("Writing NEWTRACK.trk File...\n");
     std::vector<int32_t> walls;
     if (!read(read_walls_dump(*text_, c.sections, track::kDecoderArrayLimit, std::nullopt, walls,
                               lines(DumpKind::walls)))) {

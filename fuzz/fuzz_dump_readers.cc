@@ -27,28 +27,31 @@ bool warns(const std::string& console) {
 void expect_dumps_rebuild(const decoder::TrackReading& reading,
                           const testing_support::DumpSet& dumps, std::string_view track) {
   encoder::Encoding again = encoder::encode_track(dumps.files);
-  if (again.report.failure || again.track.view() != track) std::abort();
-  if (!warns(reading.report.console) && warns(again.report.console)) std::abort();
+  if (again.report.failure() || again.track.view() != track) std::abort();
+  if (!warns(reading.report.console()) && warns(again.report.console())) std::abort();
 }
 
 // Every warning reaches the console as its diagnostic's console line, in
 // order, and the failure is the last diagnostic's.
 void expect_one_route(const platform::Report& report) {
+  const std::string console = report.console();
+  const std::vector<platform::Diagnostic> diagnostics = report.diagnostics();
+  const std::optional<std::string> failure = report.failure();
   std::string warned;
-  for (std::size_t start = 0; start < report.console.size();) {
-    const std::size_t end = report.console.find('\n', start);
-    if (report.console.compare(start, 9, "WARNING: ") == 0) {
-      warned.append(report.console, start, end - start + 1);
+  for (std::size_t start = 0; start < console.size();) {
+    const std::size_t end = console.find('\n', start);
+    if (console.compare(start, 9, "WARNING: ") == 0) {
+      warned.append(console, start, end - start + 1);
     }
-    start = end == std::string::npos ? report.console.size() : end + 1;
+    start = end == std::string::npos ? console.size() : end + 1;
   }
   std::string listed;
-  for (const platform::Diagnostic& d : report.diagnostics) {
+  for (const platform::Diagnostic& d : diagnostics) {
     if (d.severity == platform::Severity::warning) listed += platform::console_line(d);
   }
   if (warned != listed) std::abort();
-  if (report.failure && (report.diagnostics.empty() ||
-                         platform::console_line(report.diagnostics.back()) != *report.failure)) {
+  if (failure &&
+      (diagnostics.empty() || platform::console_line(diagnostics.back()) != *failure)) {
     std::abort();
   }
 }
@@ -68,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // dravolt never writes a track that quobrin refuses.
   encoder::Encoding first = encoder::encode_track(dumps);
   expect_one_route(first.report);
-  if (!first.report.failure) {
+  if (!first.report.failure()) {
     decoder::TrackReading reading = decoder::read_track(first.track.view(), "fuzz.trk");
-    if (reading.report.failure) std::abort();
+    if (reading.report.failure()) std::abort();
     const testing_support::DumpSet again = testing_support::format_dumps(reading.image, "fuzz.trk");
     if (again.follows_sections) expect_dumps_rebuild(reading, again, first.track.view());
   }
@@ -81,9 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.recompute = true;
   encoder::Encoding rebuilt = encoder::encode_track(dumps, options);
   expect_one_route(rebuilt.report);
-  if (rebuilt.report.failure) return 0;
+  if (rebuilt.report.failure()) return 0;
   decoder::TrackReading reading = decoder::read_track(rebuilt.track.view(), "fuzz.trk");
-  if (reading.report.failure) std::abort();
+  if (reading.report.failure()) std::abort();
   const testing_support::DumpSet again = testing_support::format_dumps(reading.image, "fuzz.trk");
   if (!again.follows_sections) std::abort();
   expect_dumps_rebuild(reading, again, rebuilt.track.view());

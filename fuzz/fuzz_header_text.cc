@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string raw(reinterpret_cast<const char*>(data), size);
   auto read = patcher::read_header_text(platform::to_text_mode(raw));
-  if (read.report.failure) return 0;
+  if (read.report.failure()) return 0;
   const patcher::PatchBlock* block = &read.block;
   if (block->bytes().size() != 28 || block->target.empty()) std::abort();
 
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (unsigned char b : block->tail) plain += static_cast<char>(b);
   auto again = patcher::read_header_text(platform::to_text_mode(plain));
   const patcher::PatchBlock* same = &again.block;
-  if (again.report.failure || same->bytes() != block->bytes() || same->target != block->target) {
+  if (again.report.failure() || same->bytes() != block->bytes() || same->target != block->target) {
     std::abort();
   }
   return 0;

@@ -15,12 +15,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file(reinterpret_cast<const char*>(data), size);
   decoder::TrackReading reading = decoder::read_track(file, "fuzz.trk");
-  if (reading.report.failure) return 0;
+  if (reading.report.failure()) return 0;
 
   // The decoder says "will not rebuild" exactly when the counts say so.
   const track::TrackImage& im = reading.image;
   const bool rebuilds = track::rebuilds_as_is(im.header);
-  if ((reading.report.console.find("will not rebuild") == std::string::npos) != rebuilds) {
+  if ((reading.report.console().find("will not rebuild") == std::string::npos) != rebuilds) {
     std::abort();
   }
 
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const testing_support::DumpSet dumps = testing_support::format_dumps(im, "fuzz.trk");
   encoder::Encoding encoding = encoder::encode_track(dumps.files);
   const bool same =
-      !encoding.report.failure && encoding.track.view() == track::track_bytes(im).view();
+      !encoding.report.failure() && encoding.track.view() == track::track_bytes(im).view();
   if (same != rebuilds) std::abort();
   return 0;
 }

@@ -20,14 +20,25 @@ void Console::print(std::string_view text) {
   while (!text.empty()) {
     const std::size_t lf = text.find('\n');
     const std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end);
     if (held_.ends_with('\n')) held_.clear();
-    held_ += line;
-    if (!held_.ends_with('\n')) continue;
-    warning_shown_ = held_.starts_with("WARNING") || (warning_shown_ && held_.starts_with("Run "));
-    if (warning_shown_) write_lines(held_);
+    held_ += text.substr(0, end);
+    text.remove_prefix(end);
+    if (held_.ends_with('\n')) warning_shown_ = false;
   }
+}
+
+void Console::print(const Diagnostic& diagnostic) {
+  const std::string line = console_line(diagnostic);
+  if (!quiet_ || diagnostic.severity == Severity::progress) {
+    print(line);
+    return;
+  }
+  // A diagnostic that ends a line begun before it shows as that line does.
+  const bool alone = held_.empty() || held_.ends_with('\n');
+  held_ = alone ? line : held_ + line;
+  warning_shown_ = alone && (diagnostic.severity == Severity::warning ||
+                             (warning_shown_ && diagnostic.severity == Severity::advice));
+  if (warning_shown_) write_lines(held_);
 }
 
 void Console::say(std::string_view text) {
@@ -46,9 +57,14 @@ void Console::write_lines(std::string_view text) {
 }
 
 bool Console::show(const Report& report) {
-  print(report.console);
-  if (report.failure) say(*report.failure);
-  return !report.failure && ok();
+  for (const Diagnostic& said : report.said()) {
+    if (said.severity == Severity::failure) {
+      say(console_line(said));
+    } else {
+      print(said);
+    }
+  }
+  return !report.failed() && ok();
 }
 
 int Console::fail(std::string_view message) {

@@ -18,12 +18,15 @@ class Console {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  // Writes text at once; "\n" becomes the system's line end, and any other
-  // control character, which only a file or the command line can have put
-  // there, '?' (see shown_text.h). Once quiet, only the warnings in it are
-  // written (a line that starts "WARNING", and the advice starting "Run "
-  // that follows one).
+  // Writes progress text at once; "\n" becomes the system's line end, and
+  // any other control character, which only a file or the command line can
+  // have put there, '?' (see shown_text.h). Once quiet, nothing is written
+  // but the last line is held for close().
   void print(std::string_view text);
+
+  // Writes a diagnostic as console_line() renders it. Once quiet, only a
+  // warning is written, and advice that follows one (see Severity).
+  void print(const Diagnostic& diagnostic);
 
   // Writes text at once, quiet or not: a failure, a closing line.
   void say(std::string_view text);
@@ -41,8 +44,8 @@ class Console {
   // so a run whose console fails writes no further file and ends with 1.
   bool ok() const { return !failed_; }
 
-  // Prints the report's text and its failure; true when the run goes on
-  // (no failure, and the console still works).
+  // Prints what the report says, its failure last; true when the run goes
+  // on (no failure, and the console still works).
   bool show(const Report& report);
 
   // Prints the message of a failure, quiet or not; gives the exit status, 1.
@@ -58,7 +61,7 @@ class Console {
   bool failed_ = false;
   bool quiet_ = false;
   std::string held_;            // quiet: the last line printed, not yet written
-  bool warning_shown_ = false;  // quiet: the last line printed was a warning
+  bool warning_shown_ = false;  // quiet: the last line printed was a warning, or its advice
 };
 
 }  // namespace platform

@@ -32,12 +32,11 @@ bool write_whole(ReplacementFile& out, const OutputFile& file, SameText* same) {
   return (file.stream ? file.stream(sink) : sink.put(file.bytes.view())) && out.finish();
 }
 
-std::string kept_warning(const std::string& kept_in) {
-  return console_line(
-      {Severity::warning,
-       {},
-       0,
-       formatted("the text files here held other text; they are kept in %s.", kept_in.c_str())});
+Diagnostic kept_warning(const std::string& kept_in) {
+  return {Severity::warning,
+          {},
+          0,
+          formatted("the text files here held other text; they are kept in %s.", kept_in.c_str())};
 }
 
 // Takes the lock, waiting for the run that holds it at most 5 s.
@@ -121,7 +120,7 @@ bool overwrite_start(Console& console, const OutputFile& file) {
     return false;
   }
   if (update.result == UpdateResult::created && file.created) {
-    console.print(console_line(*file.created));
+    console.print(*file.created);
   }
   return true;
 }
@@ -143,7 +142,7 @@ int carry_out(Console& console, const RunOutcome& outcome) {
       return 1;
     }
     console.print(file.written);
-    console.print(console_lines(file.warnings));
+    for (const Diagnostic& warning : file.warnings) console.print(warning);
   }
   if (!console.ok()) return 1;
   const bool keep = differs && !(outcome.earlier_equivalent && outcome.earlier_equivalent());

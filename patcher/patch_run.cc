@@ -59,7 +59,7 @@ platform::OutputFile packed_file(const PatchBlock& block, const std::string& too
 platform::RunOutcome patch_run(const PatchInput& input) {
   platform::RunOutcome out;
   platform::Report& report = out.report;
-  report.console = opening_banner();
+  report.say(opening_banner());
   if (input.check_tool) {
     if (!input.tool) {
       report.fail(input.tool.message_or(
@@ -68,14 +68,14 @@ platform::RunOutcome patch_run(const PatchInput& input) {
           "or path as this program for this patch to work\n"));
       return out;
     }
-    report.console += "\n\nFound... Pflavor.exe file.\n";
+    report.say("\n\nFound... Pflavor.exe file.\n");
   }
-  report.console += second_banner();
+  report.say(second_banner());
   if (!input.header_txt) {
     report.fail(input.header_txt.message_or("Can not open the header.txt file.\n"));
     return out;
   }
-  report.console += "\n\nReading... header.txt file.\n";
+  report.say("\n\nReading... header.txt file.\n");
   std::string text(input.header_txt->view());
   HeaderReading reading = read_header_text(platform::to_text_mode(text));
   report.add(std::move(reading.report));

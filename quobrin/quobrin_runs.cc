@@ -67,7 +67,7 @@ bool decode_into(platform::Console& console, const TrackJob& job) {
   if (job.folder.empty()) return write_dumps(console, outcome, "", track);
   const platform::Outcome<platform::Folder> folder = folder_to_write(job.folder);
   if (!folder) {
-    console.print(outcome.report.console);
+    console.show(outcome.report);
     console.say(folder.refusal);
     return false;
   }

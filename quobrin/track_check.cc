@@ -39,7 +39,7 @@ TrackCheck check_track(const DecodeInput& input) {
   const std::string& name = input.track_file_name;
   const platform::RunOutcome decoded = decode_run(input);
   if (decoded.report.failed()) {
-    return {CheckVerdict::failed, after_track_name(name, *decoded.report.failure)};
+    return {CheckVerdict::failed, after_track_name(name, *decoded.report.failure())};
   }
   const std::string warnings = warning_lines(decoded);
   encoder::DumpFiles dumps;

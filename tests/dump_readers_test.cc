@@ -24,7 +24,7 @@ TEST(ReadHeaderDump, LayoutOfTheNumbersDoesNotMatter) {
     const platform::Bytes input(kThreeLines + body);
     DumpText text("headrdat.txt", input);
     track::TrackHeader h;
-    ASSERT_FALSE(encoder::read_header_dump(text, h).failure);
+    ASSERT_FALSE(encoder::read_header_dump(text, h).failure());
     for (int i = 0; i < 17; ++i) EXPECT_EQ(h.word[static_cast<std::size_t>(i)], i * 10 - 3);
   }
 }
@@ -34,19 +34,19 @@ TEST(ReadRows, MissingNumbersAndLabelsAreRefused) {
   const platform::Bytes input(kThreeLines + "000 1 2 3\n001 4 +5 6\n");
   DumpText text("grassdat.txt", input);
   std::size_t filled = 0;
-  EXPECT_EQ(*encoder::read_grass_dump(text, grass, 2, filled).failure,
+  EXPECT_EQ(*encoder::read_grass_dump(text, grass, 2, filled).failure(),
             "grassdat.txt:5: a number is due but \"+5\" stands there.\n");
 
   std::vector<int32_t> elevation(8);
   const platform::Bytes no_label_input(kThreeLines + "row 1 2 3 4 5 6 7 8\n");
   DumpText no_label("elevdat.txt", no_label_input);
-  EXPECT_EQ(*encoder::read_elevation_dump(no_label, elevation, 1).failure,
+  EXPECT_EQ(*encoder::read_elevation_dump(no_label, elevation, 1).failure(),
             "elevdat.txt:4: a number is due but \"row\" stands there.\n");
 
   std::vector<int32_t> sections(3);
   const platform::Bytes short_file_input(kThreeLines + "000 0\n001 52\n");
   DumpText short_file("sctndat.txt", short_file_input);
-  EXPECT_EQ(*encoder::read_section_dump(short_file, sections).failure,
+  EXPECT_EQ(*encoder::read_section_dump(short_file, sections).failure(),
             "sctndat.txt:6: a number is due but the file ends.\n");
 }
 
@@ -71,7 +71,7 @@ TEST(ReadGrassDump, ShortLastRow) {
     const platform::Bytes input(kThreeLines + c.body);
     DumpText text("grassdat.txt", input);
     std::size_t filled = 0;
-    const std::optional<std::string> f = encoder::read_grass_dump(text, grass, 1, filled).failure;
+    const std::optional<std::string> f = encoder::read_grass_dump(text, grass, 1, filled).failure();
     if (c.grass.empty()) {
       EXPECT_TRUE(f);
     } else {
@@ -132,7 +132,7 @@ TEST(ReadWallsDump, WallsubsetsByTheirRecordCounts) {
     const platform::Bytes input(kThreeLines + c.body);
     DumpText text("wallsdat.txt", input);
     const platform::Report r = encoder::read_walls_dump(text, c.sections, 100, 400, walls);
-    ASSERT_FALSE(r.failure) << *r.failure;
+    ASSERT_FALSE(r.failure()) << *r.failure();
     EXPECT_EQ(platform::console_lines(text.warnings()), "");
     EXPECT_EQ(walls, c.words);
     // Where each Wallsubset was stored, in bytes.
@@ -232,7 +232,7 @@ TEST(ReadWallsDump, MistakesNameTheWallsubset) {
       DumpText text("wallsdat.txt", input);
       const platform::Report r = encoder::read_walls_dump(
           text, c.sections, 100, recompute ? std::nullopt : std::optional<int32_t>(400), walls);
-      EXPECT_EQ(r.failure.value_or(""), c.failure);
+      EXPECT_EQ(r.failure().value_or(""), c.failure);
       EXPECT_EQ(platform::console_lines(text.warnings()), c.warnings);
     }
   }
@@ -243,10 +243,10 @@ TEST(ReadWallsDump, MoreNumbersThanTheArrayHoldsAreRefused) {
                               subset("Wallsubset#0", "1 0 0 0 0 0 0 0 0 0 0 0 1\n1 2 3 4 5"));
   std::vector<int32_t> walls;
   DumpText text("wallsdat.txt", input);
-  EXPECT_EQ(*encoder::read_walls_dump(text, 1, 13, 52, walls).failure,
+  EXPECT_EQ(*encoder::read_walls_dump(text, 1, 13, 52, walls).failure(),
             "wallsdat.txt:7: more walls numbers than header word 6 (52) leaves room for.\n");
   DumpText again("wallsdat.txt", input);
-  EXPECT_EQ(*encoder::read_walls_dump(again, 1, 13, std::nullopt, walls).failure,
+  EXPECT_EQ(*encoder::read_walls_dump(again, 1, 13, std::nullopt, walls).failure(),
             "Failed to allocate memory to walls array\n"
             "The walls data holds 18 words; a block holds at most 16379.\n");
   // Wallsubsets past the room are counted, not kept.
@@ -255,7 +255,7 @@ TEST(ReadWallsDump, MoreNumbersThanTheArrayHoldsAreRefused) {
                               subset("Wallsubset#1", kNoRecords) +
                               subset("Wallsubset#2", kNoRecords));
   DumpText third("wallsdat.txt", three);
-  EXPECT_EQ(*encoder::read_walls_dump(third, 3, 13, std::nullopt, walls).failure,
+  EXPECT_EQ(*encoder::read_walls_dump(third, 3, 13, std::nullopt, walls).failure(),
             "Failed to allocate memory to walls array\n"
             "The walls data holds 39 words; a block holds at most 16379.\n");
   EXPECT_LE(walls.size(), 26u);

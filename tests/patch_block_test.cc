@@ -23,7 +23,7 @@ std::string hex(const std::string& bytes) {
 // HEADER.TXT as raw file bytes, to the PatchBlock's 28 bytes in hex.
 std::string block_of(std::string raw) {
   auto r = read_header_text(platform::to_text_mode(raw));
-  if (r.report.failure) return *r.report.failure;
+  if (r.report.failure()) return *r.report.failure();
   return hex(r.block.bytes());
 }
 
@@ -137,12 +137,12 @@ TEST(HeaderText, TargetMustBeAPlainNameInThisFolderAndNotAnInput) {
       ASSERT_FALSE(r.report.failed());
     } else {
       ASSERT_TRUE(r.report.failed());
-      EXPECT_EQ(*r.report.failure, "header.txt:1: " + c.name + c.refusal);
+      EXPECT_EQ(*r.report.failure(), "header.txt:1: " + c.name + c.refusal);
     }
   }
   // The line named is the one where the name stands.
   auto r = read_header_text("\n\n  ../x" + numbers);
-  EXPECT_EQ(*r.report.failure, std::string("header.txt:3: ../x") + kNotHere);
+  EXPECT_EQ(*r.report.failure(), std::string("header.txt:3: ../x") + kNotHere);
 }
 
 }  // namespace

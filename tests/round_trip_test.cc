@@ -14,7 +14,7 @@ namespace {
 
 encoder::DumpFiles dumps_of(const std::string& track_file) {
   decoder::TrackReading reading = decoder::read_track(track_file, "t.trk");
-  EXPECT_FALSE(reading.report.failure) << *reading.report.failure;
+  EXPECT_FALSE(reading.report.failure()) << *reading.report.failure();
   testing_support::DumpSet dumps = testing_support::format_dumps(reading.image);
   EXPECT_TRUE(dumps.follows_sections);
   return std::move(dumps.files);
@@ -26,9 +26,9 @@ TEST(RoundTrip, GeneratedTracksComeBackByteForByte) {
     const std::string track = testing_support::random_track(seed).bytes();
     over_64k += track.size() > 65535 ? 1 : 0;
     encoder::Encoding e = encoder::encode_track(dumps_of(track));
-    ASSERT_FALSE(e.report.failure) << "seed " << seed << ": " << *e.report.failure;
+    ASSERT_FALSE(e.report.failure()) << "seed " << seed << ": " << *e.report.failure();
     ASSERT_EQ(e.track.view(), track) << "seed " << seed;
-    EXPECT_EQ(e.report.console.find("WARNING"), std::string::npos) << "seed " << seed;
+    EXPECT_EQ(e.report.console().find("WARNING"), std::string::npos) << "seed " << seed;
   }
   EXPECT_GT(over_64k, 10);
 }
@@ -46,7 +46,7 @@ TEST(RoundTrip, EdgeTracks) {
   for (const TrackBuilder& b : cases) {
     const std::string track = b.bytes();
     encoder::Encoding e = encoder::encode_track(dumps_of(track));
-    ASSERT_FALSE(e.report.failure) << *e.report.failure;
+    ASSERT_FALSE(e.report.failure()) << *e.report.failure();
     EXPECT_EQ(e.track.view(), track);
   }
 }
@@ -93,11 +93,11 @@ TEST(RoundTrip, RecomputeAfterRandomEdits) {
     encoder::EncodeOptions recompute;
     recompute.recompute = true;
     encoder::Encoding e = encoder::encode_track(edited_dumps(original.image(), after), recompute);
-    ASSERT_FALSE(e.report.failure) << "seed " << seed << ": " << *e.report.failure;
+    ASSERT_FALSE(e.report.failure()) << "seed " << seed << ": " << *e.report.failure();
     ASSERT_EQ(e.track.view(), edited.bytes()) << "seed " << seed;
-    EXPECT_EQ(e.report.console.find("WARNING"), std::string::npos) << "seed " << seed;
-    recomputed_tables += e.report.console.find("Recomputed ") != std::string::npos &&
-                                 e.report.console.find(" trksectionptr entr") != std::string::npos
+    EXPECT_EQ(e.report.console().find("WARNING"), std::string::npos) << "seed " << seed;
+    recomputed_tables += e.report.console().find("Recomputed ") != std::string::npos &&
+                                 e.report.console().find(" trksectionptr entr") != std::string::npos
                              ? 1
                              : 0;
   }
@@ -119,18 +119,18 @@ TEST(RoundTrip, ScrambledTablesRebuildAndAreMended) {
     }
     const std::string track = testing_support::track_file_bytes(image);
     decoder::TrackReading reading = decoder::read_track(track, "t.trk");
-    ASSERT_FALSE(reading.report.failure) << "seed " << seed;
+    ASSERT_FALSE(reading.report.failure()) << "seed " << seed;
     testing_support::DumpSet dumps = testing_support::format_dumps(reading.image);
     scrambled += dumps.follows_sections ? 0 : 1;
 
     encoder::Encoding plain = encoder::encode_track(dumps.files);
-    ASSERT_FALSE(plain.report.failure) << "seed " << seed << ": " << *plain.report.failure;
+    ASSERT_FALSE(plain.report.failure()) << "seed " << seed << ": " << *plain.report.failure();
     ASSERT_EQ(plain.track.view(), track) << "seed " << seed;
 
     encoder::EncodeOptions recompute;
     recompute.recompute = true;
     encoder::Encoding mended = encoder::encode_track(dumps.files, recompute);
-    ASSERT_FALSE(mended.report.failure) << "seed " << seed << ": " << *mended.report.failure;
+    ASSERT_FALSE(mended.report.failure()) << "seed " << seed << ": " << *mended.report.failure();
     ASSERT_EQ(mended.track.view(), builder.bytes()) << "seed " << seed;
   }
   EXPECT_GT(scrambled, 100);

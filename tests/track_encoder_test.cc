@@ -24,11 +24,11 @@ TEST(EncodeTrack, MemoryExhaustedAtEachArrayGivesItsMessage) {
   };
   for (const Case& c : cases) {
     encoder::Encoding e = encoder::encode_track(demo_dumps(), {}, c.limit);
-    ASSERT_TRUE(e.report.failure) << c.limit;
-    EXPECT_EQ(*e.report.failure, c.failure);
+    ASSERT_TRUE(e.report.failure()) << c.limit;
+    EXPECT_EQ(*e.report.failure(), c.failure);
     EXPECT_TRUE(e.track.empty());
   }
-  EXPECT_FALSE(encoder::encode_track(demo_dumps(), {}, through[3]).report.failure);
+  EXPECT_FALSE(encoder::encode_track(demo_dumps(), {}, through[3]).report.failure());
 }
 
 }  // namespace

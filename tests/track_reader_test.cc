@@ -21,29 +21,29 @@ const std::string kLengthWarning =
 TEST(ReadTrack, WellFormedTrackReadsBackItsImage) {
   TrackBuilder b = testing_support::demo_track();
   decoder::TrackReading r = read_track(b.bytes(), "demo.trk");
-  ASSERT_FALSE(r.report.failure) << *r.report.failure;
+  ASSERT_FALSE(r.report.failure()) << *r.report.failure();
   track::TrackImage want = b.image();
   EXPECT_EQ(r.image.header.word, want.header.word);
   EXPECT_EQ(r.image.sections, want.sections);
   EXPECT_EQ(r.image.elevation, want.elevation);
   EXPECT_EQ(r.image.grass, want.grass);
   EXPECT_EQ(r.image.walls, want.walls);
-  EXPECT_EQ(r.report.console, testing_support::kDemoReading);
+  EXPECT_EQ(r.report.console(), testing_support::kDemoReading);
 }
 
 TEST(ReadTrack, EveryCutOfAWellFormedFileFailsTheLengthCheck) {
   const std::string file = testing_support::demo_track().bytes();
   for (std::size_t len = 0; len < file.size(); ++len) {
     decoder::TrackReading r = read_track(file.substr(0, len), "t");
-    ASSERT_TRUE(r.report.failure) << "cut at " << len;
+    ASSERT_TRUE(r.report.failure()) << "cut at " << len;
     // Inside the header the counts come from repeated words and may not be
     // holdable; once the header is whole, the length check catches the cut.
     if (len >= 68) {
-      EXPECT_EQ(r.report.failure->substr(0, kLengthWarning.size()), kLengthWarning)
+      EXPECT_EQ(r.report.failure()->substr(0, kLengthWarning.size()), kLengthWarning)
           << "cut at " << len;
     }
   }
-  EXPECT_FALSE(read_track(file + "extra bytes", "t").report.failure);
+  EXPECT_FALSE(read_track(file + "extra bytes", "t").report.failure());
 }
 
 TEST(ReadTrack, HeadersThatCannotBeHeldOrDoNotAddUp) {
@@ -71,8 +71,8 @@ TEST(ReadTrack, HeadersThatCannotBeHeldOrDoNotAddUp) {
   };
   for (Case& c : cases) {
     decoder::TrackReading r = read_track(c.track.bytes(), "t");
-    ASSERT_TRUE(r.report.failure) << c.name;
-    EXPECT_EQ(r.report.failure->substr(0, std::string(c.failure).size()), c.failure) << c.name;
+    ASSERT_TRUE(r.report.failure()) << c.name;
+    EXPECT_EQ(r.report.failure()->substr(0, std::string(c.failure).size()), c.failure) << c.name;
   }
 }
 
@@ -85,8 +85,8 @@ TEST(ReadTrack, FileShortByAMultipleOf65536Fails) {
                                .bytes();
   ASSERT_EQ(file.size(), 128068u);
   decoder::TrackReading r = read_track(file.substr(0, file.size() - 65536), "t");
-  ASSERT_TRUE(r.report.failure);
-  EXPECT_EQ(*r.report.failure, kLengthWarning +
+  ASSERT_TRUE(r.report.failure());
+  EXPECT_EQ(*r.report.failure(), kLengthWarning +
                                    "Checksum for position of EOF is = 0xF444 bytes  \n"
                                    "   while the file pointer is at 0xF444 bytes at the end of the "
                                    "file read.\n"
@@ -102,14 +102,14 @@ TEST(ReadTrack, LengthWarningFigures) {
   const std::string file = b.bytes();
   ASSERT_EQ(file.size(), 1624u);
   decoder::TrackReading full = read_track(file, "t");
-  EXPECT_FALSE(full.report.failure);
-  EXPECT_NE(full.report.console.find("Track Widthtype= 3. \nTracksection has 10 pointers.\n"
+  EXPECT_FALSE(full.report.failure());
+  EXPECT_NE(full.report.console().find("Track Widthtype= 3. \nTracksection has 10 pointers.\n"
                                      "ELEVATION data len is :240 long bytes or 10 sections.\n"
                                      "GRASS data len is 0x9 or 9 long bytes.\n"
                                      "WALLS Data len is 0x82 or 130 long bytes.\n"),
             std::string::npos);
   decoder::TrackReading cut = read_track(file.substr(0, 1600), "t");
-  EXPECT_EQ(*cut.report.failure,
+  EXPECT_EQ(*cut.report.failure(),
             kLengthWarning +
                 "Checksum for position of EOF is = 0x658 bytes  \n"
                 "   while the file pointer is at 0x640 bytes at the end of the "
@@ -117,8 +117,8 @@ TEST(ReadTrack, LengthWarningFigures) {
                 "The file is 1600 bytes long, but its header describes 1624 "
                 "bytes. No text file was written.\n");
   decoder::TrackReading empty = read_track("", "t");
-  EXPECT_NE(empty.report.failure->find("= 0x44 bytes"), std::string::npos);
-  EXPECT_NE(empty.report.failure->find("at 0x0 bytes"), std::string::npos);
+  EXPECT_NE(empty.report.failure()->find("= 0x44 bytes"), std::string::npos);
+  EXPECT_NE(empty.report.failure()->find("at 0x0 bytes"), std::string::npos);
 }
 
 // The length check's last line gives the lengths in full: the file's as the
@@ -151,11 +151,11 @@ TEST(ReadTrack, LengthFailureNamesBothLengths) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     decoder::TrackReading r = decoder::read_track(c.file, "t", track::kNoMemoryLimit, c.length);
-    ASSERT_TRUE(r.report.failure);
-    EXPECT_TRUE(r.report.failure->starts_with(kLengthWarning));
+    ASSERT_TRUE(r.report.failure());
+    EXPECT_TRUE(r.report.failure()->starts_with(kLengthWarning));
     EXPECT_TRUE(
-        r.report.failure->ends_with(std::string(" bytes at the end of the file read.\n") + c.line))
-        << *r.report.failure;
+        r.report.failure()->ends_with(std::string(" bytes at the end of the file read.\n") + c.line))
+        << *r.report.failure();
   }
 }
 
@@ -167,7 +167,7 @@ TEST(ReadTrack, ShortWordKeepsTheBufferHighBytes) {
   EXPECT_EQ(r.image.header.word[0], 0x11223344);
   EXPECT_EQ(r.image.header.word[1], 0x1122BBAA);
   EXPECT_EQ(r.image.header.word[16], 0x1122BBAA);
-  EXPECT_TRUE(r.report.failure);  // the counts come from those words and cannot be held
+  EXPECT_TRUE(r.report.failure());  // the counts come from those words and cannot be held
 }
 
 TEST(ReadTrack, ArraysBeyondTheMemoryLimitFailWithTheirMessage) {
@@ -185,10 +185,10 @@ TEST(ReadTrack, ArraysBeyondTheMemoryLimitFailWithTheirMessage) {
   };
   for (const Case& c : cases) {
     decoder::TrackReading r = read_track(file, "t", c.limit);
-    ASSERT_TRUE(r.report.failure);
-    EXPECT_EQ(*r.report.failure, c.failure);
+    ASSERT_TRUE(r.report.failure());
+    EXPECT_EQ(*r.report.failure(), c.failure);
   }
-  EXPECT_FALSE(read_track(file, "t", through[3]).report.failure);
+  EXPECT_FALSE(read_track(file, "t", through[3]).report.failure());
 }
 
 }  // namespace

@@ -88,6 +88,9 @@ const char* severity_name(platform::Severity severity) {
       return "warning";
     case platform::Severity::failure:
       return "failure";
+    case platform::Severity::progress:
+    case platform::Severity::advice:
+      break;
   }
   return "failure";
 }
@@ -252,7 +255,9 @@ Run* page_check(const char* const* dumps, const std::size_t* sizes, int options)
   Run* run = new Run;
   run->status = outcome.report.failed() ? 1 : 0;
   std::string list;
-  for (const platform::Diagnostic& diagnostic : outcome.report.diagnostics) {
+  for (const platform::Diagnostic& diagnostic : outcome.report.diagnostics()) {
+    // Advice is the console's: the page offers its Recompute box instead.
+    if (diagnostic.severity == platform::Severity::advice) continue;
     list += std::to_string(dump_index(diagnostic.file)) + '\x1f' + std::to_string(diagnostic.line) +
             '\x1f' + severity_name(diagnostic.severity) + '\x1f' + diagnostic.text + '\x1e';
   }
