@@ -31,7 +31,7 @@ platform::OutputFile dump_file(const track::DumpLayout& dump,
                                const std::shared_ptr<const TrackReading>& reading,
                                const std::string& track_file_name) {
   const std::string name = dump.file_name;
-  const FormattedDump formatted = describe_text_dump(dump.kind, reading->image);
+  const DumpDescription formatted = describe_text_dump(dump.kind, reading->image);
   platform::OutputFile file;
   file.name = name;
   file.stream = [kind = dump.kind, name, track_file_name, reading](platform::ByteSink& sink) {
@@ -74,7 +74,8 @@ std::string after_track_name(std::string_view track_file_name, std::string_view 
 DecodeInput input_in_memory(const std::string& track_file_name, std::string_view bytes) {
   DecodeInput input;
   input.track_file_name = track_file_name;
-  input.file = platform::Bytes(bytes);
+  input.file =
+      platform::file_bytes(track_file_name, bytes, kMostBytesRead, platform::Beyond::unread);
   input.file_length = static_cast<int64_t>(bytes.size());
   return input;
 }

@@ -27,7 +27,8 @@ struct DecodeInput {
 // many tracks tell their lines apart; empty lines are left out.
 std::string after_track_name(std::string_view track_file_name, std::string_view text);
 
-// A track file that the caller holds in memory whole (the web page, tests).
+// A track file that the caller holds in memory whole (the web page, tests),
+// read as read_file reads one: no further than the decoder reads.
 DecodeInput input_in_memory(const std::string& track_file_name, std::string_view bytes);
 
 // The track as the decoder reads it, with the console lines of the reading,

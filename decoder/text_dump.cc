@@ -106,15 +106,6 @@ void write_dump(DosTextWriter& w, track::DumpKind kind, std::string_view text_fi
 
 }  // namespace
 
-FormattedDump format_text_dump(track::DumpKind kind, std::string_view text_file_name,
-                               std::string_view track_file_name, const track::TrackImage& image) {
-  DosTextWriter w;
-  write_dump(w, kind, text_file_name, track_file_name, image);
-  FormattedDump out = describe_text_dump(kind, image);
-  out.text = w.release();
-  return out;
-}
-
 // The walls are written as walls_by_structure writes them: after the three
 // heading lines, for each Wallsubset an empty line, its Wallsubset# line,
 // three lines of its 13 words and a line per record.
@@ -128,8 +119,8 @@ std::vector<std::size_t> wallsubset_lines(const track::WallsStructure& structure
   return lines;
 }
 
-FormattedDump describe_text_dump(track::DumpKind kind, const track::TrackImage& image) {
-  FormattedDump out;
+DumpDescription describe_text_dump(track::DumpKind kind, const track::TrackImage& image) {
+  DumpDescription out;
   out.console_text = track::dump_layout(kind).console_text;
   if (kind == track::DumpKind::walls) {
     const track::WallsStructure structure =

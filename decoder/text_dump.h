@@ -17,26 +17,21 @@ namespace decoder {
 
 inline constexpr const char* kVersion = "1.0F Release";
 
-struct FormattedDump {
-  platform::Bytes text;      // the file's bytes
+// What is said of one dump, beside its text.
+struct DumpDescription {
   std::string console_text;  // what the console line shows between "...." and "done"
   // Walls only: the walls follow the trksectionptr table (track/walls.h);
   // otherwise the dump does not encode back.
   bool follows_sections = true;
 };
 
-// Formats one dump of the words of the kind's array (the 17 header words
-// for the header), all that the decoder read.
-FormattedDump format_text_dump(track::DumpKind kind, std::string_view text_file_name,
-                               std::string_view track_file_name, const track::TrackImage& image);
+// One dump's console text and, for the walls, whether they follow the table.
+DumpDescription describe_text_dump(track::DumpKind kind, const track::TrackImage& image);
 
-// What format_text_dump gives but the text: its console text and, for the
-// walls, whether they follow the table.
-FormattedDump describe_text_dump(track::DumpKind kind, const track::TrackImage& image);
-
-// The same text, handed to `sink` a piece at a time as it is made, so that
-// a file is written without holding the dump whole; false when the sink
-// failed.
+// The text of one dump of the words of the kind's array (the 17 header
+// words for the header), all that the decoder read, handed to `sink` a
+// piece at a time as it is made, so that a file is written without holding
+// the dump whole; false when the sink failed.
 bool stream_text_dump(track::DumpKind kind, std::string_view text_file_name,
                       std::string_view track_file_name, const track::TrackImage& image,
                       platform::ByteSink& sink);

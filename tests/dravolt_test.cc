@@ -84,7 +84,7 @@ TEST(Dravolt, FailuresLeaveNewtrackUntouched) {
     track::TrackImage im = demo;
     im.header.word[static_cast<std::size_t>(word)] = value;
     return std::string(
-        decoder::format_text_dump(track::DumpKind::header, "headrdat.txt", "t.trk", im)
+        testing_support::format_text_dump(track::DumpKind::header, "headrdat.txt", "t.trk", im)
             .text.view());
   };
   struct Case {

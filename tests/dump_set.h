@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "decoder/text_dump.h"
 #include "encoder/track_encoder.h"
 #include "track/track_image.h"
 
@@ -13,6 +14,13 @@ struct DumpSet {
   encoder::DumpFiles files;      // headrdat.txt to wallsdat.txt, in track::kDumps order
   bool follows_sections = true;  // the walls dump follows the trksectionptr table
 };
+
+// One dump as quobrin writes it, made whole in memory, and what is said of it.
+struct FormattedDump : decoder::DumpDescription {
+  platform::Bytes text;
+};
+FormattedDump format_text_dump(track::DumpKind kind, std::string_view text_file_name,
+                               std::string_view track_file_name, const track::TrackImage& image);
 
 DumpSet format_dumps(const track::TrackImage& image, std::string_view track_file_name = "t.trk");
 

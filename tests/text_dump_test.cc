@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/dump_set.h"
 #include "tests/scratch.h"
 #include "tests/track_builder.h"
 
 namespace {
 
-using decoder::format_text_dump;
+using testing_support::format_text_dump;
 using testing_support::crlf;
 using track::DumpKind;
 
@@ -143,7 +144,7 @@ TEST(WallsDump, PassesAndTheirLimits) {
     track::TrackImage im;
     im.sections.assign(c.table.begin(), c.table.end());
     im.walls.assign(c.walls.begin(), c.walls.end());
-    decoder::FormattedDump dump = format_text_dump(DumpKind::walls, "x.txt", "t.trk", im);
+    testing_support::FormattedDump dump = format_text_dump(DumpKind::walls, "x.txt", "t.trk", im);
     std::size_t third = dump.text.view().find("values.\r\n");
     ASSERT_NE(third, std::string::npos);
     EXPECT_EQ(dump.text.view().substr(third + 9), crlf(c.expected));

@@ -32,10 +32,12 @@ bool rebuilds_as_is(const TrackHeader& h) {
   for (const uint16_t count : {d.sections, d.elevation, d.grass, d.walls}) {
     if (count > kDecoderArrayLimit) return false;
   }
+  // Within the limit, each of the four counts reads the same to the encoder,
+  // signed, as to the decoder.
+  static_assert(kDecoderArrayLimit <= INT16_MAX);
   const int elevation_rows = e.elevation_rows > 0 ? e.elevation_rows : 0;
   const int grass_rows = e.grass_rows > 0 ? e.grass_rows : 0;
-  return e.sections == d.sections && e.elevation == d.elevation && e.grass == d.grass &&
-         e.walls == d.walls && kElevationRowWords * elevation_rows == e.elevation &&
+  return kElevationRowWords * elevation_rows == e.elevation &&
          kGrassRecordWords * grass_rows <= e.grass;
 }
 

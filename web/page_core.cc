@@ -54,12 +54,7 @@ encoder::EncodeOptions encode_options(int options) {
 }
 
 decoder::DecodeInput decode_input(const char* track, std::size_t size, const char* track_name) {
-  decoder::DecodeInput input;
-  input.track_file_name = track_name;
-  input.file = platform::file_bytes(track_name, bytes(track, size), decoder::kMostBytesRead,
-                                    platform::Beyond::unread);
-  input.file_length = static_cast<int64_t>(size);
-  return input;
+  return decoder::input_in_memory(track_name, bytes(track, size));
 }
 
 encoder::DumpFiles dump_files(const char* const* dumps, const std::size_t* sizes) {

@@ -5,7 +5,8 @@
 import {DumpEditor} from './editor.js';
 import {byteUrl} from './files.js';
 
-const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
+// "1 warning", "2 warnings".
+export const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
 
 const make = (tag, props = {}, ...children) => {
   const element = Object.assign(document.createElement(tag), props);

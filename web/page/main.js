@@ -7,7 +7,7 @@
 // leaving the page with unsaved edits asks, and the edits are kept in the
 // browser to be offered back after a reload.
 
-import {Dumps} from './dumps.js';
+import {Dumps, plural} from './dumps.js';
 import {byteUrl, downloadName, readBytes, zipOf} from './files.js';
 import {bytesToText} from './bytes.js';
 import {forgetEdits, keepEdits, keptEdits} from './keep.js';
@@ -78,7 +78,6 @@ function timePaint(id, start) {
   }));
 }
 
-const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
 const nameList = (names) => names.length === 1 ? names[0]
     : names.slice(0, -1).join(', ') + ' and ' + names[names.length - 1];
 
