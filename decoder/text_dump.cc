@@ -4,6 +4,7 @@
 #include <span>
 
 #include "base/dos_text_writer.h"
+#include "track/dump_lines.h"
 #include "track/walls.h"
 
 namespace decoder {
@@ -35,13 +36,14 @@ void wallsubset_heading(DosTextWriter& w, std::size_t s) {
   w.line_end();
 }
 
-// Words 1 to 12 of a Wallsubset and its records: words 1 and 2 end the line
-// of word 0, then lines of 6 and 4, then a line per record.
+// Words 1 to 12 of a Wallsubset and its records: the rest of the line of
+// word 0, its two other lines (track/dump_lines.h), then a line per record.
 void wallsubset_body(DosTextWriter& w, const int32_t* body, std::size_t records) {
-  w.value_line(body, 2);
-  w.value_line(body + 2, 6);
-  w.value_line(body + 8, 4);
-  body += 12;
+  for (std::size_t k = 0; k < track::kFixedWordsOnLines.size(); ++k) {
+    const auto words = static_cast<std::size_t>(track::kFixedWordsOnLines[k]) - (k == 0);
+    w.value_line(body, words);
+    body += words;
+  }
   for (std::size_t r = 0; r < records; ++r, body += kWallRecordWords) {
     w.value_line(body, kWallRecordWords);
   }
@@ -105,19 +107,6 @@ void write_dump(DosTextWriter& w, track::DumpKind kind, std::string_view text_fi
 }
 
 }  // namespace
-
-// The walls are written as walls_by_structure writes them: after the three
-// heading lines, for each Wallsubset an empty line, its Wallsubset# line,
-// three lines of its 13 words and a line per record.
-std::vector<std::size_t> wallsubset_lines(const track::WallsStructure& structure) {
-  std::vector<std::size_t> lines;
-  std::size_t line = track::kDumpHeadingLines + 2;
-  for (const track::WallsubsetSpan& subset : structure.subsets) {
-    lines.push_back(line);
-    line += 5 + (subset.length - track::kWallsubsetFixedWords) / kWallRecordWords;
-  }
-  return lines;
-}
 
 DumpDescription describe_text_dump(track::DumpKind kind, const track::TrackImage& image) {
   DumpDescription out;

@@ -36,23 +36,4 @@ bool stream_text_dump(track::DumpKind kind, std::string_view text_file_name,
                       std::string_view track_file_name, const track::TrackImage& image,
                       platform::ByteSink& sink);
 
-// Where the dumps written here put things, as lines from 1: the line of row
-// `row` (from 0) of a dump of rows, and of each whole Wallsubset's
-// Wallsubset# line in wallsdat.txt.
-inline std::size_t row_line(std::size_t row) {
-  return track::kDumpHeadingLines + 1 + row;
-}
-std::vector<std::size_t> wallsubset_lines(const track::WallsStructure& structure);
-
-// Under a Wallsubset# line on `heading_line`: the line of its word `word`
-// (from 1; words 1 to 3, 4 to 9 and 10 to 13 each share a line), and of its
-// record `record` (from 0), one to a line.
-inline std::size_t fixed_word_line(std::size_t heading_line, std::size_t word) {
-  return heading_line + 1 + (word > 3) + (word > 9);
-}
-inline std::size_t record_line(std::size_t heading_line, std::size_t record) {
-  return fixed_word_line(heading_line, static_cast<std::size_t>(track::kWallsubsetFixedWords)) + 1 +
-         record;
-}
-
 }  // namespace decoder

@@ -5,8 +5,8 @@
 #include <span>
 
 #include "base/formatted.h"
-#include "decoder/text_dump.h"
 #include "decoder/track_reader.h"
+#include "track/dump_lines.h"
 #include "track/walls.h"
 
 namespace decoder {
@@ -21,12 +21,14 @@ struct Rows {
   std::vector<std::size_t> lines;
 };
 
-// Rows of `per_row` words from line 4 on, one line each.
-Rows rows_of(std::span<const int32_t> words, std::size_t per_row) {
+// Rows of `per_row` words, one line each from `first_line` on (a dump's
+// first row by default).
+Rows rows_of(std::span<const int32_t> words, std::size_t per_row,
+             std::size_t first_line = track::row_line(0)) {
   Rows out;
   for (std::size_t k = 0; k < words.size(); k += per_row) {
     out.rows.push_back(words.subspan(k, std::min(per_row, words.size() - k)));
-    out.lines.push_back(track::kDumpHeadingLines + 1 + out.lines.size());
+    out.lines.push_back(first_line + out.lines.size());
   }
   return out;
 }
@@ -47,21 +49,19 @@ struct Walls {
 Walls walls_of(const track::TrackImage& image) {
   const std::span<const int32_t> words = image.walls;
   const track::WallsStructure structure = track::walls_structure(words, image.sections);
+  const track::WallsLines lines = track::walls_lines(structure);
   Walls out;
-  std::size_t line = track::kDumpHeadingLines + 1;
-  for (const track::WallsubsetSpan& s : structure.subsets) {
+  for (std::size_t k = 0; k < structure.subsets.size(); ++k) {
+    const track::WallsubsetSpan& s = structure.subsets[k];
     Subset subset;
     subset.fixed = words.subspan(s.start, track::kWallsubsetFixedWords);
-    subset.heading_line = line + 1;
+    subset.heading_line = lines.headings[k];
     subset.records = rows_of(words.subspan(s.start + track::kWallsubsetFixedWords,
                                            s.length - track::kWallsubsetFixedWords),
-                             track::kWallRecordWords);
-    for (std::size_t& l : subset.records.lines) l += line + 1;
-    line += 5 + subset.records.rows.size();
+                             track::kWallRecordWords, track::record_line(subset.heading_line, 0));
     out.subsets.push_back(subset);
   }
-  out.rest = rows_of(words.subspan(structure.covered()), track::kWallRecordWords);
-  for (std::size_t& l : out.rest.lines) l += line - (track::kDumpHeadingLines + 1);
+  out.rest = rows_of(words.subspan(structure.covered()), track::kWallRecordWords, lines.rest);
   return out;
 }
 
@@ -203,7 +203,8 @@ class Differences {
       const Subset& b = new_walls.subsets[s];
       for (std::size_t k = 0; k < a.fixed.size(); ++k) {
         if (a.fixed[k] == b.fixed[k]) continue;
-        add(kWalls, fixed_word_line(a.heading_line, k + 1), fixed_word_line(b.heading_line, k + 1),
+        add(kWalls, track::fixed_word_line(a.heading_line, k + 1),
+            track::fixed_word_line(b.heading_line, k + 1),
             formatted("%s Wallsubset %zu word %zu: %d -> %d", file, s, k + 1, a.fixed[k],
                       b.fixed[k]));
       }

@@ -5,6 +5,7 @@
 #include "tests/dump_set.h"
 #include "tests/scratch.h"
 #include "tests/track_builder.h"
+#include "track/dump_lines.h"
 
 namespace {
 
@@ -195,10 +196,10 @@ TEST(WallsDump, WallsubsetLinesAreWhereTheHeadingsStand) {
     if (text.compare(pos, 11, "Wallsubset#") == 0) headings.push_back(line);
     pos = text.find("\r\n", pos) + 2;
   }
-  EXPECT_EQ(decoder::wallsubset_lines(track::walls_structure(image.walls, image.sections)),
+  EXPECT_EQ(track::walls_lines(track::walls_structure(image.walls, image.sections)).headings,
             headings);
   EXPECT_EQ(headings.size(), 3U);
-  EXPECT_EQ(decoder::row_line(0), 4U);
+  EXPECT_EQ(track::row_line(0), 4U);
 }
 
 TEST(DumpHeadings, LineTwoNamesTheTrackAsTyped) {

@@ -25,6 +25,7 @@
 #include "patcher/patch_block.h"
 #include "patcher/patch_run.h"
 #include "track/dump_kinds.h"
+#include "track/dump_lines.h"
 #include "track/walls.h"
 
 struct Run {
@@ -104,7 +105,7 @@ std::string section_list(const track::TrackImage& image, const track::TrackImage
   const track::WallsStructure walls = track::walls_structure(image.walls, image.sections);
   const track::WallsStructure base_walls =
       base ? track::walls_structure(base->walls, base->sections) : track::WallsStructure{};
-  const std::vector<std::size_t> walls_lines = decoder::wallsubset_lines(walls);
+  const std::vector<std::size_t> walls_lines = track::walls_lines(walls).headings;
   const std::size_t sections = image.sections.size();
   const std::size_t rows = image.elevation.size() / track::kElevationRowWords;
   const std::size_t rows_per_section =
@@ -122,7 +123,7 @@ std::string section_list(const track::TrackImage& image, const track::TrackImage
       subset = std::span<const int32_t>(image.walls).subspan(span.start, span.length);
     }
     const std::size_t elevation_line =
-        s * rows_per_section < rows ? decoder::row_line(s * rows_per_section) : 0;
+        s * rows_per_section < rows ? track::row_line(s * rows_per_section) : 0;
     bool edited = false;
     if (base != nullptr) {
       std::span<const int32_t> before;
@@ -162,22 +163,22 @@ std::array<std::vector<int>, track::kDumpCount> read_lines(
   for (const track::DumpKind kind : {track::DumpKind::header, track::DumpKind::sections,
                                      track::DumpKind::elevation, track::DumpKind::grass}) {
     const std::vector<int>& rows = lines[static_cast<std::size_t>(kind)].rows;
-    for (std::size_t k = 0; k < rows.size(); ++k) note(kind, decoder::row_line(k), rows[k]);
+    for (std::size_t k = 0; k < rows.size(); ++k) note(kind, track::row_line(k), rows[k]);
   }
   constexpr track::DumpKind kWalls = track::DumpKind::walls;
   const encoder::DumpLines& walls = lines[static_cast<std::size_t>(kWalls)];
   const track::WallsStructure structure = track::walls_structure(image.walls, image.sections);
-  const std::vector<std::size_t> headings = decoder::wallsubset_lines(structure);
+  const std::vector<std::size_t> headings = track::walls_lines(structure).headings;
   constexpr auto kFixed = static_cast<std::size_t>(track::kWallsubsetFixedWords);
   for (std::size_t s = 0; s < headings.size() && s < walls.rows.size(); ++s) {
     note(kWalls, headings[s], walls.rows[s]);
     for (std::size_t w = 0; w < kFixed && kFixed * s + w < walls.words.size(); ++w) {
-      note(kWalls, decoder::fixed_word_line(headings[s], w + 1), walls.words[kFixed * s + w]);
+      note(kWalls, track::fixed_word_line(headings[s], w + 1), walls.words[kFixed * s + w]);
     }
     if (s >= walls.first.size()) continue;
     const std::size_t records = (structure.subsets[s].length - kFixed) / track::kWallRecordWords;
     for (std::size_t r = 0; r < records && walls.first[s] + r < walls.records.size(); ++r) {
-      note(kWalls, decoder::record_line(headings[s], r), walls.records[walls.first[s] + r]);
+      note(kWalls, track::record_line(headings[s], r), walls.records[walls.first[s] + r]);
     }
   }
   return out;
