@@ -299,15 +299,13 @@ TrackComparison compare_tracks(const DecodeInput& old_track, const DecodeInput& 
   const track::TrackImage& x = a->reading.image;
   const track::TrackImage& y = b->reading.image;
   Differences d(out.differences);
-  using track::DumpKind;
-  d.rows(DumpKind::header, "word", rows_of(x.header.word, 1), rows_of(y.header.word, 1), false, 0,
-         true);
-  d.rows(DumpKind::sections, "entry", rows_of(x.sections, 1), rows_of(y.sections, 1), false, 0,
-         true);
-  d.rows(DumpKind::elevation, "row", rows_of(x.elevation, track::kElevationRowWords),
-         rows_of(y.elevation, track::kElevationRowWords), false, 0, false);
-  d.rows(DumpKind::grass, "row", rows_of(x.grass, track::kGrassRecordWords),
-         rows_of(y.grass, track::kGrassRecordWords), true, 0, false);
+  for (const track::DumpLayout& dump : track::kRowDumps) {
+    const auto per_row = static_cast<std::size_t>(dump.per_row);
+    // Only grass rows are looked for as added or removed.
+    d.rows(dump.kind, dump.row_name, rows_of(track::dump_words(dump, x), per_row),
+           rows_of(track::dump_words(dump, y), per_row), dump.kind == track::DumpKind::grass, 0,
+           per_row == 1);
+  }
   d.walls(walls_of(x), walls_of(y));
   if (a->after_walls_count != b->after_walls_count) {
     d.add(std::nullopt, 0, 0,

@@ -155,21 +155,13 @@ TrackReading read_track(std::string_view file, std::string_view track_file_name,
   r.report.say(platform::formatted("Track Widthtype= %d. \n", image.header.widthtype()));
 
   const track::TrackCounts c = track::decoder_counts(image.header);
-  // Each array in file order, with its count of words.
-  const struct {
-    track::DumpKind kind;
-    uint16_t count;
-  } blocks[] = {{track::DumpKind::sections, c.sections},
-                {track::DumpKind::elevation, c.elevation},
-                {track::DumpKind::grass, c.grass},
-                {track::DumpKind::walls, c.walls}};
-  for (const auto& block : blocks) {
-    const track::DumpLayout& dump = track::dump_layout(block.kind);
-    if (!read_array(source, budget, image.*dump.array, block.count)) {
-      r.report.fail(track::allocation_failure(dump, dump.decoder_failure, block.count));
+  for (const track::DumpLayout& dump : track::kArrayDumps) {
+    const uint16_t count = c.*dump.decoder_count;
+    if (!read_array(source, budget, image.*dump.array, count)) {
+      r.report.fail(track::allocation_failure(dump, dump.decoder_failure, count));
       return r;
     }
-    r.report.say(dump.read_line(block.count));
+    r.report.say(dump.read_line(count));
   }
   // A read that met the end of the file part way also fails: the checksum is
   // 16 bits, and a file short by 65,536 bytes would otherwise pass. So does a

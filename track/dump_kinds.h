@@ -8,8 +8,9 @@
 //            sctndat.txt   "000 0000000000"        one row per trksectionptr entry
 //            elevdat.txt   "0000000000 " + 8 value fields per row
 //            grassdat.txt  "000 " + 3 value fields (at start, at end, surface type)
-//            wallsdat.txt  per Wallsubset: an empty line, "Wallsubset#s", value
-//                          lines of 3, 6 and 4 fields, then 5 fields per record
+//            wallsdat.txt  per Wallsubset: an empty line, "Wallsubset#s", its
+//                          13 words on three lines, then a line per record
+//                          (where each stands: track/dump_lines.h)
 //
 // A row starts with its label, the row's number zero-filled. A value field
 // is "%10.10ld " (at least ten digits, a minus sign in front of a negative
@@ -50,7 +51,11 @@ struct DumpLayout {
   int label_width;           // digits of a row label
   int per_row;               // values per row; the walls have a layout of their own
   Words TrackImage::*array;  // the words dumped; none for the header
-  const char* block;         // the track file's block of those words, in messages
+  // How many words the decoder reads into the array; none for the header.
+  uint16_t TrackCounts::*decoder_count;
+  // A row in the compare lines ("word", "entry", "row"); none for the walls.
+  const char* row_name;
+  const char* block;  // the track file's block of those words, in messages
   // The four arrays only: the decoder's console line once the block is
   // read, of its count of words, and each program's failure when the array
   // cannot be had.
@@ -69,6 +74,8 @@ inline constexpr std::array<DumpLayout, kDumpCount> kDumps{{
      .label_width = 3,
      .per_row = 1,
      .array = nullptr,
+     .decoder_count = nullptr,
+     .row_name = "word",
      .block = "header",
      .read_line = nullptr,
      .decoder_failure = nullptr,
@@ -83,6 +90,8 @@ inline constexpr std::array<DumpLayout, kDumpCount> kDumps{{
      .label_width = 3,
      .per_row = 1,
      .array = &TrackImage::sections,
+     .decoder_count = &TrackCounts::sections,
+     .row_name = "entry",
      .block = "trksectionptr table",
      .read_line =
          [](unsigned n) { return platform::formatted("Tracksection has %u pointers.\n", n); },
@@ -97,6 +106,8 @@ inline constexpr std::array<DumpLayout, kDumpCount> kDumps{{
      .label_width = 10,
      .per_row = kElevationRowWords,
      .array = &TrackImage::elevation,
+     .decoder_count = &TrackCounts::elevation,
+     .row_name = "row",
      .block = "elevation data",
      .read_line =
          [](unsigned n) {
@@ -114,6 +125,8 @@ inline constexpr std::array<DumpLayout, kDumpCount> kDumps{{
      .label_width = 3,
      .per_row = kGrassRecordWords,
      .array = &TrackImage::grass,
+     .decoder_count = &TrackCounts::grass,
+     .row_name = "row",
      .block = "grass data",
      .read_line =
          [](unsigned n) {
@@ -130,6 +143,8 @@ inline constexpr std::array<DumpLayout, kDumpCount> kDumps{{
      .label_width = 0,
      .per_row = kWallRecordWords,
      .array = &TrackImage::walls,
+     .decoder_count = &TrackCounts::walls,
+     .row_name = nullptr,
      .block = "walls data",
      .read_line =
          [](unsigned n) {
@@ -148,6 +163,12 @@ inline std::vector<std::string> dump_file_names() {
   for (const DumpLayout& dump : kDumps) names.emplace_back(dump.file_name);
   return names;
 }
+
+// The four arrays of a track file, in file order: the dumps after the header.
+inline constexpr std::span<const DumpLayout> kArrayDumps{kDumps.data() + 1, kDumpCount - 1};
+// The dumps of rows: all but wallsdat.txt, which has a layout of its own.
+inline constexpr std::span<const DumpLayout> kRowDumps{kDumps.data(), kDumpCount - 1};
+static_assert(kDumps.back().kind == DumpKind::walls);
 
 inline constexpr const DumpLayout& dump_layout(DumpKind kind) {
   return kDumps[static_cast<std::size_t>(kind)];

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "track/dump_kinds.h"
+
 namespace track {
 
 TrackCounts decoder_counts(const TrackHeader& h) {
@@ -29,8 +31,8 @@ EncoderCounts encoder_counts(const TrackHeader& h) {
 bool rebuilds_as_is(const TrackHeader& h) {
   const TrackCounts d = decoder_counts(h);
   const EncoderCounts e = encoder_counts(h);
-  for (const uint16_t count : {d.sections, d.elevation, d.grass, d.walls}) {
-    if (count > kDecoderArrayLimit) return false;
+  for (const DumpLayout& dump : kArrayDumps) {
+    if (d.*dump.decoder_count > kDecoderArrayLimit) return false;
   }
   // Within the limit, each of the four counts reads the same to the encoder,
   // signed, as to the decoder.

@@ -1,5 +1,6 @@
 #include "track/track_image.h"
 
+#include "track/dump_kinds.h"
 #include "track/word.h"
 
 namespace track {
@@ -36,16 +37,18 @@ bool put_words(platform::ByteSink& sink, const int32_t* words, std::size_t n) {
 
 bool stream_track_bytes(const TrackImage& image, platform::ByteSink& sink) {
   if (!put_words(sink, image.header.word.data(), kHeaderWords)) return false;
-  for (const Words* array : {&image.sections, &image.elevation, &image.grass, &image.walls}) {
-    if (!put_words(sink, array->data(), array->size())) return false;
+  for (const DumpLayout& dump : kArrayDumps) {
+    const Words& array = image.*dump.array;
+    if (!put_words(sink, array.data(), array.size())) return false;
   }
   return true;
 }
 
 platform::Bytes track_bytes(const TrackImage& image) {
   platform::MemorySink sink;
-  sink.bytes.reserve(4 * (kHeaderWords + image.sections.size() + image.elevation.size() +
-                          image.grass.size() + image.walls.size()));
+  std::size_t words = kHeaderWords;
+  for (const DumpLayout& dump : kArrayDumps) words += (image.*dump.array).size();
+  sink.bytes.reserve(4 * words);
   (void)stream_track_bytes(image, sink);
   return std::move(sink.bytes);
 }

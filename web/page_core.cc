@@ -160,10 +160,9 @@ std::array<std::vector<int>, track::kDumpCount> read_lines(
     if (map.size() < line) map.resize(line);
     if (map[line - 1] == 0) map[line - 1] = read;  // a line's first item
   };
-  for (const track::DumpKind kind : {track::DumpKind::header, track::DumpKind::sections,
-                                     track::DumpKind::elevation, track::DumpKind::grass}) {
-    const std::vector<int>& rows = lines[static_cast<std::size_t>(kind)].rows;
-    for (std::size_t k = 0; k < rows.size(); ++k) note(kind, track::row_line(k), rows[k]);
+  for (const track::DumpLayout& dump : track::kRowDumps) {
+    const std::vector<int>& rows = lines[static_cast<std::size_t>(dump.kind)].rows;
+    for (std::size_t k = 0; k < rows.size(); ++k) note(dump.kind, track::row_line(k), rows[k]);
   }
   constexpr track::DumpKind kWalls = track::DumpKind::walls;
   const encoder::DumpLines& walls = lines[static_cast<std::size_t>(kWalls)];
