@@ -22,6 +22,32 @@ std::string output(const RunPtr& run, int k) {
   return std::string(page_output(run.get(), k), page_output_size(run.get(), k));
 }
 
+// A list the page reads back: its entries, each the vector of its fields,
+// each field ended by 0x1F and each entry by 0x1E; a list that breaks that
+// fails the test.
+std::vector<std::vector<std::string>> entries(const std::string& list) {
+  std::vector<std::vector<std::string>> out;
+  for (std::size_t at = 0; at < list.size();) {
+    const std::size_t end = list.find('\x1e', at);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "an entry not ended: " << list.substr(at);
+      break;
+    }
+    out.emplace_back();
+    for (std::size_t field = at; field < end;) {
+      const std::size_t field_end = list.find('\x1f', field);
+      if (field_end == std::string::npos || field_end > end) {
+        ADD_FAILURE() << "a field not ended: " << list.substr(field, end - field);
+        break;
+      }
+      out.back().push_back(list.substr(field, field_end - field));
+      field = field_end + 1;
+    }
+    at = end + 1;
+  }
+  return out;
+}
+
 // The demo track's five dumps, decoded, as the page hands them over.
 struct Dumps {
   std::array<std::string, 5> text;
@@ -82,21 +108,16 @@ TEST(PageCore, CheckListsEachMessageAtItsPlace) {
   const std::string console = output(encoded, 0);
   const std::string list = output(checked, 1);
   std::vector<std::string> found;
-  for (std::size_t at = 0; at < list.size();) {
-    const std::size_t end = list.find('\x1e', at);
-    const std::string entry = list.substr(at, end - at);
-    at = end + 1;
-    const std::size_t a = entry.find('\x1f');
-    const std::size_t b = entry.find('\x1f', a + 1);
-    const std::size_t c = entry.find('\x1f', b + 1);
-    const int dump = std::stoi(entry.substr(0, a));
-    const std::string line = entry.substr(a + 1, b - a - 1);
-    const std::string severity = entry.substr(b + 1, c - b - 1);
-    found.push_back(entry.substr(0, a) + ' ' + line + ' ' + severity);
+  for (const std::vector<std::string>& entry : entries(list)) {
+    ASSERT_EQ(entry.size(), 4U);
+    const std::string& line = entry[1];
+    const std::string& severity = entry[2];
+    found.push_back(entry[0] + ' ' + line + ' ' + severity);
+    const int dump = std::stoi(entry[0]);
     if (dump < 0) continue;
     const std::string place = std::string(page_dump_name(dump)) + (line == "0" ? "" : ":" + line);
     const std::string printed =
-        (severity == "warning" ? "WARNING: " : "") + place + ": " + entry.substr(c + 1);
+        (severity == "warning" ? "WARNING: " : "") + place + ": " + entry[3];
     EXPECT_NE(console.find(printed), std::string::npos) << printed << "\n" << console;
   }
   EXPECT_EQ(found, (std::vector<std::string>{"2 5 warning", "2 5 failure"})) << list;
@@ -115,7 +136,7 @@ TEST(PageCore, CompareNamesEachDifferenceWithItsLines) {
   EXPECT_EQ(output(compared, 1),
             "3\x1f"
             "4\x1f"
-            "4\x1fgrassdat.txt row 0 value 1: 5 -> 6\x1e");
+            "4\x1fgrassdat.txt row 0 value 1: 5 -> 6\x1f\x1e");
   RunPtr same(page_compare(old_track.data(), old_track.size(), "demo.trk", old_track.data(),
                            old_track.size(), "newtrack.trk"));
   EXPECT_EQ(page_status(same.get()), 0);
@@ -166,12 +187,9 @@ TEST(PageCore, EncodeMapsQuobrinsLinesToTheEditedOnes) {
     ASSERT_EQ(page_status(encoded.get()), 0) << output(encoded, 0);
     EXPECT_EQ(output(encoded, 1), testing_support::demo_track().bytes());
     std::vector<std::vector<int>> map;
-    const std::string list = output(encoded, 2);
-    for (std::size_t at = 0, end; (end = list.find('\x1e', at)) != std::string::npos;
-         at = end + 1) {
+    for (const std::vector<std::string>& dump : entries(output(encoded, 2))) {
       map.emplace_back();
-      for (std::size_t field = at; field < end; field = list.find('\x1f', field) + 1)
-        map.back().push_back(std::stoi(list.substr(field)));
+      for (const std::string& line : dump) map.back().push_back(std::stoi(line));
     }
     ASSERT_EQ(map.size(), 5U);
     for (const auto& c : cases) {
@@ -193,14 +211,20 @@ TEST(PageCore, SectionsGiveTheStripItsCountsLinesAndEdits) {
   RunPtr alone(page_sections(demo.data(), demo.size(), nullptr, 0));
   // Each entry: records, its Wallsubset# line, its first elevation row's
   // line, edited, and the dumps those lines are in (walls 4, elevation 2).
+  using Entry = std::vector<std::string>;
   const auto entry = [](int records, int walls_line, int elevation_line, bool touched) {
-    return std::to_string(records) + '\x1f' + std::to_string(walls_line) + '\x1f' +
-           std::to_string(elevation_line) + '\x1f' + (touched ? '1' : '0') + "\x1f" + "4" + "\x1f" +
-           "2" + '\x1e';
+    return Entry{std::to_string(records),
+                 std::to_string(walls_line),
+                 std::to_string(elevation_line),
+                 touched ? "1" : "0",
+                 "4",
+                 "2"};
   };
-  EXPECT_EQ(output(alone, 1), entry(1, 5, 4, false) + entry(0, 11, 5, false));
+  EXPECT_EQ(entries(output(alone, 1)),
+            (std::vector<Entry>{entry(1, 5, 4, false), entry(0, 11, 5, false)}));
   RunPtr against(page_sections(edited.data(), edited.size(), demo.data(), demo.size()));
-  EXPECT_EQ(output(against, 1), entry(1, 5, 4, true) + entry(0, 11, 5, false));
+  EXPECT_EQ(entries(output(against, 1)),
+            (std::vector<Entry>{entry(1, 5, 4, true), entry(0, 11, 5, false)}));
   RunPtr broken(page_sections(demo.data(), 100, nullptr, 0));
   EXPECT_EQ(page_status(broken.get()), 1);
   EXPECT_EQ(output(broken, 1), "");

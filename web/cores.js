@@ -12,6 +12,13 @@ var tracktoolsCores = (() => {
     return at;
   }
 
+  // A list the cores give back (web/page_core.cc, WireList): its entries,
+  // each the array of its fields.
+  function entries(bytes) {
+    return new TextDecoder().decode(bytes).split('\x1e').slice(0, -1)
+        .map((entry) => entry.split('\x1f').slice(0, -1));
+  }
+
   // Runs one core call with its inputs copied in; gives the exit status,
   // the console text and the files it would write.
   function runCore(call, inputs) {
@@ -47,8 +54,7 @@ var tracktoolsCores = (() => {
         HEAPU32[(table >> 2) + k] = at;
         HEAPU32[(table >> 2) + count + k] = dumps[k] ? dumps[k].length : 0;
       });
-      // The options' bits, as web/page_core.h gives them.
-      const run = call(table, table + 4 * count, (recompute ? 1 : 0) | (strict ? 2 : 0));
+      const run = call(table, table + 4 * count, Module._page_options(recompute, strict));
       Module._free(table);
       return run;
     }, dumps);
@@ -60,9 +66,8 @@ var tracktoolsCores = (() => {
   // for none).
   function dravolt(dumps, options) {
     const run = onDumps(Module._page_encode, dumps, options);
-    const list = new TextDecoder().decode(run.files[1]);
-    run.lines = list === '' ? null : list.split('\x1e').slice(0, -1).map(
-        (dump) => dump.split('\x1f').slice(0, -1).map(Number));
+    run.lines = run.files[1].length === 0 ? null
+                                          : entries(run.files[1]).map((dump) => dump.map(Number));
     return run;
   }
 
@@ -71,11 +76,8 @@ var tracktoolsCores = (() => {
   // severity ('note', 'warning' or 'failure'), text}.
   function check(dumps, options) {
     const run = onDumps(Module._page_check, dumps, options);
-    const list = new TextDecoder().decode(run.files[0]);
-    const diagnostics = list.split('\x1e').filter((entry) => entry !== '').map((entry) => {
-      const [dump, line, severity, text] = entry.split('\x1f');
-      return {dump: Number(dump), line: Number(line), severity, text};
-    });
+    const diagnostics = entries(run.files[0]).map(([dump, line, severity, text]) =>
+      ({dump: Number(dump), line: Number(line), severity, text}));
     return {status: run.status, diagnostics};
   }
 
@@ -96,11 +98,8 @@ var tracktoolsCores = (() => {
                                                                  newTrack.length, nn),
                         [oldTrack, new TextEncoder().encode(oldName + '\0'), newTrack,
                          new TextEncoder().encode(newName + '\0')]);
-    const list = new TextDecoder().decode(run.files[0]);
-    const differences = list.split('\x1e').filter((entry) => entry !== '').map((entry) => {
-      const [dump, oldLine, newLine, text] = entry.split('\x1f');
-      return {dump: Number(dump), oldLine: Number(oldLine), newLine: Number(newLine), text};
-    });
+    const differences = entries(run.files[0]).map(([dump, oldLine, newLine, text]) =>
+      ({dump: Number(dump), oldLine: Number(oldLine), newLine: Number(newLine), text}));
     return {status: run.status, console: run.console, differences};
   }
 
@@ -111,11 +110,9 @@ var tracktoolsCores = (() => {
     const run = runCore(([t, b]) => Module._page_sections(t, track.length, b,
                                                           base ? base.length : 0), [track, base]);
     if (run.status !== 0) return null;
-    const list = new TextDecoder().decode(run.files[0]);
     const names = dumpKinds().map((kind) => kind.name);
-    return list.split('\x1e').filter((entry) => entry !== '').map((entry) => {
-      const [records, wallsLine, elevationLine, edited, walls, elevation] =
-          entry.split('\x1f').map(Number);
+    return entries(run.files[0]).map((entry) => {
+      const [records, wallsLine, elevationLine, edited, walls, elevation] = entry.map(Number);
       return {records, wallsLine, elevationLine, edited: edited === 1,
               wallsDump: names[walls], elevationDump: names[elevation]};
     });

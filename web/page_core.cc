@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/file_read.h"
@@ -35,6 +37,27 @@ struct Run {
 };
 
 namespace {
+
+// The lists the page reads back (web/cores.js reads them with `entries`):
+// each field ended by a 0x1F byte, each entry by a 0x1E byte. A text field
+// may hold a line end.
+class WireList {
+ public:
+  WireList& field(std::string_view text) {
+    text_ += text;
+    text_ += '\x1f';
+    return *this;
+  }
+  template <std::integral N>
+  WireList& field(N number) {
+    return field(std::to_string(number));
+  }
+  void end_entry() { text_ += '\x1e'; }
+  std::string take() { return std::move(text_); }
+
+ private:
+  std::string text_;
+};
 
 Run* finished(const platform::RunOutcome& outcome, bool created = false) {
   Run* run = new Run;
@@ -111,7 +134,7 @@ std::string section_list(const track::TrackImage& image, const track::TrackImage
   const std::size_t rows_per_section =
       sections == 0 ? 0 : std::max<std::size_t>(1, rows / sections);
   const std::size_t row_words = rows_per_section * track::kElevationRowWords;
-  std::string list;
+  WireList list;
   for (std::size_t s = 0; s < sections; ++s) {
     std::size_t records = 0;
     std::size_t line = 0;
@@ -140,12 +163,12 @@ std::string section_list(const track::TrackImage& image, const track::TrackImage
     }
     // Each entry names the dumps its lines are in, so that the page spells
     // no dump's name.
-    list += std::to_string(records) + '\x1f' + std::to_string(line) + '\x1f' +
-            std::to_string(elevation_line) + '\x1f' + (edited ? "1" : "0") + '\x1f' +
-            std::to_string(static_cast<int>(track::DumpKind::walls)) + '\x1f' +
-            std::to_string(static_cast<int>(track::DumpKind::elevation)) + '\x1e';
+    list.field(records).field(line).field(elevation_line).field(edited ? 1 : 0);
+    list.field(static_cast<int>(track::DumpKind::walls));
+    list.field(static_cast<int>(track::DumpKind::elevation));
+    list.end_entry();
   }
-  return list;
+  return list.take();
 }
 
 // For each dump, where the readers read what quobrin writes on each line of
@@ -183,15 +206,14 @@ std::array<std::vector<int>, track::kDumpCount> read_lines(
   return out;
 }
 
-// The map of read_lines, each dump's lines ended by a 0x1F byte and each
-// dump by a 0x1E byte.
+// The map of read_lines, an entry a dump.
 std::string line_list(const std::array<std::vector<int>, track::kDumpCount>& map) {
-  std::string list;
+  WireList list;
   for (const std::vector<int>& lines : map) {
-    for (const int line : lines) list += std::to_string(line) + '\x1f';
-    list += '\x1e';
+    for (const int line : lines) list.field(line);
+    list.end_entry();
   }
-  return list;
+  return list.take();
 }
 
 }  // namespace
@@ -206,7 +228,7 @@ Run* page_decode(const char* track, std::size_t size, const char* track_name) {
 // quobrin --compare OLD NEW: the status as cmp gives it, the console text,
 // and in output 1 each difference as its dump's index (-1 for the bytes
 // after the walls data), its line in OLD's dump and in NEW's (0 when not
-// there) and its text, fields and entries ended as page_check's.
+// there) and its text (see WireList).
 Run* page_compare(const char* old_track, std::size_t old_size, const char* old_name,
                   const char* new_track, std::size_t new_size, const char* new_name) {
   const decoder::TrackComparison comparison = decoder::compare_tracks(
@@ -214,13 +236,13 @@ Run* page_compare(const char* old_track, std::size_t old_size, const char* old_n
   Run* run = new Run;
   run->status = comparison.status();
   run->console = decoder::comparison_text(comparison);
-  std::string list;
+  WireList list;
   for (const decoder::Difference& difference : comparison.differences) {
     const int dump = difference.dump ? static_cast<int>(*difference.dump) : -1;
-    list += std::to_string(dump) + '\x1f' + std::to_string(difference.old_line) + '\x1f' +
-            std::to_string(difference.new_line) + '\x1f' + difference.text + '\x1e';
+    list.field(dump).field(difference.old_line).field(difference.new_line).field(difference.text);
+    list.end_entry();
   }
-  run->files.push_back(std::move(list));
+  run->files.push_back(list.take());
   return run;
 }
 
@@ -228,7 +250,7 @@ Run* page_compare(const char* old_track, std::size_t old_size, const char* old_n
 // the options `options` holds (page_core.h): the console text and
 // newtrack.trk, then, once it is written, for each line of the dumps quobrin
 // would write for it the line of the given dump where that was read (0 for
-// none), fields and entries ended as page_check's, an entry a dump.
+// none), an entry a dump (see WireList).
 Run* page_encode(const char* const* dumps, const std::size_t* sizes, int options) {
   encoder::EncodeOptions noted = encode_options(options);
   noted.note_lines = true;
@@ -241,22 +263,21 @@ Run* page_encode(const char* const* dumps, const std::size_t* sizes, int options
 // dravolt's reading of five dumps, as page_encode takes them, for the live
 // check: output 1 lists its notes, warnings and failure in the order met,
 // each as the dump's index (-1 when it names none), its line (0 when it
-// names none), "note", "warning" or "failure" and its text, the fields
-// ended by a 0x1F byte and the entries by a 0x1E byte (a text may hold a
-// line end).
+// names none), "note", "warning" or "failure" and its text (see WireList).
 Run* page_check(const char* const* dumps, const std::size_t* sizes, int options) {
   const platform::RunOutcome outcome =
       encoder::encode_run(dump_files(dumps, sizes), encode_options(options));
   Run* run = new Run;
   run->status = outcome.report.failed() ? 1 : 0;
-  std::string list;
+  WireList list;
   for (const platform::Diagnostic& diagnostic : outcome.report.diagnostics()) {
-    // Advice is the console's: the page offers its Recompute box instead.
+    // Advice is for the console; the page lists notes, warnings and failures.
     if (diagnostic.severity == platform::Severity::advice) continue;
-    list += std::to_string(dump_index(diagnostic.file)) + '\x1f' + std::to_string(diagnostic.line) +
-            '\x1f' + severity_name(diagnostic.severity) + '\x1f' + diagnostic.text + '\x1e';
+    list.field(dump_index(diagnostic.file)).field(diagnostic.line);
+    list.field(severity_name(diagnostic.severity)).field(diagnostic.text);
+    list.end_entry();
   }
-  run->files.push_back(std::move(list));
+  run->files.push_back(list.take());
   return run;
 }
 
@@ -264,8 +285,8 @@ Run* page_check(const char* const* dumps, const std::size_t* sizes, int options)
 // count, the line of its Wallsubset# line in wallsdat.txt and of its first
 // elevation row in elevdat.txt as quobrin writes them (0 when it has none),
 // and 1 when its Wallsubset or its elevation rows differ from BASE's (null
-// for none), else 0; fields and entries ended as page_check's. Nothing for
-// a track that can not be read.
+// for none), else 0 (see WireList). Nothing for a track that can not be
+// read.
 Run* page_sections(const char* track, std::size_t size, const char* base, std::size_t base_size) {
   Run* run = new Run;
   const decoder::TrackReading reading =
@@ -317,6 +338,10 @@ Run* page_patch(const char* header, std::size_t header_size, const char* packed,
   if (rest.size() > run->files[0].size()) run->files[0] += rest.substr(run->files[0].size());
   run->files.push_back(outcome.files[0].name);
   return run;
+}
+
+int page_options(int recompute, int strict) {
+  return (recompute != 0 ? kPageRecompute : 0) | (strict != 0 ? kPageStrict : 0);
 }
 
 int page_status(const Run* run) {

@@ -1,5 +1,6 @@
-// The page's calls into the cores (web/page_core.cc), exported to the
-// page's script and linked into the C++ tests as well.
+// The page's calls into the cores (web/page_core.cc), linked into the C++
+// tests as well. Every page_ function declared here is exported to the
+// page's script (web/CMakeLists.txt reads them from this file).
 #pragma once
 
 #include <cstddef>
@@ -11,9 +12,11 @@ extern "C" {
 Run* page_decode(const char* track, std::size_t size, const char* track_name);
 Run* page_compare(const char* old_track, std::size_t old_size, const char* old_name,
                   const char* new_track, std::size_t new_size, const char* new_name);
-// dravolt's options for page_encode and page_check, or-ed together.
+// dravolt's options for page_encode and page_check, or-ed together; the
+// page has them from page_options.
 inline constexpr int kPageRecompute = 1;  // --recompute
 inline constexpr int kPageStrict = 2;     // --strict
+int page_options(int recompute, int strict);
 
 Run* page_encode(const char* const* dumps, const std::size_t* sizes, int options);
 Run* page_check(const char* const* dumps, const std::size_t* sizes, int options);
