@@ -50,8 +50,7 @@ void expect_one_route(const platform::Report& report) {
     if (d.severity == platform::Severity::warning) listed += platform::console_line(d);
   }
   if (warned != listed) std::abort();
-  if (failure &&
-      (diagnostics.empty() || platform::console_line(diagnostics.back()) != *failure)) {
+  if (failure && (diagnostics.empty() || platform::console_line(diagnostics.back()) != *failure)) {
     std::abort();
   }
 }

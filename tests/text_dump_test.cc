@@ -9,8 +9,8 @@
 
 namespace {
 
-using testing_support::format_text_dump;
 using testing_support::crlf;
+using testing_support::format_text_dump;
 using track::DumpKind;
 
 const std::string kHead = "Quobrin version 1.0F Release\nData x.txt for t.trk. Release copy.\n";

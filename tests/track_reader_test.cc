@@ -86,12 +86,13 @@ TEST(ReadTrack, FileShortByAMultipleOf65536Fails) {
   ASSERT_EQ(file.size(), 128068u);
   decoder::TrackReading r = read_track(file.substr(0, file.size() - 65536), "t");
   ASSERT_TRUE(r.report.failure());
-  EXPECT_EQ(*r.report.failure(), kLengthWarning +
-                                   "Checksum for position of EOF is = 0xF444 bytes  \n"
-                                   "   while the file pointer is at 0xF444 bytes at the end of the "
-                                   "file read.\n"
-                                   "The file is 62532 bytes long, but its header describes 128068 "
-                                   "bytes. No text file was written.\n");
+  EXPECT_EQ(*r.report.failure(),
+            kLengthWarning +
+                "Checksum for position of EOF is = 0xF444 bytes  \n"
+                "   while the file pointer is at 0xF444 bytes at the end of the "
+                "file read.\n"
+                "The file is 62532 bytes long, but its header describes 128068 "
+                "bytes. No text file was written.\n");
 }
 
 TEST(ReadTrack, LengthWarningFigures) {
@@ -104,9 +105,9 @@ TEST(ReadTrack, LengthWarningFigures) {
   decoder::TrackReading full = read_track(file, "t");
   EXPECT_FALSE(full.report.failure());
   EXPECT_NE(full.report.console().find("Track Widthtype= 3. \nTracksection has 10 pointers.\n"
-                                     "ELEVATION data len is :240 long bytes or 10 sections.\n"
-                                     "GRASS data len is 0x9 or 9 long bytes.\n"
-                                     "WALLS Data len is 0x82 or 130 long bytes.\n"),
+                                       "ELEVATION data len is :240 long bytes or 10 sections.\n"
+                                       "GRASS data len is 0x9 or 9 long bytes.\n"
+                                       "WALLS Data len is 0x82 or 130 long bytes.\n"),
             std::string::npos);
   decoder::TrackReading cut = read_track(file.substr(0, 1600), "t");
   EXPECT_EQ(*cut.report.failure(),
@@ -153,8 +154,8 @@ TEST(ReadTrack, LengthFailureNamesBothLengths) {
     decoder::TrackReading r = decoder::read_track(c.file, "t", track::kNoMemoryLimit, c.length);
     ASSERT_TRUE(r.report.failure());
     EXPECT_TRUE(r.report.failure()->starts_with(kLengthWarning));
-    EXPECT_TRUE(
-        r.report.failure()->ends_with(std::string(" bytes at the end of the file read.\n") + c.line))
+    EXPECT_TRUE(r.report.failure()->ends_with(std::string(" bytes at the end of the file read.\n") +
+                                              c.line))
         << *r.report.failure();
   }
 }
