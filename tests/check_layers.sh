@@ -10,7 +10,7 @@ refuse() {  # refuse WHAT PATTERN FOLDER...: no include of PATTERN in FOLDER
   pattern="$2"
   shift 2
   found=$(grep -n -E "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($pattern)" \
-    $(find "$@" -name '*.h' -o -name '*.cc' | sort))
+    /dev/null $(find "$@" -name '*.h' -o -name '*.cc' | sort))
   if [ -n "$found" ]; then
     echo "$what:"
     echo "$found"
