@@ -71,7 +71,7 @@ class Report {
     failed_ = true;
   }
   void fail(std::string message) { fail(failure_message(std::move(message))); }
-  // This step's sayings followed by the next step's; the first failure stands.
+  // What this step says, then what the next one says; the first failure stands.
   void add(Report next) {
     for (Diagnostic& d : next.said_) {
       if (d.severity == Severity::failure) {
