@@ -615,10 +615,10 @@ TEST(FaultInjection, EachSyncFailingFailsTheRun) {
     int syncs;
     std::vector<std::string> outputs;
   } cases[] = {
-      // The five dumps, the replacement record, the folder once the record
-      // is in place and once the dumps are, and earlier-1, which keeps the
-      // earlier dumps.
-      {QUOBRIN_AT_POINTS_PATH, false, 9, all_dumps},
+      // The five dumps, earlier-1 (made before the record, which names it,
+      // and once it keeps the earlier dumps), the replacement record, and
+      // the folder once the record is in place and once the dumps are.
+      {QUOBRIN_AT_POINTS_PATH, false, 10, all_dumps},
       {DRAVOLT_AT_POINTS_PATH, false, 2, {"newtrack.trk"}},  // newtrack.trk, the folder
       {TAVMERK_AT_POINTS_PATH, false, 1, {"packed.3do"}},    // the packed file
       {TAVMERK_AT_POINTS_PATH, true, 2, {"packed.3do"}},     // and the folder of a new one
