@@ -328,6 +328,36 @@ int open_own_file(const std::string& name, std::span<const std::string> inputs, 
   return fd;
 }
 
+// A missing file made whole: its bytes go to a temporary, synced, which is
+// put in place by a rename that never replaces (a file made there meanwhile
+// stays as it is), so that no interruption leaves it empty or short.
+Update create_whole(const std::string& name, std::string_view bytes) {
+  const OpenFolder folder(folder_prefix(name));
+  const std::string leaf(last_component(name));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temp = temporary_name(leaf, attempt);
+    const int fd = folder.open(temp, O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) break;
+    ListedTemporary listed;
+    const bool ok = listed.list(folder.prefix() + temp);
+    reached(name.c_str());
+    const bool written = ok && write_all(fd, bytes, 0, true) && sync_file(fd, name);
+    const bool closed = close_file(fd) == 0;
+    if (written && closed && folder.rename_new(temp, leaf)) {
+      listed.unlist();
+      // A file made is only there after a power cut once its folder is synced.
+      if (folder.sync()) return {UpdateResult::created, {}};
+      (void)folder.remove(leaf);
+      return {UpdateResult::cannot_write, {}};
+    }
+    const bool taken = errno == EEXIST;
+    (void)folder.remove(temp);
+    return {taken ? UpdateResult::cannot_open : UpdateResult::cannot_write, {}};
+  }
+  return {UpdateResult::cannot_open, {}};
+}
+
 }  // namespace
 
 Update overwrite_file_start(const std::string& name_as_typed, std::string_view bytes,
@@ -335,16 +365,14 @@ Update overwrite_file_start(const std::string& name_as_typed, std::string_view b
   const DosName found = find_dos_name(name_as_typed);
   if (!found.collision.empty()) return {UpdateResult::cannot_open, found.collision};
   const std::string& name = found.found;
-  // Held from before the file is created: an interruption never leaves a
-  // new file without its 28 bytes.
+  // Held from before the file is opened: the write and its restore are
+  // never cut in two.
   SignalsHeld held;
-  bool created = false;
   struct stat st = {};  // an existing file's: what a failed write restores
   Update refused{UpdateResult::ok, {}};
   int fd = open_own_file(name, inputs, st, refused);
-  if (fd < 0 && errno == ENOENT) {
-    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
-    created = fd >= 0;
+  if (fd < 0 && errno == ENOENT && refused.result == UpdateResult::ok) {
+    return create_whole(name, bytes);
   }
   if (fd < 0) {
     if (refused.result == UpdateResult::ok) refused.result = UpdateResult::cannot_open;
@@ -357,18 +385,14 @@ Update overwrite_file_start(const std::string& name_as_typed, std::string_view b
   const long long old_size = read_some_at(fd, old.data(), old.size(), 0);
 
   bool ok = write_all(fd, bytes, 0, true) && sync_file(fd, name);
-  if (!ok && !created && old_size >= 0) {
+  if (!ok && old_size >= 0) {
     old.resize(static_cast<std::size_t>(old_size));
     (void)write_all(fd, old, 0, true);
     (void)truncate_file(fd, st.st_size);
     (void)sync_file(fd, name);
   }
   ok = (close_file(fd) == 0) && ok;
-  // A file the call created is only there after a power cut once its folder is synced.
-  if (ok && created) ok = sync_folder(folder_of(name));
-  if (!ok && created) (void)remove_file(name.c_str());
-  if (!ok) return {UpdateResult::cannot_write, {}};
-  return {created ? UpdateResult::created : UpdateResult::ok, {}};
+  return {ok ? UpdateResult::ok : UpdateResult::cannot_write, {}};
 }
 
 }  // namespace platform

@@ -135,11 +135,13 @@ void remove_made_folder(const std::string& name);
 enum class UpdateResult { ok, created, cannot_open, cannot_write, link, hard_linked, same_file };
 
 // Writes `bytes` over the start of a regular file opened for update, never
-// truncated, created under its exact name when missing, and synced. The
-// write and any restore run with signals held. On a failed write (a full
-// disk, a file size limit) a file the call created is removed again, and an
-// existing one gets its old first bytes and length back as far as that is
-// possible. A name that matches two files is refused (`refusal`).
+// truncated, and synced; a missing one is made whole under its exact name
+// through a temporary and a rename that never replaces, so that it is
+// never left empty. The write and any restore run with signals held. On a
+// failed write (a full disk, a file size limit) a file the call made is
+// removed again, and an existing one gets its old first bytes and length
+// back as far as that is possible. A name that matches two files is
+// refused (`refusal`).
 //
 // Only the file of that name is written, never another through it: the
 // file is opened without following a link, and refused when it is a

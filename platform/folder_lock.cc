@@ -64,15 +64,17 @@ void FolderLock::open_file() {
 
 FolderLock::~FolderLock() {
   if (fd_ < 0) return;
+  // A lock file that holds what no run of ours wrote is left as it is.
+  const bool ours = holds_a_name();
 #ifdef _WIN32
   // Windows removes no file that another run holds open.
   close_file(fd_);
-  (void)folder_.remove(kLockFileName);
+  if (ours) (void)folder_.remove(kLockFileName);
 #else
   // Removed only by a run that holds it alone, and so by no run that waits
   // on it: that one finds it gone and makes a new one.
   const Entry opened = entry_of(fd_);
-  if (try_lock(fd_, LockKind::exclusive) && opened.names == 1 &&
+  if (ours && try_lock(fd_, LockKind::exclusive) && opened.names == 1 &&
       folder_.entry(kLockFileName).same_file(opened)) {
     (void)folder_.remove(kLockFileName);
   }

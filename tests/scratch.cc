@@ -179,6 +179,9 @@ RunResult run_once(const std::vector<std::string>& command, const std::string& f
     if (nothing >= 0) ::dup2(nothing, 0);
     ::close(out_pipe[0]);
     ::close(err_pipe[0]);
+    if (limits.closed_standard_files) {
+      for (int fd = 0; fd <= 2; ++fd) ::close(fd);
+    }
     // Whatever the test run itself ignores or blocks (nohup, a CI runner):
     // the program starts with every signal at its default.
     for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
@@ -196,6 +199,7 @@ RunResult run_once(const std::vector<std::string>& command, const std::string& f
     }
     for (const auto& [name, value] : limits.environment) ::setenv(name.c_str(), value.c_str(), 1);
     for (int signal_number : limits.ignored_signals) ::signal(signal_number, SIG_IGN);
+    if (limits.alarm_seconds > 0) ::alarm(limits.alarm_seconds);  // kept across exec
     if (limits.unprivileged && (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 ||
                                 ::setuid(kUnprivilegedId) != 0)) {
       ::_exit(127);

@@ -1,0 +1,383 @@
+// A folder may hold anything a zip, a sync tool or another person left in
+// it: a replacement record that does not match the folder, links in every
+// name a record or the lock uses, a FIFO, a folder swapped for a link part
+// way. Whatever it holds, no run loses a file or reaches outside: every
+// byte string that was a file in the folder is still one there (in place,
+// in earlier-N, or in a record set aside), no file outside changes, and no
+// file the run did not make is written into. The cases check that
+// property rather than their consoles.
+//
+// Not under wine: the test-only builds, symbolic links, FIFOs and file
+// locks here are POSIX.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "tests/dump_set.h"
+#include "tests/scratch.h"
+#include "tests/track_builder.h"
+#include "track/dump_kinds.h"
+
+namespace {
+
+using testing_support::ScratchDir;
+
+const char* const kPosixOnly =
+    "the test-only builds, symbolic links, FIFOs and file locks here are POSIX (a Windows run "
+    "holds its folder open so that it can not be swapped, and opens no link)";
+
+std::vector<std::string> dumps_of(const track::TrackImage& image, const std::string& name) {
+  const testing_support::DumpSet set = testing_support::format_dumps(image, name);
+  std::vector<std::string> out;
+  for (const auto& file : set.files) out.emplace_back(file->view());
+  return out;
+}
+
+track::TrackImage other_track() {
+  testing_support::TrackBuilder b;
+  for (int s = 0; s < 6; ++s) b.section(testing_support::wallsubset(s, 2));
+  return b.widthtype(1).grass(std::vector<int32_t>(12, 7)).image();
+}
+
+const std::string& dump_name(std::size_t k) {
+  static const std::vector<std::string> names = track::dump_file_names();
+  return names[k];
+}
+
+// What a walk of a folder finds, links never followed: each entry's kind
+// and bytes, and the bytes of each file by its inode.
+struct Walk {
+  std::map<std::string, std::string> entries;  // "f:BYTES", "d", "l:TARGET", "p"
+  std::map<ino_t, std::string> by_inode;
+  std::multiset<std::string> files;  // the bytes of every regular file
+};
+
+void walk(const std::string& root, const std::string& under, Walk& w) {
+  DIR* dir = ::opendir((root + "/" + under).c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : names) {
+    const std::string rel = under.empty() ? name : under + "/" + name;
+    const std::string path = root + "/" + rel;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISREG(st.st_mode)) {
+      std::string bytes;
+      const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+      char piece[4096];
+      for (ssize_t n; fd >= 0 && (n = ::read(fd, piece, sizeof piece)) > 0;)
+        bytes.append(piece, static_cast<std::size_t>(n));
+      if (fd >= 0) ::close(fd);
+      w.entries[rel] = "f:" + bytes;
+      w.by_inode[st.st_ino] = bytes;
+      w.files.insert(bytes);
+    } else if (S_ISDIR(st.st_mode)) {
+      w.entries[rel] = "d";
+      walk(root, rel, w);
+    } else if (S_ISLNK(st.st_mode)) {
+      char target[4096] = {};
+      (void)::readlink(path.c_str(), target, sizeof target - 1);
+      w.entries[rel] = std::string("l:") + target;
+    } else {
+      w.entries[rel] = "p";
+    }
+  }
+}
+
+Walk walk(const std::string& root) {
+  Walk w;
+  walk(root, "", w);
+  return w;
+}
+
+bool lock_of_ours(const std::string& bytes) {
+  return bytes.empty() || bytes == "quobrin\n" || bytes == "dravolt\n" || bytes == "tavmerk\n";
+}
+
+// Our temporaries, which a run may remove once their run has ended, a lock
+// file of ours, which a run makes and removes, and the record, removed once
+// its replacement is finished or undone.
+bool ours_to_remove(const std::string& path, const std::string& bytes) {
+  static const std::regex temporary(R"((^|/)[^/]+\.tmp[0-9]+-[0-9]+$)");
+  return std::regex_search(path, temporary) || (path == "textfiles.lock" && lock_of_ours(bytes)) ||
+         path == "textfiles.replacing";
+}
+
+// The folder under test is f/ in the scratch folder; outside/ beside it
+// holds files of the dumps' names and a folder of another track's dumps,
+// which no run in f/ may touch.
+struct Layout {
+  ScratchDir root;
+  std::string f() const { return root.file("f"); }
+  std::string in_f(const std::string& name) const { return root.file("f/" + name); }
+
+  Layout() {
+    root.make_folder("f");
+    root.make_folder("outside");
+    root.make_folder("outside/earlier-1");
+    const Sets& s = sets();
+    for (std::size_t k = 0; k < 5; ++k) {
+      root.write("f/" + dump_name(k), s.earlier[k]);
+      root.write("outside/" + dump_name(k), "outside " + dump_name(k));
+      root.write("outside/earlier-1/" + dump_name(k), "outside kept " + dump_name(k));
+    }
+    root.write("f/t.trk", testing_support::track_file_bytes(s.new_image));
+    root.write("outside/victim", "the user's file outside");
+  }
+
+  struct Sets {
+    track::TrackImage new_image = testing_support::demo_track().image();
+    std::vector<std::string> earlier = dumps_of(other_track(), "a.trk");
+  };
+  static const Sets& sets() {
+    static const Sets s;
+    return s;
+  }
+
+  // A quobrin killed at `point` of its replacement, leaving its record.
+  void killed_at(const std::string& point) const {
+    testing_support::RunLimits limits;
+    limits.environment = {{"RUN_POINT", point}, {"RUN_POINT_SIGNAL", std::to_string(SIGKILL)}};
+    const auto r = testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"t.trk"}, f(), limits);
+    ASSERT_EQ(r.signal, SIGKILL);
+  }
+
+  std::string record() const { return root.read("f/textfiles.replacing"); }
+  void set_record(const std::string& text) const { root.write("f/textfiles.replacing", text); }
+  // The record's line for a dump.
+  std::string line_of(const std::string& dump) const {
+    const std::string text = record();
+    const std::size_t at = text.find("file\t" + dump + "\t");
+    return text.substr(at, text.find('\n', at) + 1 - at);
+  }
+  std::string temporary_of(const std::string& dump) const {
+    const std::string line = line_of(dump);
+    const std::size_t from = line.find('\t', 5) + 1;
+    return line.substr(from, line.find('\t', from) - from);
+  }
+};
+
+// "f:DEVICE:INODE:SIZE:TIME" of an entry, as a record names it.
+std::string id_of(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return "-";
+  const char kind = S_ISDIR(st.st_mode) ? 'd' : S_ISLNK(st.st_mode) ? 'l' : 'f';
+  return std::string(1, kind) + ":" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) +
+         ":" + std::to_string(st.st_size) + ":" +
+         std::to_string(st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec);
+}
+
+void replace_all(std::string& text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+struct Case {
+  std::string name;
+  std::function<void(const Layout&)> setup;
+};
+
+std::vector<Case> cases() {
+  std::vector<Case> out;
+  out.push_back(
+      {"record with its temporaries gone and earlier-1 a plain file", [](const Layout& l) {
+         l.killed_at("record written");
+         for (std::size_t k = 0; k < 5; ++k) ::unlink(l.in_f(l.temporary_of(dump_name(k))).c_str());
+         ASSERT_EQ(::rmdir(l.in_f("earlier-1").c_str()), 0);
+         l.root.write("f/earlier-1", "a file named earlier-1");
+       }});
+  out.push_back({"record naming the user's own copies in earlier-1", [](const Layout& l) {
+                   l.root.make_folder("f/earlier-1");
+                   std::string text =
+                       "set\tt.trk\nearlier\tearlier-1\t" + id_of(l.in_f("earlier-1")) + "\n";
+                   for (std::size_t k = 0; k < 5; ++k) {
+                     const std::string& d = dump_name(k);
+                     l.root.write("f/earlier-1/" + d, "the user's copy of " + d);
+                     const std::string kept = "earlier-1/" + d;
+                     text += "file\t" + d + "\t" + d + ".tmp1-0\t" + kept + "\t" + kept +
+                             "\tmove\tf:1:2:3:4\t" + id_of(l.in_f(kept)) + "\t-\n";
+                   }
+                   l.set_record(text + "end\n");
+                 }});
+  out.push_back({"earlier-1 made a link outside after the record", [](const Layout& l) {
+                   l.killed_at("placing sctndat.txt");
+                   ASSERT_EQ(::rename(l.in_f("earlier-1").c_str(), l.root.file("moved").c_str()),
+                             0);
+                   ASSERT_EQ(::symlink("../outside", l.in_f("earlier-1").c_str()), 0);
+                 }});
+  out.push_back({"record carrying the identities of files outside", [](const Layout& l) {
+                   ASSERT_EQ(::symlink("../outside", l.in_f("earlier-1").c_str()), 0);
+                   std::string text =
+                       "set\tt.trk\nearlier\tearlier-1\t" + id_of(l.root.file("outside")) + "\n";
+                   for (std::size_t k = 0; k < 5; ++k) {
+                     const std::string& d = dump_name(k);
+                     const std::string kept = "earlier-1/" + d;
+                     l.root.write("f/" + d + ".tmp1-0", "planted " + d);
+                     text += "file\t" + d + "\t" + d + ".tmp1-0\t" + kept + "\t" + kept +
+                             "\tmove\t" + id_of(l.in_f(d + ".tmp1-0")) + "\t" +
+                             id_of(l.root.file("outside/" + d)) + "\t-\n";
+                   }
+                   l.set_record(text + "end\n");
+                 }});
+  out.push_back({"two record lines for one dump", [](const Layout& l) {
+                   l.killed_at("placing sctndat.txt");
+                   std::string text = l.record();
+                   const std::string line = l.line_of("headrdat.txt");
+                   text.insert(text.find("end\n"), line);
+                   l.set_record(text);
+                 }});
+  out.push_back({"record naming itself and the lock", [](const Layout& l) {
+                   l.killed_at("moving headrdat.txt");
+                   std::string text = l.record();
+                   replace_all(text, "file\theadrdat.txt\theadrdat.txt",
+                               "file\ttextfiles.replacing\ttextfiles.replacing");
+                   replace_all(text, "file\tsctndat.txt\tsctndat.txt",
+                               "file\ttextfiles.lock\ttextfiles.lock");
+                   l.set_record(text);
+                 }});
+  out.push_back({"a backup that does not match its record", [](const Layout& l) {
+                   l.killed_at("placing sctndat.txt");
+                   l.root.write("f/earlier-1/sctndat.txt", "changed since, and longer than it was");
+                 }});
+  out.push_back({"a target replaced meanwhile by a folder", [](const Layout& l) {
+                   l.killed_at("placing elevdat.txt");
+                   l.root.make_folder("f/elevdat.txt");
+                   l.root.write("f/elevdat.txt/inside", "a file in the folder");
+                 }});
+  out.push_back({"a temporary replaced by a link outside", [](const Layout& l) {
+                   l.killed_at("moving sctndat.txt");
+                   const std::string temp = l.in_f(l.temporary_of("elevdat.txt"));
+                   ::unlink(temp.c_str());
+                   ASSERT_EQ(::symlink("../outside/elevdat.txt", temp.c_str()), 0);
+                 }});
+  out.push_back({"a dump replaced by a link outside", [](const Layout& l) {
+                   l.killed_at("moving sctndat.txt");
+                   ::unlink(l.in_f("sctndat.txt").c_str());
+                   ASSERT_EQ(::symlink("../outside/sctndat.txt", l.in_f("sctndat.txt").c_str()), 0);
+                 }});
+  out.push_back(
+      {"the record a link to a record outside", [](const Layout& l) {
+         l.killed_at("placing sctndat.txt");
+         ASSERT_EQ(
+             ::rename(l.in_f("textfiles.replacing").c_str(), l.root.file("outside/record").c_str()),
+             0);
+         ASSERT_EQ(::symlink("../outside/record", l.in_f("textfiles.replacing").c_str()), 0);
+       }});
+  out.push_back({"the record a hard link", [](const Layout& l) {
+                   l.killed_at("placing sctndat.txt");
+                   ASSERT_EQ(::link(l.in_f("textfiles.replacing").c_str(),
+                                    l.root.file("outside/record").c_str()),
+                             0);
+                 }});
+  out.push_back({"the record a FIFO", [](const Layout& l) {
+                   ASSERT_EQ(::mkfifo(l.in_f("textfiles.replacing").c_str(), 0644), 0);
+                 }});
+  out.push_back(
+      {"the lock a hard link to a file outside", [](const Layout& l) {
+         ASSERT_EQ(::link(l.root.file("outside/victim").c_str(), l.in_f("textfiles.lock").c_str()),
+                   0);
+       }});
+  out.push_back({"the lock a long file of another kind", [](const Layout& l) {
+                   l.root.write("f/textfiles.lock",
+                                "notes the user keeps in a file of this name\n");
+                 }});
+  return out;
+}
+
+struct ProgramRun {
+  const char* label;
+  const char* program;
+  std::vector<std::string> args;
+};
+
+const ProgramRun kRuns[] = {{"quobrin", QUOBRIN_PATH, {"t.trk"}},
+                            {"dravolt", DRAVOLT_PATH, {}},
+                            {"dravolt --check", DRAVOLT_PATH, {"--check"}}};
+
+// Every byte string that was a file in the folder is still one there
+// (a removed temporary of ours aside), nothing outside changed, and no file
+// the run did not make was written into.
+void expect_nothing_lost(const Walk& before, const Walk& after, const Walk& outside_before,
+                         const Walk& outside_after) {
+  std::multiset<std::string> left = after.files;
+  for (const auto& [path, entry] : before.entries) {
+    if (entry[0] != 'f' || ours_to_remove(path, entry.substr(2))) continue;
+    const auto found = left.find(entry.substr(2));
+    EXPECT_TRUE(found != left.end()) << path << " is lost";
+    if (found != left.end()) left.erase(found);
+  }
+  EXPECT_EQ(outside_after.entries, outside_before.entries);
+  for (const auto& [inode, bytes] : after.by_inode) {
+    const auto was = before.by_inode.find(inode);
+    if (was != before.by_inode.end() && was->second != bytes) {
+      // Only a lock file of our own (empty, or a program's name) is written into.
+      EXPECT_TRUE(bytes == "quobrin\n" || bytes == "dravolt\n") << bytes;
+      EXPECT_TRUE(lock_of_ours(was->second)) << was->second;
+    }
+    const auto outside = outside_before.by_inode.find(inode);
+    if (outside != outside_before.by_inode.end()) {
+      EXPECT_EQ(bytes, outside->second);
+    }
+  }
+}
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HostileFolder : public testing::TestWithParam<Case> {};
+
+TEST_P(HostileFolder, NoRunLosesAFileOrReachesOutside) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  for (const ProgramRun& run : kRuns) {
+    SCOPED_TRACE(run.label);
+    Layout l;
+    GetParam().setup(l);
+    if (testing::Test::HasFatalFailure()) return;
+    const Walk before = walk(l.f());
+    const Walk outside_before = walk(l.root.file("outside"));
+    // A writer holds a FIFO in the record's place open, as a hostile one would.
+    const int fifo = ::open(l.in_f("textfiles.replacing").c_str(), O_RDWR | O_NONBLOCK);
+    testing_support::RunLimits limits;
+    limits.alarm_seconds = 8;
+    const auto r = testing_support::run_program(run.program, run.args, l.f(), limits);
+    if (fifo >= 0) ::close(fifo);
+    EXPECT_EQ(r.signal, 0) << "the run hung";
+    const Walk after = walk(l.f());
+    expect_nothing_lost(before, after, outside_before, walk(l.root.file("outside")));
+    if (run.args == std::vector<std::string>{"--check"}) {
+      // A check writes nothing: its own lock is the one file it may make.
+      std::map<std::string, std::string> entries = after.entries;
+      std::map<std::string, std::string> were = before.entries;
+      const auto lock = were.find("textfiles.lock");
+      if (lock == were.end() ||
+          (lock->second.starts_with("f:") && lock_of_ours(lock->second.substr(2)))) {
+        were.erase("textfiles.lock");
+        entries.erase("textfiles.lock");
+      }
+      EXPECT_EQ(entries, were);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileFolder, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<Case>& param) {
+                           return testing_support::test_name(param.param.name);
+                         });
+
+}  // namespace
