@@ -381,3 +381,155 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileFolder, testing::ValuesIn(cases()),
                          });
 
 }  // namespace
+
+namespace {
+
+// The earlier dumps, those of a.trk.
+std::vector<std::string> dumps_in(const std::string& folder) {
+  std::vector<std::string> out;
+  for (std::size_t k = 0; k < 5; ++k) {
+    const Walk w = walk(folder);
+    const auto found = w.entries.find(dump_name(k));
+    out.push_back(found == w.entries.end() ? "(missing)" : found->second.substr(2));
+  }
+  return out;
+}
+
+// quobrin -d DIR, DIR swapped for a link to another folder once the first
+// earlier dump is moved away: the run goes on in the folder it holds open
+// and the other folder, its edited dumps, stays as it was.
+TEST(HostileFolder, FolderSwappedForALinkPartWayLeavesTheOtherFolderAlone) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  Layout l;
+  l.root.make_folder("other");
+  for (std::size_t k = 0; k < 5; ++k) {
+    l.root.write("other/" + dump_name(k), "the other folder's edited " + dump_name(k));
+  }
+  const Walk other = walk(l.root.file("other"));
+  testing_support::RunLimits limits;
+  limits.environment = {{"RUN_POINT", "placing headrdat.txt"},
+                        {"RUN_POINT_SIGNAL", "swap:d:other"}};
+  ASSERT_EQ(::rename(l.f().c_str(), l.root.file("d").c_str()), 0);
+  ASSERT_EQ(::rename(l.root.file("d/t.trk").c_str(), l.root.file("t.trk").c_str()), 0);
+  const auto r = testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"-d", "d", "t.trk"},
+                                              l.root.path(), limits);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(walk(l.root.file("other")).entries, other.entries);
+  EXPECT_EQ(dumps_in(l.root.file("d.away/earlier-1")), Layout::sets().earlier);
+  EXPECT_EQ(dumps_in(l.root.file("d.away")), dumps_of(Layout::sets().new_image, "t.trk"));
+}
+
+const std::string kLockRefused =
+    "textfiles.lock is not a plain file of its own (a link, a folder, or a file with other "
+    "names); nothing was done. Remove it and run again.\n";
+
+// A lock file that can not be used, in a folder the runs may write: three
+// runs at once each stop, none goes on unlocked, and nothing changes.
+TEST(HostileFolder, LockThatCanNotBeUsedStopsEachOfThreeRunsAtOnce) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  const struct {
+    const char* name;
+    std::function<void(const Layout&)> make;
+    bool unopenable = false;
+  } locks[] = {
+      {"a link to a file outside",
+       [](const Layout& l) {
+         ASSERT_EQ(::symlink("../outside/victim", l.in_f("textfiles.lock").c_str()), 0);
+       }},
+      {"a folder", [](const Layout& l) { l.root.make_folder("f/textfiles.lock"); }},
+      {"a file the runs may not open",
+       [](const Layout& l) {
+         l.root.write("f/textfiles.lock", "");
+         ASSERT_EQ(::chmod(l.in_f("textfiles.lock").c_str(), 0), 0);
+       },
+       true},
+  };
+  for (const auto& c : locks) {
+    SCOPED_TRACE(c.name);
+    Layout l;
+    l.root.write("f/a.trk", testing_support::track_file_bytes(other_track()));
+    c.make(l);
+    testing_support::RunLimits limits;
+    if (c.unopenable && ::geteuid() == 0) {  // root may open any file
+      limits.unprivileged = true;
+      testing_support::unprivileged_folder(l.root.path());
+      testing_support::unprivileged_folder(l.f());
+    }
+    const Walk before = walk(l.f());
+    const Walk outside = walk(l.root.file("outside"));
+    const ProgramRun runs[] = {{"quobrin t.trk", QUOBRIN_PATH, {"t.trk"}},
+                               {"quobrin a.trk", QUOBRIN_PATH, {"a.trk"}},
+                               {"dravolt", DRAVOLT_PATH, {}}};
+    testing_support::RunResult results[3];
+    std::vector<std::thread> threads;
+    for (int k = 0; k < 3; ++k) {
+      threads.emplace_back([&, k] {
+        results[k] = testing_support::run_program(runs[k].program, runs[k].args, l.f(), limits);
+      });
+    }
+    for (std::thread& t : threads) t.join();
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(results[k].status, 1) << runs[k].label;
+      EXPECT_TRUE(results[k].out.ends_with(testing_support::on_console(kLockRefused)))
+          << runs[k].label << ": " << results[k].out;
+    }
+    EXPECT_EQ(walk(l.f()).entries, before.entries);
+    EXPECT_EQ(walk(l.root.file("outside")).entries, outside.entries);
+  }
+}
+
+// Four runs at once after a killed one: one finishes the replacement, and
+// none of the others, which find the record gone once they hold the lock,
+// says it could not.
+TEST(HostileFolder, RunsAtOnceAfterAKilledOneFinishItOnceAndSayNothingFalse) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    Layout l;
+    l.killed_at("placing elevdat.txt");
+    testing_support::RunResult results[4];
+    std::vector<std::thread> threads;
+    for (auto& result : results) {
+      threads.emplace_back([&] { result = testing_support::run_program(DRAVOLT_PATH, {}, l.f()); });
+    }
+    for (std::thread& t : threads) t.join();
+    int finished = 0;
+    for (const auto& r : results) {
+      EXPECT_EQ(r.status, 0) << r.out;
+      EXPECT_EQ(r.out.find("Could not finish"), std::string::npos) << r.out;
+      finished += r.out.find("Finished replacing") != std::string::npos;
+    }
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(dumps_in(l.f()), dumps_of(Layout::sets().new_image, "t.trk"));
+  }
+}
+
+// Standard output closed at start: no file of the run takes its number, so
+// the console's text goes into none (the lock file least of all), the
+// dumps are written as usual, and the run ends with status 1. With the lock
+// a hard link to a file outside, that file is not written either.
+TEST(HostileFolder, ClosedConsoleWritesIntoNoFile) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  testing_support::RunLimits closed;
+  closed.closed_standard_files = true;
+  {
+    Layout l;
+    const auto r = testing_support::run_program(QUOBRIN_PATH, {"t.trk"}, l.f(), closed);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(dumps_in(l.f()), dumps_of(Layout::sets().new_image, "t.trk"));
+    for (const auto& [path, entry] : walk(l.f()).entries) {
+      EXPECT_EQ(entry.find("Reading Header data"), std::string::npos) << path;
+    }
+  }
+  {
+    Layout l;
+    ASSERT_EQ(::link(l.root.file("outside/victim").c_str(), l.in_f("textfiles.lock").c_str()), 0);
+    const Walk before = walk(l.f());
+    const auto r = testing_support::run_program(QUOBRIN_PATH, {"t.trk"}, l.f(), closed);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(l.root.read("outside/victim"), "the user's file outside");
+    EXPECT_EQ(walk(l.f()).entries, before.entries);
+  }
+}
+
+}  // namespace
