@@ -9,7 +9,6 @@
 //
 // Not under wine: the test-only builds, symbolic links, FIFOs and file
 // locks here are POSIX.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,19 +16,20 @@
 #include <unistd.h>
 
 #include <functional>
-#include <map>
-#include <regex>
-#include <set>
 #include <thread>
 
 #include "tests/dump_set.h"
+#include "tests/folder_walk.h"
 #include "tests/scratch.h"
 #include "tests/track_builder.h"
 #include "track/dump_kinds.h"
 
 namespace {
 
+using testing_support::lock_of_ours;
 using testing_support::ScratchDir;
+using testing_support::walk;
+using testing_support::Walk;
 
 const char* const kPosixOnly =
     "the test-only builds, symbolic links, FIFOs and file locks here are POSIX (a Windows run "
@@ -51,70 +51,6 @@ track::TrackImage other_track() {
 const std::string& dump_name(std::size_t k) {
   static const std::vector<std::string> names = track::dump_file_names();
   return names[k];
-}
-
-// What a walk of a folder finds, links never followed: each entry's kind
-// and bytes, and the bytes of each file by its inode.
-struct Walk {
-  std::map<std::string, std::string> entries;  // "f:BYTES", "d", "l:TARGET", "p"
-  std::map<ino_t, std::string> by_inode;
-  std::multiset<std::string> files;  // the bytes of every regular file
-};
-
-void walk(const std::string& root, const std::string& under, Walk& w) {
-  DIR* dir = ::opendir((root + "/" + under).c_str());
-  if (dir == nullptr) return;
-  std::vector<std::string> names;
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(dir);
-  for (const std::string& name : names) {
-    const std::string rel = under.empty() ? name : under + "/" + name;
-    const std::string path = root + "/" + rel;
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) continue;
-    if (S_ISREG(st.st_mode)) {
-      std::string bytes;
-      const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-      char piece[4096];
-      for (ssize_t n; fd >= 0 && (n = ::read(fd, piece, sizeof piece)) > 0;)
-        bytes.append(piece, static_cast<std::size_t>(n));
-      if (fd >= 0) ::close(fd);
-      w.entries[rel] = "f:" + bytes;
-      w.by_inode[st.st_ino] = bytes;
-      w.files.insert(bytes);
-    } else if (S_ISDIR(st.st_mode)) {
-      w.entries[rel] = "d";
-      walk(root, rel, w);
-    } else if (S_ISLNK(st.st_mode)) {
-      char target[4096] = {};
-      (void)::readlink(path.c_str(), target, sizeof target - 1);
-      w.entries[rel] = std::string("l:") + target;
-    } else {
-      w.entries[rel] = "p";
-    }
-  }
-}
-
-Walk walk(const std::string& root) {
-  Walk w;
-  walk(root, "", w);
-  return w;
-}
-
-bool lock_of_ours(const std::string& bytes) {
-  return bytes.empty() || bytes == "quobrin\n" || bytes == "dravolt\n" || bytes == "tavmerk\n";
-}
-
-// Our temporaries, which a run may remove once their run has ended, a lock
-// file of ours, which a run makes and removes, and the record, removed once
-// its replacement is finished or undone.
-bool ours_to_remove(const std::string& path, const std::string& bytes) {
-  static const std::regex temporary(R"((^|/)[^/]+\.tmp[0-9]+-[0-9]+$)");
-  return std::regex_search(path, temporary) || (path == "textfiles.lock" && lock_of_ours(bytes)) ||
-         path == "textfiles.replacing";
 }
 
 // The folder under test is f/ in the scratch folder; outside/ beside it
@@ -309,33 +245,6 @@ const ProgramRun kRuns[] = {{"quobrin", QUOBRIN_PATH, {"t.trk"}},
                             {"dravolt", DRAVOLT_PATH, {}},
                             {"dravolt --check", DRAVOLT_PATH, {"--check"}}};
 
-// Every byte string that was a file in the folder is still one there
-// (a removed temporary of ours aside), nothing outside changed, and no file
-// the run did not make was written into.
-void expect_nothing_lost(const Walk& before, const Walk& after, const Walk& outside_before,
-                         const Walk& outside_after) {
-  std::multiset<std::string> left = after.files;
-  for (const auto& [path, entry] : before.entries) {
-    if (entry[0] != 'f' || ours_to_remove(path, entry.substr(2))) continue;
-    const auto found = left.find(entry.substr(2));
-    EXPECT_TRUE(found != left.end()) << path << " is lost";
-    if (found != left.end()) left.erase(found);
-  }
-  EXPECT_EQ(outside_after.entries, outside_before.entries);
-  for (const auto& [inode, bytes] : after.by_inode) {
-    const auto was = before.by_inode.find(inode);
-    if (was != before.by_inode.end() && was->second != bytes) {
-      // Only a lock file of our own (empty, or a program's name) is written into.
-      EXPECT_TRUE(bytes == "quobrin\n" || bytes == "dravolt\n") << bytes;
-      EXPECT_TRUE(lock_of_ours(was->second)) << was->second;
-    }
-    const auto outside = outside_before.by_inode.find(inode);
-    if (outside != outside_before.by_inode.end()) {
-      EXPECT_EQ(bytes, outside->second);
-    }
-  }
-}
-
 void PrintTo(const Case& c, std::ostream* os) {
   *os << c.name;
 }
@@ -359,7 +268,8 @@ TEST_P(HostileFolder, NoRunLosesAFileOrReachesOutside) {
     if (fifo >= 0) ::close(fifo);
     EXPECT_EQ(r.signal, 0) << "the run hung";
     const Walk after = walk(l.f());
-    expect_nothing_lost(before, after, outside_before, walk(l.root.file("outside")));
+    EXPECT_EQ(testing_support::broken(before, after, outside_before, walk(l.root.file("outside"))),
+              "");
     if (run.args == std::vector<std::string>{"--check"}) {
       // A check writes nothing: its own lock is the one file it may make.
       std::map<std::string, std::string> entries = after.entries;
