@@ -298,6 +298,25 @@ TEST(Replacement, TemporariesOfEndedRunsAreRemovedAndNoOthers) {
   ::close(held);
 }
 
+// No room for the record (here a file size limit the dumps fit under):
+// the run names what it could not make, and every dump stays as it was.
+TEST(Replacement, RecordThatCanNotBeMadeIsNamed) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  const Sets sets;
+  ScratchDir dir;
+  sets.lay_out(dir);
+  testing_support::RunLimits limits;
+  limits.file_size_limit = 700;
+  auto r = testing_support::run_program(QUOBRIN_PATH, {"t.trk"}, dir.path(), limits);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.ends_with(
+      on_console("done\nCan not make textfiles.replacing; nothing was replaced.\n")))
+      << r.out;
+  EXPECT_EQ(dumps_in(dir), sets.earlier);
+  EXPECT_FALSE(dir.exists("earlier-1"));
+  expect_no_leftovers(dir);
+}
+
 TEST(Replacement, RenameFailingPartWayPutsTheEarlierDumpsBack) {
   if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
   const Sets sets;
