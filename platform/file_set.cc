@@ -591,8 +591,7 @@ SetOutcome replace_set(const OpenFolder& folder, const std::vector<SetFile>& fil
       auto made = std::make_unique<OpenFolder>(folder, name);
       if (!made->opened()) continue;
       r.record.earlier = name;
-      r.record.earlier_folder = made->entry(".");
-      r.record.earlier_folder.kind = EntryKind::folder;
+      r.record.earlier_folder = folder.entry(name);
       r.earlier = std::move(made);
     }
     if (!r.earlier) return {SetResult::cannot_make, 0, folder.prefix() + kEarlier + "-1"};
