@@ -311,21 +311,24 @@ struct Replacing {
   std::unique_ptr<OpenFolder> changed;
   bool kept_in_record = false;  // a file undone stays in the record's earlier-N
 
-  // The record's earlier-N, opened once, when it is the folder recorded (or
-  // is missing and is made again).
-  const OpenFolder* earlier_folder() {
+  // The record's earlier-N, opened once, when it is the folder recorded;
+  // one that is missing is made again for a step (`make`), never for a look.
+  const OpenFolder* earlier_folder(bool make = false) {
     if (earlier || record.earlier.empty()) return earlier.get();
-    if (!folder.entry(record.earlier).exists()) (void)folder.make_folder(record.earlier);
+    if (!folder.entry(record.earlier).exists()) {
+      if (!make) return nullptr;
+      (void)folder.make_folder(record.earlier);
+    }
     auto opened = std::make_unique<OpenFolder>(folder, record.earlier);
     if (opened->opened()) earlier = std::move(opened);
     return earlier.get();
   }
 
   // The folder a recorded name is in, and its name there.
-  const OpenFolder* place(const std::string& name, std::string& leaf) {
+  const OpenFolder* place(const std::string& name, std::string& leaf, bool make = false) {
     if (!record.earlier.empty() && name.starts_with(record.earlier + "/")) {
       leaf = name.substr(record.earlier.size() + 1);
-      return earlier_folder();
+      return earlier_folder(make);
     }
     leaf = name;
     return &folder;
@@ -341,8 +344,8 @@ struct Replacing {
   // there.
   bool move(const std::string& from, const std::string& to) {
     std::string from_leaf, to_leaf;
-    const OpenFolder* from_in = place(from, from_leaf);
-    const OpenFolder* to_in = place(to, to_leaf);
+    const OpenFolder* from_in = place(from, from_leaf, true);
+    const OpenFolder* to_in = place(to, to_leaf, true);
     if (!from_in || !to_in || to_in->entry(to_leaf).exists()) return false;
     if (from_in == to_in) return from_in->rename_new(from_leaf, to_leaf);
     return from_in->rename(from_leaf, to_leaf, to_in);
@@ -399,7 +402,7 @@ struct Replacing {
   // the steps already done (by a run that was interrupted) are passed
   // over. False, with `failed` set, when a step can not be done.
   bool forward(std::size_t& failed) {
-    if (!record.earlier.empty() && !earlier_folder()) return false;
+    if (!record.earlier.empty() && !earlier_folder(true)) return false;
     for (std::size_t k = 0; k < record.files.size(); ++k) {
       failed = k;
       const Recorded& f = record.files[k];
