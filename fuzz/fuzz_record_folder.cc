@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_set.h"
-#include "platform/open_folder.h"
+#include "os/file_set.h"
+#include "os/open_folder.h"
 #include "tests/folder_walk.h"
 
 namespace {
