@@ -131,14 +131,18 @@ int run_in(platform::Console& console, const platform::CommandLine& line,
   const std::string track_file =
       line.value("--output").value_or(options.folder + encoder::kTrackFileName);
   platform::FolderLock lock(options.folder, "dravolt");
-  if (!platform::enter_folder(console, lock, platform::LockKind::shared, options.folder,
-                              track::dump_file_names(), {encoder::kTrackFileName})) {
+  // The temporaries of ended runs are removed as quobrin removes them: the
+  // dumps' and the track's.
+  std::vector<std::string> outputs = track::dump_file_names();
+  outputs.push_back(encoder::kTrackFileName);
+  if (!platform::enter_folder(console, lock, platform::LockKind::shared, track::dump_file_names(),
+                              outputs, line.has("--check"))) {
     return 1;
   }
   DumpsInTurn dumps(options.folder);
   const platform::RunOutcome outcome =
       encoder::encode_run(std::ref(dumps), options, track::kNoMemoryLimit, track_file);
-  if (!line.has("--check")) return platform::carry_out(console, outcome);
+  if (!line.has("--check")) return platform::carry_out(console, outcome, &lock.folder());
   const int status = platform::check_out(console, outcome);
   if (status == 0) {
     console.print(platform::formatted("Checked: %s would be written; nothing was.\n",

@@ -3,7 +3,9 @@
 // Writes seed corpora for the fuzz targets from our own generator:
 // DIR/track (track files), DIR/dumps (five dumps joined by NUL bytes),
 // DIR/header (HEADER.TXT files) and DIR/pair (two tracks after the length
-// of the first in four bytes, little-endian).
+// of the first in four bytes, little-endian), and DIR/record (folders with a
+// replacement record, as fuzz_record_folder.cc reads them: what each name
+// is, then the record).
 
 #include <cstdio>
 #include <filesystem>
@@ -62,7 +64,8 @@ int main(int argc, char** argv) {
   }
   namespace fs = std::filesystem;
   const fs::path dir = argv[1];
-  for (const char* sub : {"track", "dumps", "header", "pair"}) fs::create_directories(dir / sub);
+  for (const char* sub : {"track", "dumps", "header", "pair", "record"})
+    fs::create_directories(dir / sub);
   bool ok = true;
   for (uint32_t seed = 0; seed < 40; ++seed) {
     // Small tracks keep the fuzzers fast; every eighth is large.
@@ -101,5 +104,25 @@ int main(int argc, char** argv) {
   int n = 0;
   for (const std::string& h : headers)
     ok = write(dir / "header" / ("seed" + std::to_string(n++)), h) && ok;
+  // A record interrupted before any step, one part way (headrdat.txt moved
+  // into earlier-1), and a quiet one (the earlier file moved beside).
+  const std::string line_a =
+      "file\theadrdat.txt\theadrdat.txt.tmp1-0\tearlier-1/headrdat.txt\tearlier-1/"
+      "headrdat.txt\tmove\t@f\t";
+  const std::string line_b =
+      "file\tsctndat.txt\tsctndat.txt.tmp1-0\tearlier-1/sctndat.txt\tearlier-1/"
+      "sctndat.txt\tmove\t@g\t@b\t-\n";
+  const std::string records[] = {
+      std::string("\1\1\1\1\1\1\1\2\0\0\0", 11) + "set\tt.trk\nearlier\tearlier-1\t@h\n" + line_a +
+          "@a\t-\n" + line_b + "end\n",
+      std::string("\0\1\1\1\1\1\1\2\1\0\1", 11) + "set\tt.trk\nearlier\tearlier-1\t@h\n" + line_a +
+          "@i\t-\n" + line_b + "end\n",
+      std::string("\1\1\1\1\1\1\0\0\0\0\0", 11) +
+          "set\tt.trk\nearlier\t-\t-\nfile\theadrdat.txt\theadrdat.txt.tmp1-0\theadrdat.txt."
+          "old1-0\t-\tmove\t@f\t@a\t-\nend\n",
+  };
+  n = 0;
+  for (const std::string& r : records)
+    ok = write(dir / "record" / ("seed" + std::to_string(n++)), r) && ok;
   return ok ? 0 : 1;
 }

@@ -19,11 +19,12 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz >/dev/null
 build="$top/build/fuzz"
 "$build/fuzz/make_seeds" "$build/seeds"
-targets=(track_reader dump_readers header_text track_compare)
+targets=(track_reader dump_readers header_text track_compare record_folder)
 seeds_of() {
   case $1 in
     dump_readers) echo "$build/seeds/dumps" ;;
     track_compare) echo "$build/seeds/pair" ;;
+    record_folder) echo "$build/seeds/record" ;;
     *) echo "$build/seeds/${1%%_*}" ;;
   esac
 }

@@ -8,7 +8,7 @@
 
 namespace platform {
 
-Console::Console() {
+Console::Console() : closed_(open_closed_standard_files()) {
   set_console_binary();
 }
 
@@ -73,7 +73,7 @@ int Console::fail(std::string_view message) {
 }
 
 void Console::write_out(std::string_view rest) {
-  while (!rest.empty() && !failed_) {
+  while (!rest.empty() && !failed_ && !closed_) {
     long long n = write_some(1, rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {

@@ -13,7 +13,10 @@ namespace platform {
 class Console {
  public:
   // Puts standard output in binary mode, so that no runtime adds a second
-  // CR in front of our own CR LF.
+  // CR in front of our own CR LF. Made first in main: standard input,
+  // output and error closed at start are opened on the null device before
+  // any file, and a console closed so says nothing, writes the files as
+  // usual, and ends the run with status 1.
   Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -51,13 +54,14 @@ class Console {
   // Prints the message of a failure, quiet or not; gives the exit status, 1.
   int fail(std::string_view message);
 
-  // The exit status: `status`, or 1 when the console failed.
-  int status(int status = 0) const { return failed_ ? 1 : status; }
+  // The exit status: `status`, or 1 when the console failed or was closed.
+  int status(int status = 0) const { return failed_ || closed_ ? 1 : status; }
 
  private:
   void write_out(std::string_view bytes);
   void write_lines(std::string_view text);
 
+  bool closed_;  // standard output was closed at start
   bool failed_ = false;
   bool quiet_ = false;
   std::string held_;            // quiet: the last line printed, not yet written

@@ -1,67 +1,97 @@
 #include "os/file_set.h"
 
-#include <dirent.h>
-
 #include <cstdlib>
 #include <memory>
+#include <set>
 
 #include "base/dos_names.h"
 #include "os/files.h"
 #include "os/folder_lock.h"
+#include "os/platform_io.h"
 #include "os/run_guard.h"
 
 namespace platform {
 namespace {
 
 constexpr const char* kNone = "-";
+constexpr std::size_t kLongestRecord = 1 << 20;
+constexpr const char* kEarlier = "earlier";
 
-// One name of the set as the record holds it; names are within the folder.
+// One name of the set as the record holds it; names are within the folder
+// or its earlier-N ("earlier-1/headrdat.txt").
 struct Recorded {
   std::string target;
   std::string temp;
   std::string backup;  // where the earlier file goes first, or empty when there was none
   std::string kept;    // where it is kept (in earlier-N), or empty when it is removed at the end
-  bool copy = false;   // kept by copying the bytes a link's target holds; the link goes
-  unsigned long long inode = 0;
-  long long size = 0;
-  long long mtime = 0;
+  bool copy = false;   // kept by a copy of its bytes (a link, or a file with other names)
+  Entry made;          // the temporary, which becomes the target
+  Entry earlier;       // the earlier file, at the target and then at the backup
+  Entry copied;        // with `copy`: the copy kept
 };
 
 struct Record {
   std::string set_of;
   std::string earlier;  // the earlier-N made for kept files, or empty
+  Entry earlier_folder;
   std::vector<Recorded> files;
 };
 
-long long mtime_of(const struct stat& st) {
-#ifdef _WIN32
-  return static_cast<long long>(st.st_mtime);
-#else
-  return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-#endif
+// The record's form of an entry: "f:DEVICE:INODE:SIZE:TIME" ('l' for a
+// link, 'd' for a folder), or "-".
+std::string id_text(const Entry& e) {
+  if (!e.exists()) return kNone;
+  const char kind = e.kind == EntryKind::link ? 'l' : e.kind == EntryKind::folder ? 'd' : 'f';
+  return std::string(1, kind) + ":" + std::to_string(e.device) + ":" + std::to_string(e.index) +
+         ":" + std::to_string(e.size) + ":" + std::to_string(e.mtime);
 }
 
-bool exists(const std::string& path, struct stat& st) {
-  return entry_status(path, st) == 0;
+std::vector<std::string> split(std::string_view text, char by) {
+  std::vector<std::string> parts;
+  for (;;) {
+    const std::size_t at = text.find(by);
+    parts.emplace_back(text.substr(0, at));
+    if (at == std::string_view::npos) return parts;
+    text.remove_prefix(at + 1);
+  }
 }
 
-bool exists(const std::string& path) {
-  struct stat st;
-  return exists(path, st);
+bool all_digits(const std::string& text) {
+  if (text.empty() || text.size() > 20) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
 }
 
-// Whether the file at a name is still the earlier one the record saw.
-bool as_recorded(const struct stat& st, const Recorded& f) {
-  return !f.backup.empty() && static_cast<unsigned long long>(st.st_ino) == f.inode &&
-         static_cast<long long>(st.st_size) == f.size && mtime_of(st) == f.mtime;
+bool parse_id(const std::string& text, Entry& e) {
+  if (text == kNone) return true;
+  const std::vector<std::string> part = split(text, ':');
+  if (part.size() != 5 || part[0].size() != 1 || std::string("fld").find(part[0][0]) > 2) {
+    return false;
+  }
+  for (std::size_t k = 1; k < 5; ++k) {
+    if (!all_digits(part[k])) return false;
+  }
+  e.kind = part[0][0] == 'l'   ? EntryKind::link
+           : part[0][0] == 'd' ? EntryKind::folder
+                               : EntryKind::file;
+  e.device = std::strtoull(part[1].c_str(), nullptr, 10);
+  e.index = std::strtoull(part[2].c_str(), nullptr, 10);
+  e.size = std::strtoll(part[3].c_str(), nullptr, 10);
+  e.mtime = std::strtoll(part[4].c_str(), nullptr, 10);
+  return true;
 }
 
-// A new file at `to` holding `bytes`, synced.
-bool write_new_file(const std::string& to, std::string_view bytes) {
-  const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | kOpenFlags | kNoFollow, 0666);
-  if (fd < 0) return false;
-  const bool written = write_all(fd, bytes) && sync_file(fd, to);
-  return close_file(fd) == 0 && written;
+// Whether the entry found is the one recorded. A folder's size and time
+// change with what is put in it: its device and inode tell it.
+bool is_recorded(const Entry& found, const Entry& recorded) {
+  if (!found.exists() || !recorded.exists()) return false;
+  if (recorded.kind == EntryKind::folder) {
+    return found.kind == EntryKind::folder && found.device == recorded.device &&
+           found.index == recorded.index;
+  }
+  return found.same_file(recorded);
 }
 
 std::string one_line(std::string text) {
@@ -76,23 +106,14 @@ std::string or_none(const std::string& name) {
 }
 
 std::string format_record(const Record& r) {
-  std::string text = "set\t" + one_line(r.set_of) + "\nearlier\t" + or_none(r.earlier) + "\n";
+  std::string text = "set\t" + one_line(r.set_of) + "\nearlier\t" + or_none(r.earlier) + "\t" +
+                     id_text(r.earlier_folder) + "\n";
   for (const Recorded& f : r.files) {
     text += "file\t" + f.target + "\t" + f.temp + "\t" + or_none(f.backup) + "\t" +
-            or_none(f.kept) + "\t" + (f.copy ? "copy" : "move") + "\t" + std::to_string(f.inode) +
-            "\t" + std::to_string(f.size) + "\t" + std::to_string(f.mtime) + "\n";
+            or_none(f.kept) + "\t" + (f.copy ? "copy" : "move") + "\t" + id_text(f.made) + "\t" +
+            id_text(f.earlier) + "\t" + id_text(f.copied) + "\n";
   }
   return text + "end\n";
-}
-
-std::vector<std::string> split(std::string_view text, char by) {
-  std::vector<std::string> parts;
-  for (;;) {
-    const std::size_t at = text.find(by);
-    parts.emplace_back(text.substr(0, at));
-    if (at == std::string_view::npos) return parts;
-    text.remove_prefix(at + 1);
-  }
 }
 
 // "PID-N", as our temporaries' names end.
@@ -112,25 +133,38 @@ bool named_after(std::string_view name, const std::string& target, std::string_v
          numbered(name.substr(target.size() + 1 + kind.size()));
 }
 
-bool is_earlier_folder(std::string_view name) {
-  constexpr std::string_view kEarlier = "earlier-";
-  if (name.size() <= kEarlier.size() || name.substr(0, kEarlier.size()) != kEarlier) return false;
-  for (char c : name.substr(kEarlier.size())) {
+// NAME-N, N a number from 1.
+bool is_numbered_name(std::string_view entry, std::string_view name, unsigned long& n) {
+  if (entry.size() <= name.size() + 1 || entry.size() > name.size() + 10 ||
+      !same_ignoring_case(entry.substr(0, name.size()), name) || entry[name.size()] != '-' ||
+      entry[name.size() + 1] == '0') {
+    return false;
+  }
+  n = 0;
+  for (char c : entry.substr(name.size() + 1)) {
     if (c < '0' || c > '9') return false;
+    n = n * 10 + static_cast<unsigned long>(c - '0');
   }
   return true;
 }
 
 // The names a record may hold for a file of the set: its temporary, where
 // the earlier file goes and where it is kept, all beside it or in the
-// record's earlier-N. A record can so touch nothing but the set's files.
+// record's earlier-N, and an identity for each file it names. A record can
+// so touch nothing but the set's files.
 bool names_ours(const Recorded& f, const std::string& earlier) {
   const std::string in_earlier = earlier.empty() ? std::string() : earlier + "/" + f.target;
-  return !f.target.empty() && f.target.find_first_of("/\\:") == std::string::npos &&
-         named_after(f.temp, f.target, "tmp") &&
-         (f.backup.empty() || named_after(f.backup, f.target, "old") ||
-          (!in_earlier.empty() && f.backup == in_earlier)) &&
-         (f.kept.empty() || (!in_earlier.empty() && f.kept == in_earlier));
+  const bool old_beside = named_after(f.backup, f.target, "old");
+  const bool shape = f.backup.empty() ? f.kept.empty() && !f.copy
+                     : f.copy         ? old_beside && !in_earlier.empty() && f.kept == in_earlier
+                     : !f.kept.empty()
+                         ? !in_earlier.empty() && f.kept == in_earlier && f.backup == f.kept
+                         : old_beside;
+  return shape && !f.target.empty() && f.target.find_first_of("/\\:") == std::string::npos &&
+         named_after(f.temp, f.target, "tmp") && f.made.kind == EntryKind::file &&
+         f.earlier.exists() == !f.backup.empty() && f.copied.exists() == f.copy &&
+         (!f.copied.exists() || f.copied.kind == EntryKind::file) &&
+         f.earlier.kind != EntryKind::folder;
 }
 
 std::optional<Record> parse_record(std::string_view text) {
@@ -139,12 +173,19 @@ std::optional<Record> parse_record(std::string_view text) {
   Record r;
   const std::vector<std::string> set = split(lines[0], '\t');
   const std::vector<std::string> earlier = split(lines[1], '\t');
-  if (set.size() != 2 || set[0] != "set" || earlier.size() != 2 || earlier[0] != "earlier") {
+  if (set.size() != 2 || set[0] != "set" || earlier.size() != 3 || earlier[0] != "earlier" ||
+      !parse_id(earlier[2], r.earlier_folder)) {
     return {};
   }
   r.set_of = set[1];
+  unsigned long n = 0;
   if (earlier[1] != kNone) r.earlier = earlier[1];
-  if (!r.earlier.empty() && !is_earlier_folder(r.earlier)) return {};
+  if (r.earlier.empty() != !r.earlier_folder.exists()) return {};
+  if (!r.earlier.empty() &&
+      (!is_numbered_name(r.earlier, kEarlier, n) || r.earlier.compare(0, 7, kEarlier) != 0 ||
+       r.earlier_folder.kind != EntryKind::folder)) {
+    return {};
+  }
   for (std::size_t k = 2; k + 2 < lines.size(); ++k) {
     const std::vector<std::string> field = split(lines[k], '\t');
     if (field.size() != 9 || field[0] != "file") return {};
@@ -153,161 +194,70 @@ std::optional<Record> parse_record(std::string_view text) {
     f.temp = field[2];
     if (field[3] != kNone) f.backup = field[3];
     if (field[4] != kNone) f.kept = field[4];
+    if (field[5] != "copy" && field[5] != "move") return {};
     f.copy = field[5] == "copy";
-    char* end = nullptr;
-    f.inode = std::strtoull(field[6].c_str(), &end, 10);
-    f.size = std::strtoll(field[7].c_str(), &end, 10);
-    f.mtime = std::strtoll(field[8].c_str(), &end, 10);
-    if (!names_ours(f, r.earlier)) return {};
+    if (!parse_id(field[6], f.made) || !parse_id(field[7], f.earlier) ||
+        !parse_id(field[8], f.copied) || !names_ours(f, r.earlier)) {
+      return {};
+    }
     r.files.push_back(std::move(f));
   }
   return r;
 }
 
-std::string folder_name(const std::string& prefix) {
-  return prefix.empty() ? std::string(".") : prefix;
+// A file of the folder read whole, never through a link; nothing when it
+// is no regular file or longer than `limit`.
+std::optional<std::string> read_entry(const OpenFolder& folder, const std::string& name,
+                                      std::size_t limit) {
+  const int fd = folder.open(name, O_RDONLY | kOpenFlags);
+  if (fd < 0) return std::nullopt;
+  const Entry e = entry_of(fd);
+  std::optional<std::string> bytes;
+  if (e.kind == EntryKind::file && static_cast<unsigned long long>(e.size) <= limit) {
+    bytes.emplace();
+    char piece[1 << 16];
+    for (;;) {
+      const long long n = read_some(fd, piece, sizeof piece);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 || bytes->size() + static_cast<std::size_t>(n) > limit) {
+        bytes.reset();
+        break;
+      }
+      if (n == 0) break;
+      bytes->append(piece, static_cast<std::size_t>(n));
+    }
+  }
+  close_file(fd);
+  return bytes;
 }
 
-// One replacement carried out, by the run that began it or a later one.
-struct Replacing {
-  std::string prefix;
-  Record record;
-  std::string changed_in;       // an earlier-N made for files changed since the record
-  bool kept_in_record = false;  // a file undone stays in the record's earlier-N
+// Two dumps that differ at most in their line 2, the track's name.
+bool same_but_line_2(std::string_view a, std::string_view b) {
+  const auto cut = [](std::string_view text, std::string_view& head, std::string_view& tail) {
+    const std::size_t one = text.find('\n');
+    const std::size_t two = one == std::string_view::npos ? one : text.find('\n', one + 1);
+    head = text.substr(0, one == std::string_view::npos ? text.size() : one + 1);
+    tail = two == std::string_view::npos ? std::string_view() : text.substr(two);
+  };
+  std::string_view head_a, tail_a, head_b, tail_b;
+  cut(a, head_a, tail_a);
+  cut(b, head_b, tail_b);
+  return head_a == head_b && tail_a == tail_b;
+}
 
-  std::string at(const std::string& name) const { return prefix + name; }
-
-  // Keeps a file that is not to be overwritten or removed (an edit made
-  // since the record was written): in the earlier-N of the record, where
-  // the earlier file it replaces would have gone, or in one of its own.
-  bool keep_aside(const std::string& from, const std::string& target) {
-    if (!record.earlier.empty() && !exists(at(record.earlier + "/" + target))) {
-      return (kept_in_record = replace_by_rename(from, at(record.earlier + "/" + target)));
-    }
-    if (changed_in.empty()) {
-      changed_in = free_earlier_name(prefix);
-      if (!make_folder_entry(at(changed_in))) {
-        changed_in.clear();
-        return false;
-      }
-    }
-    return replace_by_rename(from, at(changed_in + "/" + target));
+// A new file `name` in `folder` holding `bytes`, synced: its entry, or
+// nothing.
+std::optional<Entry> write_new_file(const OpenFolder& folder, const std::string& name,
+                                    std::string_view bytes) {
+  const int fd = folder.open(name, O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
+  if (fd < 0) return std::nullopt;
+  const bool written = write_all(fd, bytes) && sync_file(fd, folder.prefix() + name);
+  const Entry made = entry_of(fd);
+  if (close_file(fd) != 0 || !written) {
+    (void)folder.remove(name);
+    return std::nullopt;
   }
-
-  // Each earlier file moved away and its new one put in place, in order;
-  // the steps already done (by a run that was interrupted) are passed
-  // over. False, with `failed` set, when a step can not be done.
-  bool forward(std::size_t& failed) {
-    if (!record.earlier.empty() && !exists(at(record.earlier))) {
-      (void)make_folder_entry(at(record.earlier));
-    }
-    for (std::size_t k = 0; k < record.files.size(); ++k) {
-      failed = k;
-      const Recorded& f = record.files[k];
-      struct stat st;
-      // The record is written once every temporary is complete: one that
-      // is gone has been renamed into place.
-      if (!exists(at(f.temp), st)) continue;
-      reached(("moving " + f.target).c_str());
-      if (exists(at(f.target), st)) {
-        if (as_recorded(st, f)) {
-          if (f.copy) {
-            const FileRead bytes = read_file(at(f.target));
-            if (!bytes || !write_new_file(at(f.kept), bytes->view())) return false;
-          }
-          if (!replace_by_rename(at(f.target), at(f.backup))) return false;
-        } else if (!(S_ISREG(st.st_mode) || is_link(st)) || !keep_aside(at(f.target), f.target)) {
-          return false;
-        }
-      }
-      reached(("placing " + f.target).c_str());
-      if (!replace_by_rename(at(f.temp), at(f.target))) return false;
-    }
-    return true;
-  }
-
-  // Every earlier file back in its place, the new ones and the record
-  // removed. An earlier file whose place is taken meanwhile goes into
-  // earlier-N instead. False when a new file could not be removed or an
-  // earlier one put back (the folder can not be written): the record stays.
-  bool backward() {
-    bool restored = true;
-    for (std::size_t k = record.files.size(); k-- > 0;) {
-      const Recorded& f = record.files[k];
-      const bool placed = !exists(at(f.temp));
-      struct stat st;
-      const bool moved = !f.backup.empty() && exists(at(f.backup), st) && as_recorded(st, f);
-      if (placed && exists(at(f.target)) && !remove_file(at(f.target).c_str())) restored = false;
-      // One already in earlier-N stays there when its place is taken.
-      if (moved && (exists(at(f.target)) || !replace_by_rename(at(f.backup), at(f.target)))) {
-        if (f.backup == f.kept) {
-          kept_in_record = true;
-        } else if (!keep_aside(at(f.backup), f.target)) {
-          restored = false;
-        }
-      }
-      if (!placed) (void)remove_file(at(f.temp).c_str());
-      if (f.copy) (void)remove_file(at(f.kept).c_str());
-    }
-    if (!record.earlier.empty()) (void)remove_empty_folder_entry(at(record.earlier));
-    if (!kept_in_record) record.earlier.clear();
-    if (restored) end_record();
-    return restored;
-  }
-
-  // Once every new file is in place and synced into its folder: the files
-  // moved away that are not kept are removed, then the record. Their removal
-  // is not waited for: should a power cut undo it, the next run finds every
-  // file in place and only removes them again. False when a sync failed.
-  bool finish(const FolderSync& folder) {
-    bool durable = folder.sync();
-    for (const std::string& kept : {record.earlier, changed_in}) {
-      if (!kept.empty()) durable = sync_folder(at(kept)) && durable;
-    }
-    for (const Recorded& f : record.files) {
-      struct stat st;
-      if (!f.backup.empty() && f.backup != f.kept && exists(at(f.backup), st) &&
-          as_recorded(st, f)) {
-        (void)remove_file(at(f.backup).c_str());
-      }
-    }
-    reached("removing the record");
-    end_record();
-    return durable;
-  }
-
-  void end_record() const { (void)remove_file(at(kRecordName).c_str()); }
-
-  // The earlier-N folders that received files, named as the run names the
-  // files ("DIR/earlier-1").
-  std::string kept_in_folder() const {
-    const std::string earlier = record.earlier.empty() ? "" : at(record.earlier);
-    const std::string changed = changed_in.empty() ? "" : at(changed_in);
-    if (earlier.empty() || changed.empty()) return earlier + changed;
-    return earlier + " and " + changed;
-  }
-};
-
-// The record in place; `synced` false when the folder's sync failed, which
-// leaves the record's coming through a power cut unsure, as the renames'.
-bool write_record(const Replacing& r, const FolderSync& folder, bool& synced) {
-  const std::string text = format_record(r.record);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temp = r.at(temporary_name(kRecordName, attempt));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return false;
-    ListedTemporary listed;
-    const bool written = listed.list(temp) && write_all(fd, text) && sync_file(fd, temp);
-    const bool closed = close_file(fd) == 0;
-    if (written && closed && replace_by_rename(temp, r.at(kRecordName))) {
-      synced = folder.sync();
-      return true;
-    }
-    (void)remove_file(temp.c_str());
-    return false;
-  }
-  return false;
+  return made;
 }
 
 // Our temporaries: NAME.tmpPID-N.
@@ -322,12 +272,293 @@ bool is_temporary_of(const std::string& entry, const std::vector<std::string>& t
   return false;
 }
 
-std::vector<std::string> folder_entries(const std::string& prefix) {
-  std::vector<std::string> names;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder_name(prefix).c_str()), ::closedir);
-  if (!dir) return names;
-  while (const dirent* entry = ::readdir(dir.get())) names.emplace_back(entry->d_name);
-  return names;
+// Removes a temporary of our naming that no live run holds: a plain file,
+// still `expected` when that is given, whose lock can be taken.
+bool remove_ended_temporary(const OpenFolder& folder, const std::string& name,
+                            const Entry* expected = nullptr) {
+  const Entry found = folder.entry(name);
+  if (!found.plain() || (expected && !is_recorded(found, *expected))) return false;
+#ifdef _WIN32
+  // Windows removes no file that its maker still holds open.
+  return folder.remove(name);
+#else
+  const int fd = folder.open(name, O_RDONLY | kOpenFlags);
+  if (fd < 0) return false;
+  bool removed = false;
+  if (try_lock(fd, LockKind::exclusive)) {
+    const Entry opened = entry_of(fd);
+    const Entry named = folder.entry(name);
+    if (opened.names > 0 && named.device == opened.device && named.index == opened.index) {
+      removed = folder.remove(name);
+    }
+  }
+  close_file(fd);
+  return removed;
+#endif
+}
+
+// One replacement carried out, by the run that began it (`own`) or a later
+// one.
+struct Replacing {
+  Replacing(const OpenFolder& in, Record made, bool by_its_maker)
+      : folder(in), record(std::move(made)), own(by_its_maker) {}
+
+  const OpenFolder& folder;
+  Record record;
+  bool own = false;
+  std::unique_ptr<OpenFolder> earlier;  // the record's earlier-N, once opened
+  std::string changed_in;               // an earlier-N made for files changed since the record
+  std::unique_ptr<OpenFolder> changed;
+  bool kept_in_record = false;  // a file undone stays in the record's earlier-N
+
+  // The record's earlier-N, opened once, when it is the folder recorded;
+  // one that is missing is made again for a step (`make`), never for a look.
+  const OpenFolder* earlier_folder(bool make = false) {
+    if (earlier || record.earlier.empty()) return earlier.get();
+    if (!folder.entry(record.earlier).exists()) {
+      if (!make) return nullptr;
+      (void)folder.make_folder(record.earlier);
+    }
+    auto opened = std::make_unique<OpenFolder>(folder, record.earlier);
+    if (opened->opened()) earlier = std::move(opened);
+    return earlier.get();
+  }
+
+  // The folder a recorded name is in, and its name there.
+  const OpenFolder* place(const std::string& name, std::string& leaf, bool make = false) {
+    if (!record.earlier.empty() && name.starts_with(record.earlier + "/")) {
+      leaf = name.substr(record.earlier.size() + 1);
+      return earlier_folder(make);
+    }
+    leaf = name;
+    return &folder;
+  }
+
+  Entry entry(const std::string& name) {
+    std::string leaf;
+    const OpenFolder* in = place(name, leaf);
+    return in ? in->entry(leaf) : Entry{};
+  }
+
+  // Renames a recorded name to another, never over an entry that stands
+  // there.
+  bool move(const std::string& from, const std::string& to) {
+    std::string from_leaf, to_leaf;
+    const OpenFolder* from_in = place(from, from_leaf, true);
+    const OpenFolder* to_in = place(to, to_leaf, true);
+    if (!from_in || !to_in || to_in->entry(to_leaf).exists()) return false;
+    if (from_in == to_in) return from_in->rename_new(from_leaf, to_leaf);
+    return from_in->rename(from_leaf, to_leaf, to_in);
+  }
+
+  // Keeps a file of the folder that is not to be overwritten or removed
+  // (an edit made since the record was written, a backup that differs from
+  // its dump) in an earlier-N of its own.
+  bool keep_aside(const std::string& from, const std::string& target) {
+    if (!changed) {
+      const std::string name = free_numbered_name(folder.names(), kEarlier);
+      if (!folder.make_folder(name)) return false;
+      auto made = std::make_unique<OpenFolder>(folder, name);
+      if (!made->opened()) return false;
+      changed_in = name;
+      changed = std::move(made);
+    }
+    return !changed->entry(target).exists() && folder.rename(from, target, changed.get());
+  }
+
+  // Whether every file the record names that is present is the one it
+  // describes, in a state the steps leave: the record may then be acted
+  // on. A target may hold anything (an edit, or what a user put there).
+  bool matches_folder(const std::vector<std::string>& set) {
+    if (!record.earlier.empty()) {
+      const Entry e = folder.entry(record.earlier);
+      if (e.exists() && !is_recorded(e, record.earlier_folder)) return false;
+      if (e.exists() && !earlier_folder()) return false;
+    }
+    std::set<std::string> targets;
+    for (const Recorded& f : record.files) {
+      std::string upper = f.target;
+      for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+      bool of_set = false;
+      for (const std::string& name : set) of_set = of_set || same_ignoring_case(name, f.target);
+      if (!of_set || !targets.insert(upper).second) return false;
+      const Entry temp = entry(f.temp);
+      if (temp.exists() && !(temp.plain() && is_recorded(temp, f.made))) return false;
+      if (!f.backup.empty()) {
+        const Entry backup = entry(f.backup);
+        // A link or a file with other names is only ever moved beside, and kept by a copy.
+        const bool own_kind = backup.plain() || (f.copy && backup.kind != EntryKind::folder);
+        if (backup.exists() && !(own_kind && is_recorded(backup, f.earlier))) return false;
+      }
+      if (f.copy) {
+        const Entry copied = entry(f.kept);
+        if (copied.exists() && !(copied.plain() && is_recorded(copied, f.copied))) return false;
+      }
+    }
+    return true;
+  }
+
+  // Each earlier file moved away and its new one put in place, in order;
+  // the steps already done (by a run that was interrupted) are passed
+  // over. False, with `failed` set, when a step can not be done.
+  bool forward(std::size_t& failed) {
+    if (!record.earlier.empty() && !earlier_folder(true)) return false;
+    for (std::size_t k = 0; k < record.files.size(); ++k) {
+      failed = k;
+      const Recorded& f = record.files[k];
+      // The record is written once every temporary is complete: one that
+      // is gone has been renamed into place.
+      const Entry temp = entry(f.temp);
+      if (!temp.exists()) continue;
+      if (!(temp.plain() && is_recorded(temp, f.made))) return false;
+      reached(("moving " + f.target).c_str());
+      const Entry target = folder.entry(f.target);
+      if (target.exists()) {
+        if (!f.backup.empty() && is_recorded(target, f.earlier)) {
+          if (!move(f.target, f.backup)) return false;
+        } else if (!(target.kind == EntryKind::file || target.kind == EntryKind::link) ||
+                   !keep_aside(f.target, f.target)) {
+          return false;
+        }
+      }
+      reached(("placing " + f.target).c_str());
+      if (!move(f.temp, f.target)) return false;
+    }
+    return true;
+  }
+
+  // Every earlier file back in its place, the record removed. A new file
+  // in place is removed by the run that made it; a later run keeps it in
+  // earlier-N, as it keeps an earlier file whose place is taken meanwhile.
+  // False when an earlier file could not be put back (the folder can not be
+  // written): the record stays.
+  bool backward() {
+    bool restored = true;
+    for (std::size_t k = record.files.size(); k-- > 0;) {
+      const Recorded& f = record.files[k];
+      const Entry target = folder.entry(f.target);
+      const bool ours_in_place = is_recorded(target, f.made);
+      const bool moved = !f.backup.empty() && is_recorded(entry(f.backup), f.earlier);
+      if (ours_in_place && (own ? !folder.remove(f.target) : !keep_aside(f.target, f.target))) {
+        restored = false;
+      }
+      // An earlier file whose place is taken (a folder put there) stays in
+      // earlier-N, where it may be; one beside goes into earlier-N.
+      if (moved && (folder.entry(f.target).exists() || !move(f.backup, f.target))) {
+        if (f.backup == f.kept) {
+          kept_in_record = true;
+        } else if (!keep_aside(f.backup, f.target)) {
+          restored = false;
+        }
+      }
+      (void)remove_ended_temporary(folder, f.temp, &f.made);
+      if (f.copy && own) {
+        std::string leaf;
+        const OpenFolder* in = place(f.kept, leaf);
+        if (in && is_recorded(in->entry(leaf), f.copied)) (void)in->remove(leaf);
+      } else if (f.copy) {
+        kept_in_record = kept_in_record || is_recorded(entry(f.kept), f.copied);
+      }
+    }
+    if (!record.earlier.empty() && earlier) {
+      earlier.reset();
+      (void)folder.remove_empty_folder(record.earlier);
+    }
+    if (!kept_in_record) record.earlier.clear();
+    if (restored) end_record();
+    return restored;
+  }
+
+  // Once every new file is in place and synced into its folder: the files
+  // moved away that are not kept are removed, then the record. A later run
+  // removes a backup only when it holds the text of the dump now in place
+  // (its line 2, the track's name, aside) and keeps any other in earlier-N.
+  // Their removal is not waited for: should a power cut undo it, the next
+  // run finds every file in place and only removes them again. False when
+  // a sync failed.
+  bool finish() {
+    bool durable = folder.sync();
+    if (earlier) durable = earlier->sync() && durable;
+    for (const Recorded& f : record.files) {
+      if (f.backup.empty() || f.backup == f.kept || !is_recorded(entry(f.backup), f.earlier)) {
+        continue;
+      }
+      bool removable = own;
+      if (!removable && f.copy) {
+        removable = is_recorded(entry(f.kept), f.copied);
+      } else if (!removable) {
+        const std::optional<std::string> was = read_entry(folder, f.backup, kLongestRecord << 8);
+        const std::optional<std::string> now = read_entry(folder, f.target, kLongestRecord << 8);
+        removable = was && now && same_but_line_2(*was, *now);
+      }
+      if (removable) {
+        (void)folder.remove(f.backup);
+      } else {
+        (void)keep_aside(f.backup, f.target);
+      }
+    }
+    if (changed) durable = changed->sync() && durable;
+    reached("removing the record");
+    end_record();
+    return durable;
+  }
+
+  void end_record() const { (void)folder.remove(kRecordName); }
+
+  // The earlier-N folders that received files, named as the run names the
+  // files ("DIR/earlier-1").
+  std::string kept_in_folder() const {
+    const std::string in = record.earlier.empty() ? "" : folder.prefix() + record.earlier;
+    const std::string changed_here = changed_in.empty() ? "" : folder.prefix() + changed_in;
+    if (in.empty() || changed_here.empty()) return in + changed_here;
+    return in + " and " + changed_here;
+  }
+};
+
+// The record in place, or false; `synced` false when the folder's sync
+// failed, which leaves the record's coming through a power cut unsure, as
+// the renames'.
+bool write_record(const Replacing& r, bool& synced) {
+  const std::string text = format_record(r.record);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temp = temporary_name(kRecordName, attempt);
+    const int fd = r.folder.open(temp, O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return false;
+    ListedTemporary listed;
+    const bool written = listed.list(r.folder.prefix() + temp) && write_all(fd, text) &&
+                         sync_file(fd, r.folder.prefix() + temp);
+    const bool closed = close_file(fd) == 0;
+    if (written && closed && r.folder.rename_new(temp, kRecordName)) {
+      synced = r.folder.sync();
+      return true;
+    }
+    (void)r.folder.remove(temp);
+    return false;
+  }
+  return false;
+}
+
+// The record's text, when it is a plain file of its own: opened without
+// waiting (a FIFO in its place never hangs the run) and never through a
+// link.
+std::optional<std::string> record_text(const OpenFolder& folder) {
+  if (!folder.entry(kRecordName).plain()) return std::nullopt;
+  return read_entry(folder, kRecordName, kLongestRecord);
+}
+
+// Undoes what the making of a set did before its record: the copies kept
+// and the earlier-N made for them.
+void drop_kept(Replacing& r) {
+  for (const Recorded& f : r.record.files) {
+    if (!f.copy || !r.earlier) continue;
+    const std::string leaf = f.kept.substr(r.record.earlier.size() + 1);
+    if (is_recorded(r.earlier->entry(leaf), f.copied)) (void)r.earlier->remove(leaf);
+  }
+  if (r.earlier) {
+    r.earlier.reset();
+    (void)r.folder.remove_empty_folder(r.record.earlier);
+  }
 }
 
 }  // namespace
@@ -336,46 +567,87 @@ std::string temporary_name(const std::string& target, int attempt) {
   return target + ".tmp" + std::to_string(process_id()) + "-" + std::to_string(attempt);
 }
 
-std::string free_earlier_name(const std::string& prefix) {
-  const std::vector<std::string> names = folder_entries(prefix);
-  for (int n = 1;; ++n) {
-    const std::string name = "earlier-" + std::to_string(n);
-    bool taken = false;
-    for (const std::string& entry : names) taken = taken || same_ignoring_case(entry, name);
-    if (!taken) return name;
+std::string free_numbered_name(const std::vector<std::string>& names, const std::string& name) {
+  std::vector<bool> taken(names.size() + 2, false);
+  for (const std::string& entry : names) {
+    unsigned long n = 0;
+    if (is_numbered_name(entry, name, n) && n < taken.size()) taken[n] = true;
   }
+  std::size_t n = 1;
+  while (taken[n]) ++n;
+  return name + "-" + std::to_string(n);
 }
 
-SetOutcome replace_set(const std::string& prefix, const std::vector<SetFile>& files,
+SetOutcome replace_set(const OpenFolder& folder, const std::vector<SetFile>& files,
                        const std::string& set_of, bool keep_earlier) {
   SignalsHeld held;
-  FolderSync folder(folder_name(prefix));
-  if (!folder.opened()) return {SetResult::cannot_sync, 0, {}};
-  Replacing r{prefix, {set_of, keep_earlier ? free_earlier_name(prefix) : std::string(), {}}, {}};
+  if (!folder.readable()) return {SetResult::cannot_sync, 0, {}};
+  Replacing r(folder, {set_of, {}, {}, {}}, true);
+  if (keep_earlier) {
+    // A name taken meanwhile, or one that is a link or no folder, is passed over.
+    for (int attempt = 0; attempt < 100 && !r.earlier; ++attempt) {
+      const std::string name = free_numbered_name(folder.names(), kEarlier);
+      if (!folder.make_folder(name)) {
+        if (errno == EEXIST) continue;
+        return {SetResult::cannot_make, 0, folder.prefix() + name};
+      }
+      auto made = std::make_unique<OpenFolder>(folder, name);
+      if (!made->opened()) continue;
+      r.record.earlier = name;
+      r.record.earlier_folder = folder.entry(name);
+      r.earlier = std::move(made);
+    }
+    if (!r.earlier) return {SetResult::cannot_make, 0, folder.prefix() + kEarlier + "-1"};
+  }
   for (std::size_t k = 0; k < files.size(); ++k) {
     Recorded f;
-    f.target = files[k].target.substr(prefix.size());
-    f.temp = files[k].temp.substr(prefix.size());
-    struct stat st;
-    if (exists(files[k].target, st)) {
-      // Only a file or a link is replaced; anything else keeps its place.
-      if (!S_ISREG(st.st_mode) && !is_link(st)) return {SetResult::failed, k, {}};
+    f.target = files[k].target;
+    f.temp = files[k].temp;
+    f.made = files[k].made;
+    // The temporary is still the file its maker wrote, in this folder.
+    const Entry temp = folder.entry(f.temp);
+    const Entry target = folder.entry(f.target);
+    // Only a file or a link is replaced; anything else keeps its place.
+    const bool replaceable = target.kind == EntryKind::file || target.kind == EntryKind::link;
+    if (!(temp.plain() && is_recorded(temp, f.made)) || (target.exists() && !replaceable)) {
+      drop_kept(r);
+      return {SetResult::failed, k, {}};
+    }
+    if (target.exists()) {
+      f.earlier = target;
       f.backup = f.temp;
       f.backup.replace(f.backup.rfind(".tmp"), 4, ".old");
       if (keep_earlier) {
         f.kept = r.record.earlier + "/" + f.target;
-        f.copy = is_link(st);
+        f.copy = !target.plain();
         if (!f.copy) f.backup = f.kept;
       }
-      if (exists(r.at(f.backup))) return {SetResult::failed, k, {}};
-      f.inode = static_cast<unsigned long long>(st.st_ino);
-      f.size = static_cast<long long>(st.st_size);
-      f.mtime = mtime_of(st);
+      if (folder.entry(f.backup).exists()) {
+        drop_kept(r);
+        return {SetResult::failed, k, {}};
+      }
+    }
+    if (f.copy) {
+      const FileRead bytes = read_file(folder.prefix() + f.target);
+      const std::optional<Entry> copied =
+          bytes ? write_new_file(*r.earlier, f.target, bytes->view()) : std::nullopt;
+      if (!copied) {
+        drop_kept(r);
+        return {SetResult::cannot_make, 0, folder.prefix() + f.kept};
+      }
+      f.copied = *copied;
     }
     r.record.files.push_back(std::move(f));
   }
+  if (r.earlier && !r.earlier->sync()) {
+    drop_kept(r);
+    return {SetResult::cannot_sync, 0, {}};
+  }
   bool synced = true;
-  if (!write_record(r, folder, synced)) return {SetResult::failed, 0, {}};
+  if (!write_record(r, synced)) {
+    drop_kept(r);
+    return {SetResult::cannot_make, 0, folder.prefix() + kRecordName};
+  }
   reached("record written");
   std::size_t failed = 0;
   if (!r.forward(failed)) {
@@ -384,66 +656,64 @@ SetOutcome replace_set(const std::string& prefix, const std::vector<SetFile>& fi
     return {SetResult::failed, failed, r.kept_in_folder()};
   }
   reached("placed");
-  const bool durable = r.finish(folder) && synced;
+  const bool durable = r.finish() && synced;
   return {durable ? SetResult::placed : SetResult::not_durable, 0, r.kept_in_folder()};
 }
 
 bool is_kept_beside(std::string_view name) {
-  return same_ignoring_case(name, kRecordName) || same_ignoring_case(name, kLockFileName);
+  unsigned long n = 0;
+  return same_ignoring_case(name, kRecordName) || same_ignoring_case(name, kLockFileName) ||
+         is_numbered_name(name, kRecordName, n);
 }
 
-bool has_record(const std::string& prefix) {
-  return exists(prefix + kRecordName);
-}
-
-Interrupted finish_interrupted(const std::string& prefix, const std::vector<std::string>& set) {
-  Interrupted out;
-  if (!has_record(prefix)) return out;
-  const FileRead text = read_file(prefix + kRecordName, 1 << 20);
-  std::optional<Record> record = text ? parse_record(text->view()) : std::nullopt;
-  for (std::size_t k = 0; record && k < record->files.size(); ++k) {
-    bool of_set = false;
-    for (const std::string& name : set) {
-      of_set = of_set || same_ignoring_case(name, record->files[k].target);
-    }
-    if (!of_set) record.reset();
+bool has_record(const OpenFolder& folder, std::string* set_of) {
+  if (!folder.entry(kRecordName).exists()) return false;
+  if (set_of) {
+    const std::optional<std::string> text = record_text(folder);
+    const std::optional<Record> record = text ? parse_record(*text) : std::nullopt;
+    *set_of = record ? record->set_of : std::string();
   }
-  if (!record) {
+  return true;
+}
+
+Interrupted finish_interrupted(const OpenFolder& folder, const std::vector<std::string>& set) {
+  Interrupted out;
+  if (!folder.entry(kRecordName).exists()) return out;
+  SignalsHeld held;
+  const std::optional<std::string> text = record_text(folder);
+  std::optional<Record> record = text ? parse_record(*text) : std::nullopt;
+  Replacing r(folder, record ? std::move(*record) : Record{}, false);
+  out.set_of = r.record.set_of;
+  if (!record || !r.matches_folder(set)) {
+    r.earlier.reset();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string name = free_numbered_name(folder.names(), kRecordName);
+      if (folder.rename_new(kRecordName, name)) {
+        (void)folder.sync();
+        out.state = Interrupted::set_aside;
+        out.set_aside_as = folder.prefix() + name;
+        return out;
+      }
+      if (errno != EEXIST) break;
+    }
     out.state = Interrupted::unreadable;
     return out;
   }
-  SignalsHeld held;
-  FolderSync folder(folder_name(prefix));
-  Replacing r{prefix, std::move(*record), {}};
-  out.set_of = r.record.set_of;
   std::size_t failed = 0;
   if (r.forward(failed)) {
-    (void)r.finish(folder);
+    (void)r.finish();
     out.state = Interrupted::finished;
-    out.kept_in = r.kept_in_folder();
   } else {
     out.state = r.backward() ? Interrupted::undone : Interrupted::stuck;
     (void)folder.sync();
-    out.kept_in = r.kept_in_folder();
   }
+  out.kept_in = r.kept_in_folder();
   return out;
 }
 
-void remove_stale_temporaries(const std::string& prefix, const std::vector<std::string>& targets) {
-  for (const std::string& entry : folder_entries(prefix)) {
-    if (!is_temporary_of(entry, targets)) continue;
-    const std::string path = prefix + entry;
-    struct stat st;
-    if (!exists(path, st) || !S_ISREG(st.st_mode)) continue;
-#ifdef _WIN32
-    // Windows removes no file that its maker still holds open.
-    (void)remove_file(path.c_str());
-#else
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    if (try_lock(fd, LockKind::exclusive) && still_named(fd, path)) (void)remove_file(path.c_str());
-    close_file(fd);
-#endif
+void remove_stale_temporaries(const OpenFolder& folder, const std::vector<std::string>& targets) {
+  for (const std::string& entry : folder.names()) {
+    if (is_temporary_of(entry, targets)) (void)remove_ended_temporary(folder, entry);
   }
 }
 

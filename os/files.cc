@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "base/dos_names.h"
 #include "os/dos_name_lookup.h"
 #include "os/folder_lock.h"
 #include "os/platform_io.h"
@@ -100,33 +101,33 @@ Outcome<std::string> find_readable(const std::string& name) {
   return found.found;
 }
 
-Outcome<ReplacementFile> ReplacementFile::begin(const std::string& target_as_typed) {
+Outcome<ReplacementFile> ReplacementFile::begin(const std::string& target_as_typed,
+                                                const OpenFolder& folder) {
   const DosName found = find_dos_name(target_as_typed);
   if (!found.collision.empty()) return refused<ReplacementFile>(found.collision);
   const std::string& target = found.found;
-  struct stat st;
-  const bool exists = entry_status(target, st) == 0;
+  const std::string name(last_component(target));
+  const Entry earlier = folder.entry(name);
   // What is no file or link (a folder, a FIFO, a device) keeps its place
   // and is never opened; a file we may not write keeps its name.
-  if (exists && !is_link(st)) {
-    if (!S_ISREG(st.st_mode)) return std::nullopt;
-    struct stat opened;
-    int probe = open_existing(target, O_WRONLY, opened, true);
+  if (earlier.exists() && earlier.kind != EntryKind::link) {
+    if (earlier.kind != EntryKind::file) return std::nullopt;
+    int probe = folder.open(name, O_WRONLY | kOpenFlags);
     if (probe < 0) return std::nullopt;
     close_file(probe);
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = temporary_name(target, attempt);
+    std::string temp = temporary_name(name, attempt);
     ListedTemporary listed;
     int fd = -1;
     {
       // Created and listed with no signal in between: none is left behind,
       // and a file of that name that is not ours is never removed.
       SignalsHeld held;
-      fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
-      if (fd >= 0 && !listed.list(temp)) {
+      fd = folder.open(temp, O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
+      if (fd >= 0 && !listed.list(folder.prefix() + temp)) {
         close_file(fd);
-        (void)remove_file(temp.c_str());
+        (void)folder.remove(temp);
         return std::nullopt;
       }
     }
@@ -134,26 +135,34 @@ Outcome<ReplacementFile> ReplacementFile::begin(const std::string& target_as_typ
       if (errno != EEXIST) break;
       continue;
     }
+    clear_non_blocking(fd);
     int lock_fd = -1;
 #ifndef _WIN32
     // Locked before anything is written; a later run that took the lock
     // first (to remove what it took for an ended run's temporary) has
     // removed the name, and the next one is tried.
-    if (!try_lock(fd, LockKind::exclusive) || !still_named(fd, temp) || (lock_fd = ::dup(fd)) < 0) {
+    const auto still_ours = [&] {
+      const Entry opened = entry_of(fd);
+      const Entry named = folder.entry(temp);
+      return opened.names > 0 && named.device == opened.device && named.index == opened.index;
+    };
+    if (!try_lock(fd, LockKind::exclusive) || !still_ours() || (lock_fd = ::dup(fd)) < 0) {
       close_file(fd);
       listed.unlist();
       continue;
     }
 #endif
-    if (exists && S_ISREG(st.st_mode)) copy_permissions(fd, static_cast<unsigned>(st.st_mode));
-    return ReplacementFile(target, std::move(temp), fd, lock_fd, std::move(listed));
+    if (earlier.kind == EntryKind::file) copy_permissions(fd, earlier.mode);
+    return ReplacementFile(folder, target, std::move(temp), fd, lock_fd, std::move(listed));
   }
   return std::nullopt;
 }
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : target_(std::move(other.target_)),
+    : folder_(other.folder_),
+      target_(std::move(other.target_)),
       temp_(std::move(other.temp_)),
+      made_(other.made_),
       fd_(other.fd_),
       complete_(other.complete_),
       lock_fd_(other.lock_fd_),
@@ -170,7 +179,7 @@ ReplacementFile::~ReplacementFile() {
 void ReplacementFile::discard() {
   if (fd_ >= 0) close_file(fd_);
   fd_ = -1;
-  if (!temp_.empty()) (void)remove_file(temp_.c_str());
+  if (!temp_.empty()) (void)folder_->remove(temp_);
   placed();
 }
 
@@ -198,8 +207,14 @@ bool ReplacementFile::finish() {
 
 bool ReplacementFile::make_durable() {
   const bool synced = complete_ && sync_file(fd_, target_);
+#ifndef _WIN32
+  made_ = entry_of(fd_);
+#endif
   const bool closed = close_file(fd_) == 0;
   fd_ = -1;
+#ifdef _WIN32
+  made_ = folder_->entry(temp_);  // the time of the last write is set as the file closes
+#endif
   return synced && closed;
 }
 
@@ -217,14 +232,17 @@ SetOutcome put_in_place(std::span<ReplacementFile> files, const std::string& set
     if (files[k].temp_.empty() || !files[k].make_durable()) out = {SetResult::failed, k, {}};
   }
   if (out.result == SetResult::placed && !files.empty()) {
-    const std::string prefix = folder_prefix(files[0].target_);
+    const OpenFolder& folder = *files[0].folder_;
     if (files.size() == 1 && !keep_earlier) {
-      // One rename replaces one file whole.
+      // One rename replaces one file whole, once the temporary is known to
+      // be the file written, in this folder.
       SignalsHeld held;
-      FolderSync folder(prefix.empty() ? std::string(".") : prefix);
-      if (!folder.opened()) {
+      const ReplacementFile& file = files[0];
+      const Entry temp = folder.entry(file.temp_);
+      if (!folder.readable()) {
         out = {SetResult::cannot_sync, 0, {}};
-      } else if (!replace_by_rename(files[0].temp_, files[0].target_)) {
+      } else if (!temp.plain() || !temp.same_file(file.made_) ||
+                 !folder.rename(file.temp_, std::string(last_component(file.target_)))) {
         out = {SetResult::failed, 0, {}};
       } else {
         files[0].placed();
@@ -232,8 +250,10 @@ SetOutcome put_in_place(std::span<ReplacementFile> files, const std::string& set
       }
     } else {
       std::vector<SetFile> set;
-      for (const ReplacementFile& f : files) set.push_back({f.target_, f.temp_});
-      out = replace_set(prefix, set, set_of, keep_earlier);
+      for (const ReplacementFile& f : files) {
+        set.push_back({std::string(last_component(f.target_)), f.temp_, f.made_});
+      }
+      out = replace_set(folder, set, set_of, keep_earlier);
     }
   }
   const bool in_place = out.result == SetResult::placed || out.result == SetResult::not_durable;
@@ -309,6 +329,36 @@ int open_own_file(const std::string& name, std::span<const std::string> inputs, 
   return fd;
 }
 
+// A missing file made whole: its bytes go to a temporary, synced, which is
+// put in place by a rename that never replaces (a file made there meanwhile
+// stays as it is), so that no interruption leaves it empty or short.
+Update create_whole(const std::string& name, std::string_view bytes) {
+  const OpenFolder folder(folder_prefix(name));
+  const std::string leaf(last_component(name));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temp = temporary_name(leaf, attempt);
+    const int fd = folder.open(temp, O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) break;
+    ListedTemporary listed;
+    const bool ok = listed.list(folder.prefix() + temp);
+    reached(name.c_str());
+    const bool written = ok && write_all(fd, bytes, 0, true) && sync_file(fd, name);
+    const bool closed = close_file(fd) == 0;
+    if (written && closed && folder.rename_new(temp, leaf)) {
+      listed.unlist();
+      // A file made is only there after a power cut once its folder is synced.
+      if (folder.sync()) return {UpdateResult::created, {}};
+      (void)folder.remove(leaf);
+      return {UpdateResult::cannot_write, {}};
+    }
+    const bool taken = errno == EEXIST;
+    (void)folder.remove(temp);
+    return {taken ? UpdateResult::cannot_open : UpdateResult::cannot_write, {}};
+  }
+  return {UpdateResult::cannot_open, {}};
+}
+
 }  // namespace
 
 Update overwrite_file_start(const std::string& name_as_typed, std::string_view bytes,
@@ -316,16 +366,14 @@ Update overwrite_file_start(const std::string& name_as_typed, std::string_view b
   const DosName found = find_dos_name(name_as_typed);
   if (!found.collision.empty()) return {UpdateResult::cannot_open, found.collision};
   const std::string& name = found.found;
-  // Held from before the file is created: an interruption never leaves a
-  // new file without its 28 bytes.
+  // Held from before the file is opened: the write and its restore are
+  // never cut in two.
   SignalsHeld held;
-  bool created = false;
   struct stat st = {};  // an existing file's: what a failed write restores
   Update refused{UpdateResult::ok, {}};
   int fd = open_own_file(name, inputs, st, refused);
-  if (fd < 0 && errno == ENOENT) {
-    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
-    created = fd >= 0;
+  if (fd < 0 && errno == ENOENT && refused.result == UpdateResult::ok) {
+    return create_whole(name, bytes);
   }
   if (fd < 0) {
     if (refused.result == UpdateResult::ok) refused.result = UpdateResult::cannot_open;
@@ -338,18 +386,14 @@ Update overwrite_file_start(const std::string& name_as_typed, std::string_view b
   const long long old_size = read_some_at(fd, old.data(), old.size(), 0);
 
   bool ok = write_all(fd, bytes, 0, true) && sync_file(fd, name);
-  if (!ok && !created && old_size >= 0) {
+  if (!ok && old_size >= 0) {
     old.resize(static_cast<std::size_t>(old_size));
     (void)write_all(fd, old, 0, true);
     (void)truncate_file(fd, st.st_size);
     (void)sync_file(fd, name);
   }
   ok = (close_file(fd) == 0) && ok;
-  // A file the call created is only there after a power cut once its folder is synced.
-  if (ok && created) ok = sync_folder(folder_of(name));
-  if (!ok && created) (void)remove_file(name.c_str());
-  if (!ok) return {UpdateResult::cannot_write, {}};
-  return {created ? UpdateResult::created : UpdateResult::ok, {}};
+  return {ok ? UpdateResult::ok : UpdateResult::cannot_write, {}};
 }
 
 }  // namespace platform

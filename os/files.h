@@ -19,6 +19,7 @@
 #include "base/bytes.h"
 #include "base/file_read.h"
 #include "os/file_set.h"
+#include "os/open_folder.h"
 #include "os/run_guard.h"
 
 namespace platform {
@@ -54,14 +55,16 @@ Outcome<std::string> find_readable(const std::string& name);
 // regular file's permission bits are kept (never set-user-ID, set-group-ID
 // or sticky), and a symbolic link in the target's place is replaced, its
 // target left alone. Owner, hard links and ACLs are not kept. The temporary
-// is locked while its run lives (see remove_stale_temporaries).
+// is locked while its run lives (see remove_stale_temporaries). Every name
+// is found from `folder`, the target's folder held open, which must outlive
+// the file.
 class ReplacementFile {
  public:
   // Nothing when the target's place holds what is no file or link (a
   // folder, a FIFO, a device: refused by its entry, never opened), a file
   // that can not be opened for writing, or no temporary file can be made
   // beside it.
-  static Outcome<ReplacementFile> begin(const std::string& target);
+  static Outcome<ReplacementFile> begin(const std::string& target, const OpenFolder& folder);
 
   ReplacementFile(ReplacementFile&& other) noexcept;
   ReplacementFile& operator=(ReplacementFile&&) = delete;
@@ -80,8 +83,10 @@ class ReplacementFile {
  private:
   friend SetOutcome put_in_place(std::span<ReplacementFile> files, const std::string& set_of,
                                  bool keep_earlier);
-  ReplacementFile(std::string target, std::string temp, int fd, int lock_fd, ListedTemporary listed)
-      : target_(std::move(target)),
+  ReplacementFile(const OpenFolder& folder, std::string target, std::string temp, int fd,
+                  int lock_fd, ListedTemporary listed)
+      : folder_(&folder),
+        target_(std::move(target)),
         temp_(std::move(temp)),
         fd_(fd),
         lock_fd_(lock_fd),
@@ -91,8 +96,10 @@ class ReplacementFile {
   bool make_durable();
   void placed();
 
+  const OpenFolder* folder_;
   std::string target_;
-  std::string temp_;  // empty once renamed or removed
+  std::string temp_;  // its name in the folder; empty once renamed or removed
+  Entry made_;        // the temporary, once synced and closed
   int fd_ = -1;
   bool complete_ = false;  // written whole, still open until it is synced
   int lock_fd_ = -1;       // holds the temporary's lock once fd_ is closed
@@ -128,11 +135,13 @@ void remove_made_folder(const std::string& name);
 enum class UpdateResult { ok, created, cannot_open, cannot_write, link, hard_linked, same_file };
 
 // Writes `bytes` over the start of a regular file opened for update, never
-// truncated, created under its exact name when missing, and synced. The
-// write and any restore run with signals held. On a failed write (a full
-// disk, a file size limit) a file the call created is removed again, and an
-// existing one gets its old first bytes and length back as far as that is
-// possible. A name that matches two files is refused (`refusal`).
+// truncated, and synced; a missing one is made whole under its exact name
+// through a temporary and a rename that never replaces, so that it is
+// never left empty. The write and any restore run with signals held. On a
+// failed write (a full disk, a file size limit) a file the call made is
+// removed again, and an existing one gets its old first bytes and length
+// back as far as that is possible. A name that matches two files is
+// refused (`refusal`).
 //
 // Only the file of that name is written, never another through it: the
 // file is opened without following a link, and refused when it is a

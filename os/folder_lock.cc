@@ -1,5 +1,7 @@
 #include "os/folder_lock.h"
 
+#include <string_view>
+
 #include "os/platform_io.h"
 
 #ifndef _WIN32
@@ -42,35 +44,46 @@ void unlock(int fd) {
 }
 
 FolderLock::FolderLock(const std::string& prefix, const char* program)
-    : path_(prefix + kLockFileName), program_(program) {
+    : folder_(prefix), program_(program) {
   open_file();
 }
 
 void FolderLock::open_file() {
-  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | kOpenFlags | kNoFollow, 0666);
+  fd_ = folder_.open(kLockFileName, O_RDWR | O_CREAT | kOpenFlags, 0666);
   writable_ = fd_ >= 0;
   // A lock file that stands read-only still locks.
-  if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDONLY | kOpenFlags | kNoFollow);
+  if (fd_ < 0 && errno != ELOOP) fd_ = folder_.open(kLockFileName, O_RDONLY | kOpenFlags);
+  if (fd_ >= 0 && !entry_of(fd_).plain()) {
+    close_file(fd_);
+    fd_ = -1;
+  }
+  // Only a folder the run may not write goes unlocked: nothing can be
+  // replaced in it.
+  unusable_ = fd_ < 0 && folder_.opened() && folder_.writable();
 }
 
 FolderLock::~FolderLock() {
   if (fd_ < 0) return;
+  // A lock file that holds what no run of ours wrote is left as it is.
+  const bool ours = holds_a_name();
 #ifdef _WIN32
   // Windows removes no file that another run holds open.
   close_file(fd_);
-  (void)remove_file(path_.c_str());
+  if (ours) (void)folder_.remove(kLockFileName);
 #else
   // Removed only by a run that holds it alone, and so by no run that waits
   // on it: that one finds it gone and makes a new one.
-  if (try_lock(fd_, LockKind::exclusive) && still_named(fd_, path_)) {
-    (void)remove_file(path_.c_str());
+  const Entry opened = entry_of(fd_);
+  if (ours && try_lock(fd_, LockKind::exclusive) && opened.names == 1 &&
+      folder_.entry(kLockFileName).same_file(opened)) {
+    (void)folder_.remove(kLockFileName);
   }
   close_file(fd_);
 #endif
 }
 
 bool FolderLock::take(LockKind kind) {
-  if (fd_ < 0) return true;
+  if (fd_ < 0) return !unusable_;
   bool taken = try_lock(fd_, kind);
 #ifdef _WIN32
   // A Windows lock does not turn into the other kind: the one held is let go first.
@@ -81,24 +94,41 @@ bool FolderLock::take(LockKind kind) {
 #else
   // The lock file was removed by the run that held it: the lock is taken
   // again on the one that now stands there.
-  for (int attempt = 0; taken && !still_named(fd_, path_) && attempt < 100; ++attempt) {
+  const auto still_named = [this] {
+    const Entry opened = entry_of(fd_);
+    const Entry named = folder_.entry(kLockFileName);
+    return opened.names > 0 && named.device == opened.device && named.index == opened.index;
+  };
+  for (int attempt = 0; taken && !still_named() && attempt < 100; ++attempt) {
     close_file(fd_);
     open_file();
-    if (fd_ < 0) return true;
+    if (fd_ < 0) return !unusable_;
     taken = try_lock(fd_, kind);
   }
 #endif
   if (!taken) return false;
-  if (writable_) {
+  if (writable_ && holds_a_name()) {
     const std::string line = std::string(program_) + "\n";
     (void)write_some_at(fd_, line.data(), line.size(), 0);
   }
   return true;
 }
 
+bool FolderLock::holds_a_name() const {
+  char text[kNameRoom + 1] = {};
+  const long long n = fd_ < 0 ? -1 : read_some_at(fd_, text, sizeof text, 0);
+  if (n < 0 || n > static_cast<long long>(kNameRoom) ||
+      entry_of(fd_).size > static_cast<long long>(kNameRoom))
+    return false;
+  std::string_view name(text, static_cast<std::size_t>(n));
+  if (name.ends_with('\n')) name.remove_suffix(1);
+  return n == 0 || name == "quobrin" || name == "dravolt" || name == "tavmerk";
+}
+
 std::string FolderLock::holder() const {
+  if (!holds_a_name()) return {};
   char name[kNameRoom] = {};
-  const long long n = fd_ < 0 ? -1 : read_some_at(fd_, name, kNameRoom - 1, 0);
+  const long long n = read_some_at(fd_, name, kNameRoom - 1, 0);
   std::string found;
   for (long long k = 0; k < n && name[k] >= 'a' && name[k] <= 'z'; ++k) found += name[k];
   return found;

@@ -45,6 +45,33 @@ inline void set_console_binary() {
 #endif
 }
 
+// Standard input, output and error that are closed at start are opened on
+// the null device, so that no file of the run takes their numbers (and a
+// lock file or a track never receives the console's text). True when
+// standard output was one of them.
+inline bool open_closed_standard_files() {
+  bool output_closed = false;
+  for (int fd = 0; fd <= 2; ++fd) {
+#ifdef _WIN32
+    if (_get_osfhandle(fd) != -1) continue;
+    const int null = _open("NUL", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      _dup2(null, fd);
+      _close(null);
+    }
+#else
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+#endif
+    output_closed = output_closed || fd == 1;
+  }
+  return output_closed;
+}
+
 // One read or write of at most `n` bytes: the count done, or -1.
 inline long long read_some(int fd, char* data, std::size_t n) {
 #ifdef _WIN32

@@ -1,6 +1,7 @@
 #include "os/run.h"
 
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -75,9 +76,9 @@ bool wait_for(Console& console, FolderLock& lock, LockKind kind) {
 
 // Writes a file that replaces its target into its temporary file, which
 // joins `written`; `differs` is set when it differs from its earlier bytes.
-bool write_replacement(Console& console, const OutputFile& file,
+bool write_replacement(Console& console, const OutputFile& file, const OpenFolder& folder,
                        std::vector<ReplacementFile>& written, bool& differs) {
-  Outcome<ReplacementFile> out = ReplacementFile::begin(file.name);
+  Outcome<ReplacementFile> out = ReplacementFile::begin(file.name, folder);
   if (!out) {
     console.say(out.message_or(file.cannot_open));
     return false;
@@ -127,8 +128,11 @@ bool overwrite_start(Console& console, const OutputFile& file) {
 
 }  // namespace
 
-int carry_out(Console& console, const RunOutcome& outcome) {
+int carry_out(Console& console, const RunOutcome& outcome, const OpenFolder* folder) {
   if (!console.show(outcome.report)) return 1;
+  // The files replaced are all in one folder: the run's own, or the one
+  // named (dravolt -o), held open from here.
+  std::optional<OpenFolder> named;
   std::vector<ReplacementFile> written;
   std::vector<const OutputFile*> replaced;
   bool differs = false;
@@ -136,7 +140,11 @@ int carry_out(Console& console, const RunOutcome& outcome) {
     if (!console.ok()) return 1;
     console.print(file.before);
     if (file.mode == OutputFile::Mode::replace) {
-      if (!write_replacement(console, file, written, differs)) return 1;
+      if (folder == nullptr || folder->prefix() != folder_prefix(file.name)) {
+        if (!named) named.emplace(folder_prefix(file.name));
+        folder = &*named;
+      }
+      if (!write_replacement(console, file, *folder, written, differs)) return 1;
       replaced.push_back(&file);
     } else if (!overwrite_start(console, file)) {
       return 1;
@@ -148,10 +156,15 @@ int carry_out(Console& console, const RunOutcome& outcome) {
   const bool keep = differs && !(outcome.earlier_equivalent && outcome.earlier_equivalent());
   const SetOutcome placed = put_in_place(written, outcome.set_of, keep);
   if (placed.result == SetResult::failed) console.say(replaced[placed.failed]->cannot_place);
+  if (placed.result == SetResult::cannot_make) {
+    console.say(formatted("Can not make %s; nothing was replaced.\n", placed.kept_in.c_str()));
+  }
   if (placed.result == SetResult::cannot_sync) {
     console.say("Can not read this folder to make the new files durable; nothing was replaced.\n");
   }
-  if (!placed.kept_in.empty()) console.print(kept_warning(placed.kept_in));
+  if (!placed.kept_in.empty() && placed.result != SetResult::cannot_make) {
+    console.print(kept_warning(placed.kept_in));
+  }
   if (placed.result == SetResult::not_durable) {
     console.say(
         "The new files are in place, but this folder could not be synced: they may not survive a power cut.\n");
@@ -161,12 +174,40 @@ int carry_out(Console& console, const RunOutcome& outcome) {
   return console.status();
 }
 
-bool enter_folder(Console& console, FolderLock& lock, LockKind kind, const std::string& prefix,
-                  const std::vector<std::string>& set, const std::vector<std::string>& outputs) {
+bool enter_folder(Console& console, FolderLock& lock, LockKind kind,
+                  const std::vector<std::string>& set, const std::vector<std::string>& outputs,
+                  bool check) {
+  if (!lock.usable()) {
+    console.say(
+        formatted("%s is not a plain file of its own (a link, a folder, or a file with "
+                  "other names); nothing was done. Remove it and run again.\n",
+                  (lock.folder().prefix() + kLockFileName).c_str()));
+    return false;
+  }
   if (!wait_for(console, lock, kind)) return false;
-  if (has_record(prefix)) {
+  const OpenFolder& folder = lock.folder();
+  std::string set_of;
+  if (check && has_record(folder, &set_of)) {
+    console.say(formatted(set_of.empty()
+                              ? "An interrupted replacement of the text files waits here; nothing "
+                                "was checked. Run dravolt or quobrin to finish it.\n"
+                              : "An interrupted replacement of the text files of %s waits here; "
+                                "nothing was checked. Run dravolt or quobrin to finish it.\n",
+                          set_of.c_str()));
+    return false;
+  }
+  if (check) return console.ok();
+  if (has_record(folder)) {
     if (kind == LockKind::shared && !wait_for(console, lock, LockKind::exclusive)) return false;
-    const Interrupted interrupted = finish_interrupted(prefix, set);
+    // Another run may have finished it meanwhile: then nothing is said.
+    const Interrupted interrupted = finish_interrupted(folder, set);
+    if (interrupted.state == Interrupted::set_aside) {
+      console.say(
+          formatted("%s does not match the files in this folder; it was set aside as %s "
+                    "and no file was changed. Check the text files, then remove it.\n",
+                    (folder.prefix() + kRecordName).c_str(), interrupted.set_aside_as.c_str()));
+      return false;
+    }
     if (interrupted.state == Interrupted::unreadable) {
       console.say(
           "textfiles.replacing, left by an interrupted run, can not be read; nothing was done. Check the text files, then remove it.\n");
@@ -178,15 +219,17 @@ bool enter_folder(Console& console, FolderLock& lock, LockKind kind, const std::
           interrupted.set_of.c_str()));
       return false;
     }
-    console.print(formatted(
-        interrupted.state == Interrupted::finished
-            ? "Finished replacing the text files of %s, interrupted earlier.\n"
-            : "Could not finish replacing the text files of %s, interrupted earlier; the earlier text files are back in place.\n",
-        interrupted.set_of.c_str()));
+    if (interrupted.state != Interrupted::none) {
+      console.print(formatted(
+          interrupted.state == Interrupted::finished
+              ? "Finished replacing the text files of %s, interrupted earlier.\n"
+              : "Could not finish replacing the text files of %s, interrupted earlier; the earlier text files are back in place.\n",
+          interrupted.set_of.c_str()));
+    }
     if (!interrupted.kept_in.empty()) console.print(kept_warning(interrupted.kept_in));
     if (kind == LockKind::shared && !lock.take(LockKind::shared)) return false;
   }
-  remove_stale_temporaries(prefix, outputs);
+  remove_stale_temporaries(folder, outputs);
   return console.ok();
 }
 

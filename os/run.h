@@ -13,17 +13,21 @@
 
 namespace platform {
 
-// Readies the folder `prefix` ("" or "DIR/") for the run: takes `lock`
-// (of that folder) as `kind`, waiting at most 5 s for the run that holds
-// it (a line after 1 s), then finishes a replacement of the files named in
-// `set` that an interrupted run left there, and removes the temporaries
-// that ended runs left of `outputs`. False, once it has said why, when the
-// run must stop.
-bool enter_folder(Console& console, FolderLock& lock, LockKind kind, const std::string& prefix,
-                  const std::vector<std::string>& set, const std::vector<std::string>& outputs);
+// Readies the lock's folder for the run: takes `lock` as `kind`, waiting
+// at most 5 s for the run that holds it (a line after 1 s), then finishes a
+// replacement of the files named in `set` that an interrupted run left
+// there, once its record matches the folder, and removes the temporaries
+// that ended runs left of `outputs`. A `check` writes nothing: it finishes
+// no replacement, and one that waits stops it. False, once it has said why,
+// when the run must stop: a lock file that can not be used there stops it
+// too.
+bool enter_folder(Console& console, FolderLock& lock, LockKind kind,
+                  const std::vector<std::string>& set, const std::vector<std::string>& outputs,
+                  bool check = false);
 
-// The exit status of the run.
-int carry_out(Console& console, const RunOutcome& outcome);
+// The exit status of the run. The files are replaced in `folder` when it
+// is theirs (the folder of the run, held open by its lock).
+int carry_out(Console& console, const RunOutcome& outcome, const OpenFolder* folder = nullptr);
 
 // Prints the core's report alone and writes no file: what a run prints up
 // to the point of writing. The exit status the run would have up to there.

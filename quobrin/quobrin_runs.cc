@@ -38,7 +38,7 @@ bool write_dumps(platform::Console& console, platform::RunOutcome& outcome,
                  const std::string& prefix, std::string_view track) {
   platform::FolderLock lock(prefix, "quobrin");
   const std::vector<std::string> dumps = track::dump_file_names();
-  if (!platform::enter_folder(console, lock, platform::LockKind::exclusive, prefix, dumps, dumps)) {
+  if (!platform::enter_folder(console, lock, platform::LockKind::exclusive, dumps, dumps)) {
     return false;
   }
   // The dumps that stand there are compared with the new ones as they are
@@ -55,7 +55,7 @@ bool write_dumps(platform::Console& console, platform::RunOutcome& outcome,
     }
     return rebuild_to(earlier, track);
   };
-  return platform::carry_out(console, outcome) == 0;
+  return platform::carry_out(console, outcome, &lock.folder()) == 0;
 }
 
 // One track's run, its dumps in `folder` (the current folder when empty).

@@ -136,6 +136,12 @@ TEST(DravoltFolders, EachFolderItsTrackOrNothing) {
        refused_o + "textfiles.lock would write over a file that quobrin and dravolt keep beside "
                    "the text files; name another file.\n",
        {}},
+      // and so is a record set aside.
+      {{"-o", "textfiles.replacing-2"},
+       1,
+       refused_o + "textfiles.replacing-2 would write over a file that quobrin and dravolt keep "
+                   "beside the text files; name another file.\n",
+       {}},
   };
   for (const Case& c : cases) {
     std::string line;

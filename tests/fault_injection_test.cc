@@ -601,6 +601,23 @@ INSTANTIATE_TEST_SUITE_P(FaultInjection, HostileSetup, testing::ValuesIn(hostile
                            return testing_support::test_name(instance.param.name);
                          });
 
+// tavmerk killed while it makes a missing packed file leaves no packed file
+// at all, never an empty or short one: the next run makes it whole.
+TEST(FaultInjection, TavmerkKilledMakingThePackedFileLeavesNoneShort) {
+  if (testing_support::under_wine()) GTEST_SKIP() << "Not run under wine: " << kLinuxTestBuild;
+  ScratchDir dir;
+  common_files(dir, false);
+  ::unlink(dir.file("packed.3do").c_str());
+  const auto killed = testing_support::run_program(
+      TAVMERK_AT_POINTS_PATH, {}, dir.path(), at_point("packed.3do", std::to_string(SIGKILL)));
+  EXPECT_EQ(killed.signal, SIGKILL);
+  EXPECT_FALSE(dir.exists("packed.3do"));
+  const auto r = testing_support::run_program(TAVMERK_PATH, {}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(dir.read("packed.3do"),
+            std::string("\1\0\0\0\2\0\0\0\3\0\0\0\4\0\0\0\5\0\0\0ABCDEFGH", 28));
+}
+
 // Each fsync a run makes fails in turn (the N-th of the run, failed in the
 // call itself): the run fails, the set it replaces stays whole (all earlier
 // or all new), and no temporary is left. The counts are every sync the run
@@ -615,10 +632,10 @@ TEST(FaultInjection, EachSyncFailingFailsTheRun) {
     int syncs;
     std::vector<std::string> outputs;
   } cases[] = {
-      // The five dumps, the replacement record, the folder once the record
-      // is in place and once the dumps are, and earlier-1, which keeps the
-      // earlier dumps.
-      {QUOBRIN_AT_POINTS_PATH, false, 9, all_dumps},
+      // The five dumps, earlier-1 (made before the record, which names it,
+      // and once it keeps the earlier dumps), the replacement record, and
+      // the folder once the record is in place and once the dumps are.
+      {QUOBRIN_AT_POINTS_PATH, false, 10, all_dumps},
       {DRAVOLT_AT_POINTS_PATH, false, 2, {"newtrack.trk"}},  // newtrack.trk, the folder
       {TAVMERK_AT_POINTS_PATH, false, 1, {"packed.3do"}},    // the packed file
       {TAVMERK_AT_POINTS_PATH, true, 2, {"packed.3do"}},     // and the folder of a new one

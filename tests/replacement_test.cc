@@ -113,11 +113,22 @@ TEST(Replacement, KilledAtEachStepTheNextRunFinishesIt) {
     ASSERT_EQ(killed.signal, SIGKILL);
     ASSERT_TRUE(dir.exists("textfiles.replacing"));
 
-    // The points are finished in turn by dravolt, quobrin and dravolt --check.
-    const char* program = k % 3 == 1 ? QUOBRIN_PATH : DRAVOLT_PATH;
-    const std::vector<std::string> args = k % 3 == 0   ? std::vector<std::string>{}
-                                          : k % 3 == 1 ? std::vector<std::string>{"t.trk"}
-                                                       : std::vector<std::string>{"--check"};
+    // dravolt --check finishes nothing: it says what waits and changes no file.
+    std::map<std::string, std::string> before = dir.tree();
+    auto check = testing_support::run_program(DRAVOLT_PATH, {"--check"}, dir.path());
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out, on_console("An interrupted replacement of the text files of t.trk waits "
+                                    "here; nothing was checked. Run dravolt or quobrin to finish "
+                                    "it.\n"));
+    std::map<std::string, std::string> after = dir.tree();
+    before.erase("textfiles.lock");  // the one file a check may make, for its own lock
+    after.erase("textfiles.lock");
+    EXPECT_TRUE(after == before);
+
+    // The points are finished in turn by dravolt and quobrin.
+    const char* program = k % 2 == 1 ? QUOBRIN_PATH : DRAVOLT_PATH;
+    const std::vector<std::string> args =
+        k % 2 == 0 ? std::vector<std::string>{} : std::vector<std::string>{"t.trk"};
     auto next = testing_support::run_program(program, args, dir.path());
     EXPECT_EQ(next.status, 0) << next.out;
     EXPECT_TRUE(next.out.starts_with(on_console(kFinished))) << next.out;
@@ -125,7 +136,7 @@ TEST(Replacement, KilledAtEachStepTheNextRunFinishesIt) {
     EXPECT_TRUE(next.out.find(on_console(kKept)) != std::string::npos) << next.out;
     EXPECT_EQ(dumps_in(dir, "earlier-1/"), sets.earlier);
     expect_no_leftovers(dir);
-    if (k % 3 == 0) {
+    if (k % 2 == 0) {
       EXPECT_EQ(dir.read("newtrack.trk"), testing_support::track_file_bytes(sets.new_image));
     }
   }
@@ -133,7 +144,8 @@ TEST(Replacement, KilledAtEachStepTheNextRunFinishesIt) {
 
 // A replacement that can not be finished (a folder now stands where a dump
 // is to go) is undone: the dumps already replaced get their earlier text
-// back, the one moved into earlier-1 stays there.
+// back, the one moved into earlier-1 stays there, and the new dumps already
+// in place are kept in earlier-2, never removed.
 TEST(Replacement, InterruptedReplacementThatCanNotBeFinishedIsUndone) {
   if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
   const Sets sets;
@@ -149,12 +161,14 @@ TEST(Replacement, InterruptedReplacementThatCanNotBeFinishedIsUndone) {
   EXPECT_TRUE(r.out.starts_with(on_console(
       "Could not finish replacing the text files of t.trk, interrupted earlier; the earlier "
       "text files are back in place.\n" +
-      kKept)))
+      kKept.substr(0, kKept.size() - 2) + " and earlier-2.\n")))
       << r.out;
   std::vector<std::string> expected = sets.earlier;
   expected[2] = "(folder)";
   EXPECT_EQ(dumps_in(dir), expected);
   EXPECT_EQ(dir.read("earlier-1/elevdat.txt"), sets.earlier[2]);
+  EXPECT_EQ(dir.read("earlier-2/headrdat.txt"), sets.fresh[0]);
+  EXPECT_EQ(dir.read("earlier-2/sctndat.txt"), sets.fresh[1]);
   expect_no_leftovers(dir);
 }
 
@@ -191,47 +205,52 @@ TEST(Replacement, InterruptedReplacementInAReadOnlyFolderIsLeftForLater) {
 }
 
 // A record that can not be read, or that names anything but the dumps and
-// our own files beside them (one shipped in an archive, say), stops the
-// run before anything is touched.
-TEST(Replacement, RecordNamingOtherFilesStopsTheRun) {
+// our own files beside them (one shipped in an archive, say), changes no
+// file: it is set aside, and the run stops.
+TEST(Replacement, RecordNamingOtherFilesIsSetAside) {
   const Sets sets;
-  const std::string entry = "\tmove\t1\t2\t3\n";
+  const std::string entry = "\tmove\tf:1:2:3:4\t-\t-\n";
   const struct {
     const char* name;
     std::string record;
   } records[] = {
-      {"cut short", "set\tt.trk\nearlier\t-\nfile\t../x\n"},
+      {"cut short", "set\tt.trk\nearlier\t-\t-\nfile\t../x\n"},
       {"another file",
-       "set\tt.trk\nearlier\t-\nfile\tHEADER.TXT\tnew.tmp1-0\t-\t-" + entry + "end\n"},
+       "set\tt.trk\nearlier\t-\t-\nfile\tHEADER.TXT\tnew.tmp1-0\t-\t-" + entry + "end\n"},
       {"a temporary not ours",
-       "set\tt.trk\nearlier\t-\nfile\theadrdat.txt\tnew\t-\t-" + entry + "end\n"},
+       "set\tt.trk\nearlier\t-\t-\nfile\theadrdat.txt\tnew\t-\t-" + entry + "end\n"},
       {"a folder above",
-       "set\tt.trk\nearlier\t-\nfile\theadrdat.txt\theadrdat.txt.tmp1-0\t../x\t-" + entry +
+       "set\tt.trk\nearlier\t-\t-\nfile\theadrdat.txt\theadrdat.txt.tmp1-0\t../x\t-" + entry +
            "end\n"},
       {"a folder not earlier-N",
-       "set\tt.trk\nearlier\tsub\nfile\theadrdat.txt\theadrdat.txt.tmp1-0\tsub/headrdat.txt\t-" +
+       "set\tt.trk\nearlier\tsub\td:1:2:3:4\nfile\theadrdat.txt\theadrdat.txt.tmp1-0\tsub/"
+       "headrdat.txt\t-" +
            entry + "end\n"},
   };
   for (const auto& c : records) {
-    SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    sets.lay_out(dir);
-    dir.write("HEADER.TXT", "the user's");
-    dir.write("new", "planted");
-    dir.write("new.tmp1-0", "planted");
-    dir.write("headrdat.txt.tmp1-0", "planted");
-    dir.write("textfiles.replacing", c.record);
     for (const char* program : {QUOBRIN_PATH, DRAVOLT_PATH}) {
+      SCOPED_TRACE(std::string(c.name) + " " + program);
+      ScratchDir dir;
+      sets.lay_out(dir);
+      dir.write("HEADER.TXT", "the user's");
+      dir.write("new", "planted");
+      dir.write("new.tmp1-0", "planted");
+      dir.write("headrdat.txt.tmp1-0", "planted");
+      dir.write("textfiles.replacing", c.record);
+      std::map<std::string, std::string> before = dir.tree();
       const std::vector<std::string> args = program == std::string(QUOBRIN_PATH)
                                                 ? std::vector<std::string>{"t.trk"}
                                                 : std::vector<std::string>{};
       auto r = testing_support::run_program(program, args, dir.path());
       EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(r.out,
-                on_console("textfiles.replacing, left by an interrupted run, can not be "
-                           "read; nothing was done. Check the text files, then remove it.\n"));
-      EXPECT_EQ(dumps_in(dir), sets.earlier);
-      EXPECT_EQ(dir.read("HEADER.TXT"), "the user's");
+      EXPECT_EQ(r.out, on_console("textfiles.replacing does not match the files in this folder; "
+                                  "it was set aside as textfiles.replacing-1 and no file was "
+                                  "changed. Check the text files, then remove it.\n"));
+      before["textfiles.replacing-1"] = before["textfiles.replacing"];
+      before.erase("textfiles.replacing");
+      std::map<std::string, std::string> after = dir.tree();
+      after.erase("textfiles.lock");
+      EXPECT_EQ(after, before);
     }
   }
 }
@@ -259,21 +278,44 @@ TEST(Replacement, TemporariesOfEndedRunsAreRemovedAndNoOthers) {
   dir.write("notes.tmp1-0", "the user's");
   dir.write("headrdat.txt.tmp", "the user's");
 
-  // dravolt removes only its own output's: the dumps' are quobrin's.
+  // dravolt removes the ended run's temporaries as quobrin would.
+  const std::vector<std::string> expected = {"headrdat.txt.tmp", "headrdat.txt.tmp1-0",
+                                             "notes.tmp1-0"};
+  const auto temporaries_left = [&dir] {
+    std::vector<std::string> left;
+    for (const std::string& entry : dir.entries()) {
+      if (entry.find(".tmp") != std::string::npos) left.push_back(entry);
+    }
+    return left;
+  };
   auto rebuilt = testing_support::run_program(DRAVOLT_PATH, {}, dir.path());
   EXPECT_EQ(rebuilt.status, 0);
   EXPECT_EQ(dir.read("newtrack.trk"), testing_support::track_file_bytes(sets.earlier_image));
+  EXPECT_EQ(temporaries_left(), expected);
   auto decoded = testing_support::run_program(QUOBRIN_PATH, {"t.trk"}, dir.path());
   EXPECT_EQ(decoded.status, 0);
   EXPECT_EQ(dumps_in(dir), sets.fresh);
-  std::vector<std::string> expected = {"headrdat.txt.tmp1-0", "notes.tmp1-0", "headrdat.txt.tmp"};
-  for (const std::string& entry : dir.entries()) {
-    if (entry.find(".tmp") != std::string::npos) {
-      EXPECT_NE(std::find(expected.begin(), expected.end(), entry), expected.end()) << entry;
-    }
-  }
-  for (const std::string& name : expected) EXPECT_TRUE(dir.exists(name)) << name;
+  EXPECT_EQ(temporaries_left(), expected);
   ::close(held);
+}
+
+// No room for the record (here a file size limit the dumps fit under):
+// the run names what it could not make, and every dump stays as it was.
+TEST(Replacement, RecordThatCanNotBeMadeIsNamed) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  const Sets sets;
+  ScratchDir dir;
+  sets.lay_out(dir);
+  testing_support::RunLimits limits;
+  limits.file_size_limit = 700;
+  auto r = testing_support::run_program(QUOBRIN_PATH, {"t.trk"}, dir.path(), limits);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.ends_with(
+      on_console("done\nCan not make textfiles.replacing; nothing was replaced.\n")))
+      << r.out;
+  EXPECT_EQ(dumps_in(dir), sets.earlier);
+  EXPECT_FALSE(dir.exists("earlier-1"));
+  expect_no_leftovers(dir);
 }
 
 TEST(Replacement, RenameFailingPartWayPutsTheEarlierDumpsBack) {

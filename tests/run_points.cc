@@ -5,7 +5,9 @@
 // the signal RUN_POINT_SIGNAL; with RUN_POINT_SIGNAL=memory it fails an
 // allocation there, and with folder:NAME it puts a folder in NAME's place,
 // so that renaming over NAME, or to NAME, fails (a %p in NAME stands for
-// the process id, as in the names of the run's own files). With
+// the process id, as in the names of the run's own files), and with
+// swap:DIR:OTHER it moves the folder DIR to DIR.away and puts a symbolic
+// link to OTHER in its place. With
 // RUN_POINT_SIGNAL=sync the sync of the file or folder named by RUN_POINT
 // fails instead, or with RUN_POINT=#N the N-th fsync of the run (see fsync
 // below). The points of the replacement of a set of files are named
@@ -32,6 +34,16 @@ void reached(const char* where) {
   const char* what = std::getenv("RUN_POINT_SIGNAL");
   if (point == nullptr || what == nullptr || std::strcmp(point, where) != 0) return;
   if (std::strcmp(what, "memory") == 0) throw std::bad_alloc();
+  if (std::strncmp(what, "swap:", 5) == 0) {
+    // swap:DIR:OTHER: DIR moves to DIR.away and a link to OTHER takes its place.
+    const std::string names = what + 5;
+    const std::string folder = names.substr(0, names.find(':'));
+    const std::string other = names.substr(names.find(':') + 1);
+    if (::rename(folder.c_str(), (folder + ".away").c_str()) == 0) {
+      (void)::symlink(other.c_str(), folder.c_str());
+    }
+    return;
+  }
   if (std::strncmp(what, "folder:", 7) == 0) {
     std::string name = what + 7;
     const std::size_t pid = name.find("%p");

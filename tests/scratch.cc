@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -179,6 +181,9 @@ RunResult run_once(const std::vector<std::string>& command, const std::string& f
     if (nothing >= 0) ::dup2(nothing, 0);
     ::close(out_pipe[0]);
     ::close(err_pipe[0]);
+    if (limits.closed_standard_files) {
+      for (int fd = 0; fd <= 2; ++fd) ::close(fd);
+    }
     // Whatever the test run itself ignores or blocks (nohup, a CI runner):
     // the program starts with every signal at its default.
     for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
@@ -196,6 +201,7 @@ RunResult run_once(const std::vector<std::string>& command, const std::string& f
     }
     for (const auto& [name, value] : limits.environment) ::setenv(name.c_str(), value.c_str(), 1);
     for (int signal_number : limits.ignored_signals) ::signal(signal_number, SIG_IGN);
+    if (limits.alarm_seconds > 0) ::alarm(limits.alarm_seconds);  // kept across exec
     if (limits.unprivileged && (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 ||
                                 ::setuid(kUnprivilegedId) != 0)) {
       ::_exit(127);
@@ -203,7 +209,10 @@ RunResult run_once(const std::vector<std::string>& command, const std::string& f
     std::vector<char*> argv;
     for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
+    // A copy of the program made for another run meanwhile may still be
+    // open for writing in a child forked before it was closed: wait for it.
+    int tries = 0;
+    while (::execv(argv[0], argv.data()) != 0 && errno == ETXTBSY && ++tries < 200) ::usleep(5000);
     ::_exit(127);
   }
   ::close(out_pipe[1]);
@@ -228,6 +237,8 @@ std::string reachable_copy(const std::string& program) {
       if (!folder.empty()) fs::remove_all(folder, ec);
     }
   } copies;
+  static std::mutex copying;  // runs at once start from several threads
+  const std::lock_guard<std::mutex> hold(copying);
   if (auto made = copies.made.find(program); made != copies.made.end()) return made->second;
   if (copies.folder.empty()) {
     std::string tmpl = (fs::temp_directory_path() / "quobrin-programs-XXXXXX").string();

@@ -32,10 +32,12 @@ class ScratchDir {
 };
 
 struct RunLimits {
-  long file_size_limit = -1;      // RLIMIT_FSIZE in bytes (SIGXFSZ as it is), or -1 for none
-  long address_space_limit = -1;  // RLIMIT_AS in bytes, or -1 for none
-  std::string stdout_path;        // where standard output goes instead of a pipe
-  bool closed_console = false;    // standard output a pipe whose read end is closed
+  long file_size_limit = -1;           // RLIMIT_FSIZE in bytes (SIGXFSZ as it is), or -1 for none
+  long address_space_limit = -1;       // RLIMIT_AS in bytes, or -1 for none
+  std::string stdout_path;             // where standard output goes instead of a pipe
+  bool closed_console = false;         // standard output a pipe whose read end is closed
+  bool closed_standard_files = false;  // standard input, output and error closed at start
+  unsigned alarm_seconds = 0;          // SIGALRM after that long, so that no run hangs a test
   std::vector<std::pair<std::string, std::string>> environment;  // for test-only builds
   std::vector<int> ignored_signals;  // ignored at start, as nohup or a background job leaves them
   bool unprivileged = false;         // run as user and group 65534 (see unprivileged_folder)
