@@ -6,8 +6,10 @@
 #include "decoder/track_check.h"
 #include "decoder/track_compare.h"
 #include "decoder/track_folders.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
 #include "platform/formatted.h"
+#include "platform/platform_io.h"
 #include "platform/run.h"
 #include "platform/shown_text.h"
 #include "track/dump_kinds.h"
@@ -31,9 +33,28 @@ platform::Outcome<platform::Folder> folder_to_write(const std::string& name) {
   return out;
 }
 
+// The track that the earlier dumps in `prefix` name on line 2, when it
+// stands beside them: its last part only, in their folder, a plain file
+// and no link, read no further than the decoder reads.
+std::optional<DecodeInput> named_track_beside(const encoder::DumpFiles& earlier,
+                                              const std::string& prefix) {
+  const std::optional<std::string> named = named_track(earlier);
+  if (!named) return std::nullopt;
+  const platform::DosName found =
+      platform::find_dos_name(prefix + std::string(platform::last_component(*named)));
+  struct stat st;
+  if (!found.collision.empty() || platform::entry_status(found.found, st) != 0 ||
+      !S_ISREG(st.st_mode)) {
+    return std::nullopt;
+  }
+  return read_decode_input(found.found);
+}
+
 // Writes the dumps of `track` into the folder `prefix` ("" or "DIR/")
 // under its exclusive lock, released before the caller may remove the
-// folder. Earlier dumps that hold other text are kept in earlier-N.
+// folder. Earlier dumps that hold other text are kept in earlier-N, unless
+// they rebuild to `track`, or are the unedited dumps of the track they
+// name, which stands beside them.
 bool write_dumps(platform::Console& console, platform::RunOutcome& outcome,
                  const std::string& prefix, std::string_view track) {
   platform::FolderLock lock(prefix, "quobrin");
@@ -53,7 +74,9 @@ bool write_dumps(platform::Console& console, platform::RunOutcome& outcome,
       earlier[k] = platform::read_file(prefix + track::kDumps[k].file_name, encoder::kLongestDump,
                                        platform::Beyond::refused);
     }
-    return rebuild_to(earlier, track);
+    if (rebuild_to(earlier, track)) return true;
+    const std::optional<DecodeInput> named = named_track_beside(earlier, prefix);
+    return named && unedited_dumps_of(earlier, *named);
   };
   return platform::carry_out(console, outcome) == 0;
 }

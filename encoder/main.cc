@@ -1,9 +1,10 @@
-// dravolt [-o FILE] [--check] [--recompute] [--strict] [--quiet] [DIR...]
+// dravolt [-o FILE [--force]] [--check] [--recompute] [--strict] [--quiet] [DIR...]
 //
 // Reads the five text dumps that quobrin wrote (headrdat.txt, sctndat.txt,
 // elevdat.txt, grassdat.txt, wallsdat.txt) from each folder named, or from
 // the current folder, and writes the track they describe there as
-// newtrack.trk, or as FILE. With --check it writes nothing.
+// newtrack.trk, or as FILE, which must not exist unless --force is given.
+// With --check it writes nothing.
 // Exit status 0 once every track is written, 1 on any failure.
 
 #include <functional>
@@ -32,6 +33,7 @@ constexpr const char* kHelp =
     "current folder, and writes the track they describe there as newtrack.trk.\n"
     "\n"
     "  -o, --output FILE  write the track as FILE instead (one DIR at most)\n"
+    "  -f, --force        let -o replace a FILE that exists\n"
     "  --check            read and check the text files; write nothing\n"
     "  -r, --recompute    compute header words 5 and 6 and the trksectionptr\n"
     "                     table from the text files\n"
@@ -43,11 +45,9 @@ constexpr const char* kHelp =
     "  --                 end the options; what follows are folders\n"
     "\n";
 
-constexpr platform::ProgramOption kOptions[] = {{"--output", "-o", "FILE"},
-                                                {"--check", "", ""},
-                                                {"--recompute", "-r", ""},
-                                                {"--strict", "-s", ""},
-                                                {"--quiet", "-q", ""}};
+constexpr platform::ProgramOption kOptions[] = {
+    {"--output", "-o", "FILE"}, {"--force", "-f", ""},  {"--check", "", ""},
+    {"--recompute", "-r", ""},  {"--strict", "-s", ""}, {"--quiet", "-q", ""}};
 const platform::ProgramInfo kProgram{"dravolt", "Final Release version", kHelp, kOptions};
 
 // The folder as it stands before a dump's name: "a/", or empty for the
@@ -80,6 +80,35 @@ class DumpsInTurn {
   std::string folder_;
   platform::FileRead last_;
 };
+
+// Whether -o names the file that dravolt writes without it: newtrack.trk
+// in the folder read, as DOS matches names.
+bool is_plain_output(const std::string& output, const std::string& folder) {
+  const std::string plain = dump_folder(folder) + encoder::kTrackFileName;
+  if (output.size() != plain.size()) return false;
+  const std::string_view separators = platform::kPathSeparators;
+  for (std::size_t k = 0; k < plain.size(); ++k) {
+    const bool both_separators = separators.find(output[k]) != std::string_view::npos &&
+                                 separators.find(plain[k]) != std::string_view::npos;
+    if (!both_separators && !platform::same_ignoring_case(output.substr(k, 1), plain.substr(k, 1)))
+      return false;
+  }
+  return true;
+}
+
+// Whether -o's file may only be created: it is not the plain newtrack.trk
+// and --force was not given.
+bool creates_only(const platform::CommandLine& line) {
+  const std::optional<std::string> output = line.value("--output");
+  return output && !line.has("--force") &&
+         !is_plain_output(*output, line.arguments.empty() ? "" : line.arguments[0]);
+}
+
+std::string exists_refusal(const std::string& output) {
+  return platform::formatted(
+      "dravolt: -o %s: that file exists; dravolt replaces it only with --force (-f).\n",
+      platform::shown(output).c_str());
+}
 
 // Why the command line can not be carried out, or nothing: every folder
 // and the -o name are looked at before any text file is read.
@@ -123,6 +152,7 @@ std::optional<std::string> refusal(const platform::CommandLine& line) {
         "files; name another file.\n",
         platform::shown(*output).c_str());
   }
+  if (creates_only(line) && platform::entry_exists(*output)) return exists_refusal(*output);
   return std::nullopt;
 }
 
@@ -141,8 +171,11 @@ int run_in(platform::Console& console, const platform::CommandLine& line,
     return 1;
   }
   DumpsInTurn dumps(options.folder);
-  const platform::RunOutcome outcome =
+  platform::RunOutcome outcome =
       encoder::encode_run(std::ref(dumps), options, track::kNoMemoryLimit, track_file);
+  if (creates_only(line)) {
+    for (platform::OutputFile& file : outcome.files) file.mode = platform::OutputFile::Mode::create;
+  }
   if (!line.has("--check")) return platform::carry_out(console, outcome);
   const int status = platform::check_out(console, outcome);
   if (status == 0) {

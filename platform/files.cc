@@ -90,6 +90,12 @@ bool is_folder(const std::string& name) {
   return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool entry_exists(const std::string& name) {
+  const DosName found = find_dos_name(name);
+  struct stat st;
+  return !found.collision.empty() || entry_status(found.found, st) == 0;
+}
+
 Outcome<std::string> find_readable(const std::string& name) {
   const DosName found = find_dos_name(name);
   if (!found.collision.empty()) return refused<std::string>(found.collision);
@@ -244,6 +250,27 @@ SetOutcome put_in_place(std::span<ReplacementFile> files, const std::string& set
       f.discard();
     }
   }
+  return out;
+}
+
+SetOutcome put_in_place_new(ReplacementFile& file) {
+  SetOutcome out;
+  if (file.temp_.empty() || !file.make_durable()) {
+    out = {SetResult::failed, 0, {}};
+  } else {
+    const std::string prefix = folder_prefix(file.target_);
+    SignalsHeld held;
+    FolderSync folder(prefix.empty() ? std::string(".") : prefix);
+    if (!folder.opened()) {
+      out = {SetResult::cannot_sync, 0, {}};
+    } else if (!rename_never_replacing(file.temp_, file.target_)) {
+      out = {SetResult::failed, 0, {}};
+    } else {
+      file.placed();
+      if (!folder.sync()) out.result = SetResult::not_durable;
+    }
+  }
+  if (out.result != SetResult::placed && out.result != SetResult::not_durable) file.discard();
   return out;
 }
 

@@ -135,7 +135,7 @@ int carry_out(Console& console, const RunOutcome& outcome) {
   for (const OutputFile& file : outcome.files) {
     if (!console.ok()) return 1;
     console.print(file.before);
-    if (file.mode == OutputFile::Mode::replace) {
+    if (file.mode != OutputFile::Mode::overwrite_start) {
       if (!write_replacement(console, file, written, differs)) return 1;
       replaced.push_back(&file);
     } else if (!overwrite_start(console, file)) {
@@ -146,7 +146,9 @@ int carry_out(Console& console, const RunOutcome& outcome) {
   }
   if (!console.ok()) return 1;
   const bool keep = differs && !(outcome.earlier_equivalent && outcome.earlier_equivalent());
-  const SetOutcome placed = put_in_place(written, outcome.set_of, keep);
+  const bool create = !replaced.empty() && replaced[0]->mode == OutputFile::Mode::create;
+  const SetOutcome placed =
+      create ? put_in_place_new(written[0]) : put_in_place(written, outcome.set_of, keep);
   if (placed.result == SetResult::failed) console.say(replaced[placed.failed]->cannot_place);
   if (placed.result == SetResult::cannot_sync) {
     console.say("Can not read this folder to make the new files durable; nothing was replaced.\n");

@@ -25,6 +25,8 @@ const std::string kBad =
     "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\nOpening elevdat.txt....OK.\nbad/" +
     kBadLine;
 
+const std::string kExists = ": that file exists; dravolt replaces it only with --force (-f).\n";
+
 std::string written(const std::string& name) {
   return "Opening a NEW TRACK *.trk file... \nOpening " + name +
          "....\nOK.\nOK.\n End of program.\n";
@@ -32,7 +34,7 @@ std::string written(const std::string& name) {
 
 // Folders a and b hold the worked example's dumps, bad the same with a
 // "+11" in elevdat.txt, mixed with an elevdat.txt of another track; a track
-// file and an earlier newtrack.trk beside them.
+// file and an earlier newtrack.trk beside them, and one in a.
 void fill(const ScratchDir& dir, const std::string& demo) {
   // A number in the track's name on line 2 is no number of the dump's.
   const testing_support::DumpSet dumps =
@@ -54,6 +56,7 @@ void fill(const ScratchDir& dir, const std::string& demo) {
   dir.write("mixed/elevdat.txt", other.files[2]->view());
   dir.write("mytrack.trk", demo);
   dir.write("newtrack.trk", "earlier track");
+  dir.write("a/newtrack.trk", "earlier track");
 }
 
 TEST(DravoltFolders, EachFolderItsTrackOrNothing) {
@@ -75,12 +78,21 @@ TEST(DravoltFolders, EachFolderItsTrackOrNothing) {
        {"a/newtrack.trk", "b/newtrack.trk"}},
       {{"-o", "track3.trk", "a"}, 0, kBanner + kOpened + written("track3.trk"), {"track3.trk"}},
       {{"--output", "b/t.trk", "a"}, 0, kBanner + kOpened + written("b/t.trk"), {"b/t.trk"}},
-      // An earlier file of that name is replaced whole, or left as it was.
-      {{"-o", "newtrack.trk", "a"},
+      // -o replaces a file that exists only with --force, and refuses it
+      // before any text file is read; a file under another case is that
+      // file. -o naming the folder's own newtrack.trk is plain dravolt.
+      {{"-o", "MYTRACK.TRK", "a"}, 1, refused_o + "MYTRACK.TRK" + kExists, {}},
+      {{"-o", "newtrack.trk", "bad"}, 1, refused_o + "newtrack.trk" + kExists, {}},
+      {{"--check", "-o", "newtrack.trk", "a"}, 1, refused_o + "newtrack.trk" + kExists, {}},
+      {{"-f", "-o", "newtrack.trk", "a"},
        0,
        kBanner + kOpened + written("newtrack.trk"),
        {"newtrack.trk"}},
-      {{"-o", "newtrack.trk", "bad"}, 1, kBanner + kBad, {}},
+      {{"--force", "-o", "newtrack.trk", "bad"}, 1, kBanner + kBad, {}},
+      {{"-o", "a/NEWTRACK.TRK", "a"},
+       0,
+       kBanner + kOpened + written("a/NEWTRACK.TRK"),
+       {"a/newtrack.trk"}},
       {{"--check", "a"},
        0,
        kBanner + kOpened + "Checked: a/newtrack.trk would be written; nothing was.\n",
@@ -150,6 +162,26 @@ TEST(DravoltFolders, EachFolderItsTrackOrNothing) {
     EXPECT_EQ(r.out, on_console(c.console));
     EXPECT_EQ(dir.tree(), expected);
   }
+}
+
+// A file that appears in -o's place while dravolt writes is left as it is.
+TEST(DravoltFolders, OutputThatAppearsMeanwhileIsNotReplaced) {
+  if (testing_support::under_wine()) {
+    GTEST_SKIP() << "Not run under wine: the test-only builds that stop at a set point of the "
+                    "run are Linux programs";
+  }
+  ScratchDir dir;
+  fill(dir, testing_support::demo_track().bytes());
+  testing_support::RunLimits limits;
+  limits.environment = {{"RUN_POINT", "t.trk"}, {"RUN_POINT_SIGNAL", "file:t.trk"}};
+  std::map<std::string, std::string> expected = dir.tree();
+  expected["t.trk"] = "appeared\n";
+  auto r = run_program(DRAVOLT_AT_POINTS_PATH, {"-o", "t.trk", "a"}, dir.path(), limits);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kBanner + kOpened +
+                       "Opening a NEW TRACK *.trk file... \nOpening t.trk....\nOK.\n" +
+                       "Can not write t.trk.\n");
+  EXPECT_EQ(dir.tree(), expected);
 }
 
 }  // namespace

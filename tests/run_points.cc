@@ -5,12 +5,14 @@
 // the signal RUN_POINT_SIGNAL; with RUN_POINT_SIGNAL=memory it fails an
 // allocation there, and with folder:NAME it puts a folder in NAME's place,
 // so that renaming over NAME, or to NAME, fails (a %p in NAME stands for
-// the process id, as in the names of the run's own files). With
+// the process id, as in the names of the run's own files); with file:NAME
+// it makes a file NAME holding "appeared\n", as another program might. With
 // RUN_POINT_SIGNAL=sync the sync of the file or folder named by RUN_POINT
 // fails instead, or with RUN_POINT=#N the N-th fsync of the run (see fsync
 // below). The points of the replacement of a set of files are named
 // in platform/file_set.cc ("record written", "moving NAME", "placing NAME",
 // ...). The shipped programs read no environment variable.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -32,6 +34,14 @@ void reached(const char* where) {
   const char* what = std::getenv("RUN_POINT_SIGNAL");
   if (point == nullptr || what == nullptr || std::strcmp(point, where) != 0) return;
   if (std::strcmp(what, "memory") == 0) throw std::bad_alloc();
+  if (std::strncmp(what, "file:", 5) == 0) {
+    const int fd = ::open(what + 5, O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd >= 0) {
+      (void)!::write(fd, "appeared\n", 9);
+      ::close(fd);
+    }
+    return;
+  }
   if (std::strncmp(what, "folder:", 7) == 0) {
     std::string name = what + 7;
     const std::size_t pid = name.find("%p");
