@@ -101,5 +101,6 @@ int main(int argc, char** argv) {
   if (check) return decoder::check_tracks(console, line.arguments);
   if (!directory && platform::started_from_explorer())
     return from_explorer(console, line.arguments);
-  return console.close(decoder::decode_tracks(console, line.arguments, directory));
+  // Quiet, a run that succeeds says nothing: its last line is a dump's.
+  return console.close(decoder::decode_tracks(console, line.arguments, directory), {});
 }

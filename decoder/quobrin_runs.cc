@@ -125,9 +125,14 @@ int decode_tracks(platform::Console& console, const std::vector<std::string>& tr
   }
   std::size_t failed = 0;
   for (const TrackJob& job : folders.jobs) {
+    // Each track's lines under the folder its dumps go into, as dravolt's.
+    if (folders.jobs.size() > 1) {
+      console.heading(platform::formatted("\n== %s\n", platform::shown(job.folder).c_str()));
+    }
     if (!decode_into(console, job)) ++failed;
     if (!console.ok()) return 1;
   }
+  console.heading({});
   if (inside && inside->result == platform::FolderResult::made && failed == tracks.size()) {
     platform::remove_made_folder(inside->name);
   }

@@ -156,6 +156,18 @@ std::optional<std::string> refusal(const platform::CommandLine& line) {
   return std::nullopt;
 }
 
+// The track file that a folder's run writes.
+std::string track_file_of(const platform::CommandLine& line, const std::string& folder) {
+  return line.value("--output").value_or(dump_folder(folder) + encoder::kTrackFileName);
+}
+
+// The last line of a folder's run that succeeds, which -q keeps.
+std::string closing_line(const platform::CommandLine& line, const std::string& folder) {
+  if (!line.has("--check")) return " End of program.\n";
+  return platform::formatted("Checked: %s would be written; nothing was.\n",
+                             platform::shown(track_file_of(line, folder)).c_str());
+}
+
 // One folder's run: its status. With --check nothing is written.
 int run_in(platform::Console& console, const platform::CommandLine& line,
            const std::string& folder) {
@@ -163,8 +175,7 @@ int run_in(platform::Console& console, const platform::CommandLine& line,
   options.recompute = line.has("--recompute");
   options.strict = line.has("--strict");
   options.folder = dump_folder(folder);
-  const std::string track_file =
-      line.value("--output").value_or(options.folder + encoder::kTrackFileName);
+  const std::string track_file = track_file_of(line, folder);
   platform::FolderLock lock(options.folder, "dravolt");
   if (!platform::enter_folder(console, lock, platform::LockKind::shared, options.folder,
                               track::dump_file_names(), {encoder::kTrackFileName})) {
@@ -178,10 +189,7 @@ int run_in(platform::Console& console, const platform::CommandLine& line,
   }
   if (!line.has("--check")) return platform::carry_out(console, outcome);
   const int status = platform::check_out(console, outcome);
-  if (status == 0) {
-    console.print(platform::formatted("Checked: %s would be written; nothing was.\n",
-                                      platform::shown(track_file).c_str()));
-  }
+  if (status == 0) console.print(closing_line(line, folder));
   return status;
 }
 
@@ -190,17 +198,21 @@ int run_in(platform::Console& console, const platform::CommandLine& line,
 int rebuild_all(platform::Console& console, const platform::CommandLine& line) {
   if (std::optional<std::string> refused = refusal(line)) return console.fail(*refused);
   if (line.arguments.size() <= 1) {
-    return console.close(run_in(console, line, line.arguments.empty() ? "" : line.arguments[0]));
+    const std::string folder = line.arguments.empty() ? "" : line.arguments[0];
+    return console.close(run_in(console, line, folder), closing_line(line, folder));
   }
-  int failed = 0;
+  std::size_t failed = 0;
   for (const std::string& folder : line.arguments) {
     console.print(platform::formatted("\n== %s\n", platform::shown(folder).c_str()));
     if (run_in(console, line, folder) != 0) ++failed;
     if (!console.ok()) return 1;
   }
-  console.say(platform::formatted(line.has("--check") ? "%zu folders checked, %d failed.\n"
-                                                      : "%zu folders rebuilt, %d failed.\n",
-                                  line.arguments.size(), failed));
+  const std::size_t done = line.arguments.size() - failed;
+  const char* count = line.has("--check") ? (done == 1 ? "%zu folder checked, %zu failed.\n"
+                                                       : "%zu folders checked, %zu failed.\n")
+                                          : (done == 1 ? "%zu folder rebuilt, %zu failed.\n"
+                                                       : "%zu folders rebuilt, %zu failed.\n");
+  console.say(platform::formatted(count, done, failed));
   return console.status(failed == 0 ? 0 : 1);
 }
 

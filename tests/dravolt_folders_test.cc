@@ -74,7 +74,7 @@ TEST(DravoltFolders, EachFolderItsTrackOrNothing) {
        1,
        "\n== a\n" + kBanner + kOpened + written("a/newtrack.trk") + "\n== bad\n" + kBanner + kBad +
            "\n== b\n" + kBanner + kOpened + written("b/newtrack.trk") +
-           "3 folders rebuilt, 1 failed.\n",
+           "2 folders rebuilt, 1 failed.\n",
        {"a/newtrack.trk", "b/newtrack.trk"}},
       {{"-o", "track3.trk", "a"}, 0, kBanner + kOpened + written("track3.trk"), {"track3.trk"}},
       {{"--output", "b/t.trk", "a"}, 0, kBanner + kOpened + written("b/t.trk"), {"b/t.trk"}},
@@ -100,13 +100,18 @@ TEST(DravoltFolders, EachFolderItsTrackOrNothing) {
       {{"--check", "b", "bad"},
        1,
        "\n== b\n" + kBanner + kOpened + "Checked: b/newtrack.trk would be written; nothing was.\n" +
-           "\n== bad\n" + kBanner + kBad + "2 folders checked, 1 failed.\n",
+           "\n== bad\n" + kBanner + kBad + "1 folder checked, 1 failed.\n",
        {}},
       {{"-q", "a", "bad", "b"},
        1,
-       "bad/" + kBadLine + "3 folders rebuilt, 1 failed.\n",
+       "bad/" + kBadLine + "2 folders rebuilt, 1 failed.\n",
        {"a/newtrack.trk", "b/newtrack.trk"}},
       {{"-q", "-o", "t.trk", "a"}, 0, " End of program.\n", {"t.trk"}},
+      {{"-q", "bad", "b"},
+       1,
+       "bad/" + kBadLine + "1 folder rebuilt, 1 failed.\n",
+       {"b/newtrack.trk"}},
+      {{"-q", "--check", "a"}, 0, "Checked: a/newtrack.trk would be written; nothing was.\n", {}},
       {{"-q", "-s", "-o", "t.trk", "mixed"},
        1,
        "WARNING: the text files come from different tracks: headrdat.txt for 2026 laps.trk, "
