@@ -56,7 +56,7 @@ std::string dump_folder(const std::string& folder) {
   if (folder.empty()) return folder;
   const bool ends_in_separator =
       std::string_view(platform::kPathSeparators).find(folder.back()) != std::string_view::npos;
-  return ends_in_separator ? folder : folder + "/";
+  return ends_in_separator ? folder : folder + platform::kFolderSeparator;
 }
 
 // Reads each dump of a folder ("a/", or empty for the current one) when the

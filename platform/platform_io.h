@@ -32,11 +32,15 @@ inline constexpr int kOpenFlags = O_BINARY | O_NOINHERIT;
 inline constexpr int kNonBlocking = 0;
 inline constexpr int kNoFollow = 0;
 inline constexpr const char* kPathSeparators = "/\\:";
+// What joins a folder as typed to a file's name in messages, as Windows
+// editors and cmd expect it.
+inline constexpr char kFolderSeparator = '\\';
 #else
 inline constexpr int kOpenFlags = O_CLOEXEC;
 inline constexpr int kNonBlocking = O_NONBLOCK;  // a FIFO must not hang the open
 inline constexpr int kNoFollow = O_NOFOLLOW;
 inline constexpr const char* kPathSeparators = "/";
+inline constexpr char kFolderSeparator = '/';
 #endif
 
 // The console's line end, as each system's text mode gives it; files keep

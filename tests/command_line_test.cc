@@ -206,7 +206,7 @@ TEST(CommandLine, QuietShowsWarningsFailuresAndTheClosingLine) {
       {DRAVOLT_PATH,
        {"-q"},
        "table",
-       "WARNING: trksectionptr entry 1 is 76 but Wallsubset 1 starts at byte 72.\n"
+       "WARNING: sctndat.txt:5: trksectionptr entry 1 is 76 but Wallsubset 1 starts at byte 72.\n"
        "Run dravolt --recompute to compute header words 5 and 6 and the trksectionptr table from "
        "the text files.\n End of program.\n",
        0},

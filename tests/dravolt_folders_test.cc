@@ -20,10 +20,18 @@ using testing_support::ScratchDir;
 const std::string& kBanner = testing_support::kDravoltBanner;
 const std::string& kOpened = testing_support::kOpenedDumps;
 const std::string kBadLine = "elevdat.txt:5: a number is due but \"+11\" stands there.\n";
-// Folder bad's run after its banner.
-const std::string kBad =
-    "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\nOpening elevdat.txt....OK.\nbad/" +
-    kBadLine;
+// A file in a folder named without a separator at its end, as messages
+// name it: joined by the system's separator ("a\\newtrack.trk" on Windows).
+std::string in(const std::string& folder, const std::string& file) {
+  return folder + (testing_support::under_wine() ? "\\" : "/") + file;
+}
+
+// Folder bad's run after its banner, the folder named as `bad`.
+std::string bad_run(const std::string& bad) {
+  return "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\nOpening elevdat.txt....OK.\n" +
+         bad + kBadLine;
+}
+const std::string kBad = bad_run(in("bad", ""));
 
 const std::string kExists = ": that file exists; dravolt replaces it only with --force (-f).\n";
 
@@ -54,6 +62,20 @@ void fill(const ScratchDir& dir, const std::string& demo) {
   const testing_support::DumpSet other =
       testing_support::format_dumps(testing_support::demo_track().image(), "other.trk");
   dir.write("mixed/elevdat.txt", other.files[2]->view());
+  // Folder stale: a's dumps with trksectionptr entry 1 and header word 6
+  // edited, each in a copy of its own.
+  dir.make_folder("stale");
+  dir.make_folder("word6");
+  for (std::size_t k = 0; k < dumps.files.size(); ++k) {
+    for (const char* folder : {"stale/", "word6/"}) {
+      dir.write(folder + std::string(track::kDumps[k].file_name), dumps.files[k]->view());
+    }
+  }
+  std::string table = dir.read("stale/sctndat.txt");
+  dir.write("stale/sctndat.txt", table.replace(table.find("001 0000000072"), 14, "001 0000000076"));
+  std::string header = dir.read("word6/headrdat.txt");
+  dir.write("word6/headrdat.txt",
+            header.replace(header.find("006 0000000124"), 14, "006 0000000144"));
   dir.write("mytrack.trk", demo);
   dir.write("newtrack.trk", "earlier track");
   dir.write("a/newtrack.trk", "earlier track");
@@ -68,12 +90,12 @@ TEST(DravoltFolders, EachFolderItsTrackOrNothing) {
     std::string console;
     std::vector<std::string> made;  // the files written, each the worked example
   } cases[] = {
-      {{"a"}, 0, kBanner + kOpened + written("a/newtrack.trk"), {"a/newtrack.trk"}},
-      {{"bad/"}, 1, kBanner + kBad, {}},
+      {{"a"}, 0, kBanner + kOpened + written(in("a", "newtrack.trk")), {"a/newtrack.trk"}},
+      {{"bad/"}, 1, kBanner + bad_run("bad/"), {}},
       {{"a", "bad", "b"},
        1,
-       "\n== a\n" + kBanner + kOpened + written("a/newtrack.trk") + "\n== bad\n" + kBanner + kBad +
-           "\n== b\n" + kBanner + kOpened + written("b/newtrack.trk") +
+       "\n== a\n" + kBanner + kOpened + written(in("a", "newtrack.trk")) + "\n== bad\n" + kBanner +
+           kBad + "\n== b\n" + kBanner + kOpened + written(in("b", "newtrack.trk")) +
            "2 folders rebuilt, 1 failed.\n",
        {"a/newtrack.trk", "b/newtrack.trk"}},
       {{"-o", "track3.trk", "a"}, 0, kBanner + kOpened + written("track3.trk"), {"track3.trk"}},
@@ -95,27 +117,47 @@ TEST(DravoltFolders, EachFolderItsTrackOrNothing) {
        {"a/newtrack.trk"}},
       {{"--check", "a"},
        0,
-       kBanner + kOpened + "Checked: a/newtrack.trk would be written; nothing was.\n",
+       kBanner + kOpened + "Checked: " + in("a", "newtrack.trk") +
+           " would be written; nothing was.\n",
        {}},
       {{"--check", "b", "bad"},
        1,
-       "\n== b\n" + kBanner + kOpened + "Checked: b/newtrack.trk would be written; nothing was.\n" +
-           "\n== bad\n" + kBanner + kBad + "1 folder checked, 1 failed.\n",
+       "\n== b\n" + kBanner + kOpened + "Checked: " + in("b", "newtrack.trk") +
+           " would be written; nothing was.\n" + "\n== bad\n" + kBanner + kBad +
+           "1 folder checked, 1 failed.\n",
        {}},
       {{"-q", "a", "bad", "b"},
        1,
-       "bad/" + kBadLine + "2 folders rebuilt, 1 failed.\n",
+       in("bad", kBadLine) + "2 folders rebuilt, 1 failed.\n",
        {"a/newtrack.trk", "b/newtrack.trk"}},
       {{"-q", "-o", "t.trk", "a"}, 0, " End of program.\n", {"t.trk"}},
       {{"-q", "bad", "b"},
        1,
-       "bad/" + kBadLine + "1 folder rebuilt, 1 failed.\n",
+       in("bad", kBadLine) + "1 folder rebuilt, 1 failed.\n",
        {"b/newtrack.trk"}},
-      {{"-q", "--check", "a"}, 0, "Checked: a/newtrack.trk would be written; nothing was.\n", {}},
+      {{"-q", "--check", "a"},
+       0,
+       "Checked: " + in("a", "newtrack.trk") + " would be written; nothing was.\n",
+       {}},
       {{"-q", "-s", "-o", "t.trk", "mixed"},
        1,
        "WARNING: the text files come from different tracks: headrdat.txt for 2026 laps.trk, "
        "elevdat.txt for other.trk.\nStopped by --strict: t.trk was not written.\n",
+       {}},
+      // Each message about a dump starts with its place, the folder in front.
+      {{"-q", "--check", "stale"},
+       0,
+       "WARNING: " + in("stale", "sctndat.txt") +
+           ":5: trksectionptr entry 1 is 76 but Wallsubset 1 starts at byte 72.\n" +
+           "Run dravolt --recompute to compute header words 5 and 6 and the trksectionptr table "
+           "from the text files.\nChecked: " +
+           in("stale", "newtrack.trk") + " would be written; nothing was.\n",
+       {}},
+      {{"-q", "word6"},
+       1,
+       in("word6", "headrdat.txt") +
+           ":10: header word 6 is 144 but the Wallsubsets hold 124 bytes; run dravolt "
+           "--recompute to write the track with the lengths it holds.\n",
        {}},
       {{"a", "mytrack.trk"},
        1,

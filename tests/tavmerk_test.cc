@@ -96,7 +96,8 @@ TEST(Tavmerk, FailuresPatchAndCreateNothing) {
            "or path as this program for this patch to work\n"},
       {"no HEADER.TXT", true, "-", kBanners + "Can not open the header.txt file.\n"},
       {"plus sign for number 2", true, "track.3do\n1\n+2\n3\nx\n4\n5\nABCDEFGH",
-       kBanners + "\n\nReading... header.txt file.\nheader.txt:3: number 2 is missing.\n"},
+       kBanners + "\n\nReading... header.txt file.\nheader.txt:3: number 2 is due but \"+2\" "
+                  "stands there.\n"},
       {"text glued to number 2", true, "track.3do\n1\n4a\n3\nx\n4\n5\nABCDEFGH",
        kBanners + "\n\nReading... header.txt file.\nheader.txt:3: number 2 is followed by \"a\"; "
                   "write the number alone on its line.\n"},
