@@ -162,7 +162,7 @@ int check_tracks(platform::Console& console, const std::vector<std::string>& tra
   return console.status(verdicts[0] == tracks.size() ? 0 : 1);
 }
 
-int compare_two(platform::Console& console, const std::vector<std::string>& tracks) {
+int compare_two(platform::Console& console, const std::vector<std::string>& tracks, bool all) {
   if (tracks.size() != 2) {
     console.say("quobrin: --compare takes two track files, OLD.trk and NEW.trk.\n");
     return console.status(2);
@@ -171,7 +171,7 @@ int compare_two(platform::Console& console, const std::vector<std::string>& trac
   constexpr std::size_t kLongestCompared = kMostBytesRead + (std::size_t{64} << 20);
   const TrackComparison comparison = compare_tracks(read_decode_input(tracks[0], kLongestCompared),
                                                     read_decode_input(tracks[1], kLongestCompared));
-  console.say(comparison_text(comparison));
+  console.say(comparison_text(comparison, all));
   return console.ok() ? comparison.status() : 2;
 }
 

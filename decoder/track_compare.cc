@@ -194,6 +194,43 @@ class Differences {
     }
   }
 
+  // The trksectionptr entries, compared in order: a run of three or more
+  // entries that all moved by one amount (records added to a Wallsubset
+  // move every later one) is one line, "sctndat.txt entries 6 to 1258:
+  // each +40", at its first entry's lines.
+  void entries(const Rows& old_rows, const Rows& new_rows) {
+    constexpr track::DumpKind kSections = track::DumpKind::sections;
+    const char* file = track::dump_layout(kSections).file_name;
+    const std::size_t common = std::min(old_rows.rows.size(), new_rows.rows.size());
+    auto moved = [&](std::size_t k) {
+      return static_cast<uint32_t>(new_rows.rows[k][0]) -
+             static_cast<uint32_t>(old_rows.rows[k][0]);
+    };
+    for (std::size_t k = 0; k < common;) {
+      const uint32_t by = moved(k);
+      std::size_t end = k + 1;
+      while (end < common && moved(end) == by) ++end;
+      if (by == 0) {
+        k = end;
+        continue;
+      }
+      if (end - k >= 3) {
+        add(kSections, old_rows.lines[k], new_rows.lines[k],
+            formatted("%s entries %zu to %zu: each %+d", file, k, end - 1,
+                      static_cast<int32_t>(by)));
+        k = end;
+        continue;
+      }
+      for (; k < end; ++k) {
+        add(kSections, old_rows.lines[k], new_rows.lines[k],
+            formatted("%s entry %zu: %d -> %d", file, k, old_rows.rows[k][0], new_rows.rows[k][0]));
+      }
+    }
+    const Rows old_rest = tail(old_rows, common);
+    const Rows new_rest = tail(new_rows, common);
+    rows(kSections, "entry", old_rest, new_rest, false, common, true);
+  }
+
   void walls(const Walls& old_walls, const Walls& new_walls) {
     constexpr track::DumpKind kWalls = track::DumpKind::walls;
     const char* file = track::dump_layout(kWalls).file_name;
@@ -223,6 +260,14 @@ class Differences {
   }
 
  private:
+  // The rows from `from` on.
+  static Rows tail(const Rows& r, std::size_t from) {
+    Rows out;
+    out.rows.assign(r.rows.begin() + static_cast<long>(from), r.rows.end());
+    out.lines.assign(r.lines.begin() + static_cast<long>(from), r.lines.end());
+    return out;
+  }
+
   static std::string subset_values(const Subset& s) {
     std::string text = values(s.fixed);
     for (Row r : s.records.rows) text += " " + values(r);
@@ -297,17 +342,33 @@ TrackComparison compare_tracks(const DecodeInput& old_track, const DecodeInput& 
   }
   const track::TrackImage& x = a->reading.image;
   const track::TrackImage& y = b->reading.image;
-  Differences d(out.differences);
   using track::DumpKind;
-  d.rows(DumpKind::header, "word", rows_of(x.header.word, 1), rows_of(y.header.word, 1), false, 0,
-         true);
-  d.rows(DumpKind::sections, "entry", rows_of(x.sections, 1), rows_of(y.sections, 1), false, 0,
-         true);
+  // Header words 5 and 6 measure the grass and the walls: each follows the
+  // data it measures, so that an edit shows before what follows from it.
+  std::vector<Difference> header;
+  Differences(header).rows(DumpKind::header, "word", rows_of(x.header.word, 1),
+                           rows_of(y.header.word, 1), false, 0, true);
+  auto measuring = [&header](std::size_t word) {
+    std::vector<Difference> taken;
+    std::erase_if(header, [&](const Difference& h) {
+      if (h.new_line != row_line(word)) return false;
+      taken.push_back(h);
+      return true;
+    });
+    return taken;
+  };
+  const std::vector<Difference> grass_length = measuring(5);
+  const std::vector<Difference> walls_length = measuring(6);
+  out.differences = std::move(header);
+  Differences d(out.differences);
+  d.entries(rows_of(x.sections, 1), rows_of(y.sections, 1));
   d.rows(DumpKind::elevation, "row", rows_of(x.elevation, track::kElevationRowWords),
          rows_of(y.elevation, track::kElevationRowWords), false, 0, false);
   d.rows(DumpKind::grass, "row", rows_of(x.grass, track::kGrassRecordWords),
          rows_of(y.grass, track::kGrassRecordWords), true, 0, false);
+  out.differences.insert(out.differences.end(), grass_length.begin(), grass_length.end());
   d.walls(walls_of(x), walls_of(y));
+  out.differences.insert(out.differences.end(), walls_length.begin(), walls_length.end());
   if (a->after_walls_count != b->after_walls_count) {
     d.add(std::nullopt, 0, 0,
           formatted("bytes after the walls data: %lld -> %lld",
@@ -321,16 +382,17 @@ TrackComparison compare_tracks(const DecodeInput& old_track, const DecodeInput& 
   return out;
 }
 
-std::string comparison_text(const TrackComparison& comparison) {
+std::string comparison_text(const TrackComparison& comparison, bool all) {
   if (comparison.failure) return *comparison.failure;
   std::string text;
-  const std::size_t shown = std::min(comparison.differences.size(), kMostDifferenceLines);
+  const std::size_t shown = all ? comparison.differences.size()
+                                : std::min(comparison.differences.size(), kMostDifferenceLines);
   for (std::size_t k = 0; k < shown; ++k) text += comparison.differences[k].text + "\n";
   const std::size_t rest = comparison.differences.size() - shown;
   if (rest > 0) {
-    text += platform::formatted(
-        rest == 1 ? "%zu more difference, %zu in all.\n" : "%zu more differences, %zu in all.\n",
-        rest, comparison.differences.size());
+    text += platform::formatted(rest == 1 ? "%zu more difference, %zu in all; --all shows it.\n"
+                                          : "%zu more differences, %zu in all; --all shows them.\n",
+                                rest, comparison.differences.size());
   }
   return text;
 }
