@@ -19,9 +19,9 @@ using testing_support::TrackBuilder;
 using testing_support::wallsubset;
 
 const std::string kBanner =
-    "Copyright (c) 2026 the Quobrin authors. All rights reserved.\n"
+    "Copyright (c) 2026 the Quobrin authors. Licensed under the MIT licence.\n"
     "Quobrin - track decoder by the Quobrin authors, 2026. Version: 1.0F Release.\n"
-    "Free to copy and share; not for sale.\n\n";
+    "Free to use, copy, modify and sell, keeping this notice; no warranty.\n\n";
 
 using testing_support::kDemoReading;
 
