@@ -98,7 +98,7 @@ done
 
 # The manuals for Windows: plain text (no overstrike or escape sequences)
 # with CR LF line ends, rendered from the man pages.
-for manual in $(echo "$expected" | grep '\.txt$' || true); do
+for manual in $(echo "$expected" | grep -E '^(quobrin|dravolt|tavmerk)\.txt$' || true); do
   head -n 10 "$root/$manual" | grep -q "^NAME" || fail "$manual has no NAME heading"
   LC_ALL=C awk '/[\010\033]/ || !/\r$/ { bad = 1 } END { exit bad }' "$root/$manual" ||
     fail "$manual is not plain text with CR LF line ends"
@@ -107,6 +107,10 @@ done
 if [ -n "$exe" ]; then
   grep -q "fc /b demo.trk newtrack.trk" "$root/dravolt.txt" || fail "dravolt.txt does not use fc /b"
   if grep -qE "^ +(cmp|vi) " "$root/dravolt.txt"; then fail "dravolt.txt uses Unix commands"; fi
+  # Nor do they speak of what Windows has not: signals, modes, FIFOs.
+  if grep -nE 'SIG[A-Z]|umask|FIFO|zcat|chmod|cmp\(1\)|mode 0' "$root"/quobrin.txt "$root"/dravolt.txt "$root"/tavmerk.txt; then
+    fail "a Windows manual speaks of Unix"
+  fi
 fi
 
 cd "$work/run"
