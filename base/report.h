@@ -103,7 +103,10 @@ struct OutputFile {
     // files go into place together once all are written.
     replace,
     // `bytes` go over the start of the file, which keeps the rest.
-    overwrite_start
+    overwrite_start,
+    // Written as `replace` is, alone, and put in place only where no file
+    // stands: one that appeared since the run began stops it.
+    create
   };
   std::string name;
   Bytes bytes;

@@ -7,8 +7,12 @@ namespace platform {
 
 #ifdef _WIN32
 inline constexpr const char* kPathSeparators = "/\\:";
+// What joins a folder as typed to a file's name in messages, as Windows
+// editors and cmd expect it.
+inline constexpr char kFolderSeparator = '\\';
 #else
 inline constexpr const char* kPathSeparators = "/";
+inline constexpr char kFolderSeparator = '/';
 #endif
 
 // The console's line end, as each system's text mode gives it; files keep

@@ -2,8 +2,9 @@
 # Linux: the programs in bin/, the man pages compressed in share/man/man1/,
 # the README, the copyright and the changelog (compressed) in
 # share/doc/quobrin/, the bash completion under each program's name and the
-# package checker's overrides in share/. Windows: the .exe files, the README and the three
-# manuals as plain text, side by side in one folder.
+# package checker's overrides in share/. Windows: the .exe files, the README,
+# the licence as LICENSE.txt and the three manuals as plain text, side by
+# side in one folder.
 # Another file for users (beside the README) goes to QUOBRIN_DOC_DIR.
 include(GNUInstallDirs)
 set(QUOBRIN_MAN_PAGES quobrin dravolt tavmerk)
@@ -17,6 +18,9 @@ endif()
 
 install(TARGETS quobrin dravolt tavmerk RUNTIME DESTINATION ${QUOBRIN_BIN_DIR})
 install(FILES README.md DESTINATION ${QUOBRIN_DOC_DIR})
+if(WIN32)
+  install(FILES LICENSE DESTINATION ${QUOBRIN_DOC_DIR} RENAME LICENSE.txt)
+endif()
 
 if(NOT WIN32)
   # Compressed as the packaging rules want them: gzip -9n, no name or time.

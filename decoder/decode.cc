@@ -18,9 +18,9 @@ constexpr const char* kCannotWrite = "Can not write %s. \n";
 
 std::string banner() {
   return platform::formatted(
-      "Copyright (c) 2026 the Quobrin authors. All rights reserved.\n"
+      "Copyright (c) 2026 the Quobrin authors. Licensed under the MIT licence.\n"
       "Quobrin - track decoder by the Quobrin authors, 2026. Version: %s.\n"
-      "Free to copy and share; not for sale.\n\n",
+      "Free to use, copy, modify and sell, keeping this notice; no warranty.\n\n",
       kVersion);
 }
 

@@ -194,6 +194,43 @@ class Differences {
     }
   }
 
+  // The trksectionptr entries, compared in order: a run of three or more
+  // entries that all moved by one amount (records added to a Wallsubset
+  // move every later one) is one line, "sctndat.txt entries 6 to 1258:
+  // each +40", at its first entry's lines.
+  void entries(const Rows& old_rows, const Rows& new_rows) {
+    constexpr track::DumpKind kSections = track::DumpKind::sections;
+    const char* file = track::dump_layout(kSections).file_name;
+    const std::size_t common = std::min(old_rows.rows.size(), new_rows.rows.size());
+    auto moved = [&](std::size_t k) {
+      return static_cast<uint32_t>(new_rows.rows[k][0]) -
+             static_cast<uint32_t>(old_rows.rows[k][0]);
+    };
+    for (std::size_t k = 0; k < common;) {
+      const uint32_t by = moved(k);
+      std::size_t end = k + 1;
+      while (end < common && moved(end) == by) ++end;
+      if (by == 0) {
+        k = end;
+        continue;
+      }
+      if (end - k >= 3) {
+        add(kSections, old_rows.lines[k], new_rows.lines[k],
+            formatted("%s entries %zu to %zu: each %+d", file, k, end - 1,
+                      static_cast<int32_t>(by)));
+        k = end;
+        continue;
+      }
+      for (; k < end; ++k) {
+        add(kSections, old_rows.lines[k], new_rows.lines[k],
+            formatted("%s entry %zu: %d -> %d", file, k, old_rows.rows[k][0], new_rows.rows[k][0]));
+      }
+    }
+    const Rows old_rest = tail(old_rows, common);
+    const Rows new_rest = tail(new_rows, common);
+    rows(kSections, "entry", old_rest, new_rest, false, common, true);
+  }
+
   void walls(const Walls& old_walls, const Walls& new_walls) {
     constexpr track::DumpKind kWalls = track::DumpKind::walls;
     const char* file = track::dump_layout(kWalls).file_name;
@@ -224,6 +261,14 @@ class Differences {
   }
 
  private:
+  // The rows from `from` on.
+  static Rows tail(const Rows& r, std::size_t from) {
+    Rows out;
+    out.rows.assign(r.rows.begin() + static_cast<long>(from), r.rows.end());
+    out.lines.assign(r.lines.begin() + static_cast<long>(from), r.lines.end());
+    return out;
+  }
+
   static std::string subset_values(const Subset& s) {
     std::string text = values(s.fixed);
     for (Row r : s.records.rows) text += " " + values(r);
@@ -298,15 +343,41 @@ TrackComparison compare_tracks(const DecodeInput& old_track, const DecodeInput& 
   }
   const track::TrackImage& x = a->reading.image;
   const track::TrackImage& y = b->reading.image;
+  using track::DumpKind;
+  auto rows_in = [](const track::DumpLayout& dump, const track::TrackImage& image) {
+    return rows_of(track::dump_words(dump, image), static_cast<std::size_t>(dump.per_row));
+  };
+  // Header words 5 and 6 measure the grass and the walls: each follows the
+  // data it measures, so that an edit shows before what follows from it.
+  const track::DumpLayout& header_dump = track::dump_layout(DumpKind::header);
+  std::vector<Difference> header;
+  Differences(header).rows(DumpKind::header, header_dump.row_name, rows_in(header_dump, x),
+                           rows_in(header_dump, y), false, 0, true);
+  auto measuring = [&header](std::size_t word) {
+    std::vector<Difference> taken;
+    std::erase_if(header, [&](const Difference& h) {
+      if (h.new_line != track::row_line(word)) return false;
+      taken.push_back(h);
+      return true;
+    });
+    return taken;
+  };
+  const std::vector<Difference> grass_length = measuring(5);
+  const std::vector<Difference> walls_length = measuring(6);
+  out.differences = std::move(header);
   Differences d(out.differences);
-  for (const track::DumpLayout& dump : track::kRowDumps) {
-    const auto per_row = static_cast<std::size_t>(dump.per_row);
-    // Only grass rows are looked for as added or removed.
-    d.rows(dump.kind, dump.row_name, rows_of(track::dump_words(dump, x), per_row),
-           rows_of(track::dump_words(dump, y), per_row), dump.kind == track::DumpKind::grass, 0,
-           per_row == 1);
+  for (const track::DumpLayout& dump : track::kRowDumps.subspan(1)) {
+    if (dump.kind == DumpKind::sections) {
+      d.entries(rows_in(dump, x), rows_in(dump, y));
+    } else {
+      // Only grass rows are looked for as added or removed.
+      d.rows(dump.kind, dump.row_name, rows_in(dump, x), rows_in(dump, y),
+             dump.kind == DumpKind::grass, 0, dump.per_row == 1);
+    }
   }
+  out.differences.insert(out.differences.end(), grass_length.begin(), grass_length.end());
   d.walls(walls_of(x), walls_of(y));
+  out.differences.insert(out.differences.end(), walls_length.begin(), walls_length.end());
   if (a->after_walls_count != b->after_walls_count) {
     d.add(std::nullopt, 0, 0,
           formatted("bytes after the walls data: %lld -> %lld",
@@ -320,16 +391,17 @@ TrackComparison compare_tracks(const DecodeInput& old_track, const DecodeInput& 
   return out;
 }
 
-std::string comparison_text(const TrackComparison& comparison) {
+std::string comparison_text(const TrackComparison& comparison, bool all) {
   if (comparison.failure) return *comparison.failure;
   std::string text;
-  const std::size_t shown = std::min(comparison.differences.size(), kMostDifferenceLines);
+  const std::size_t shown = all ? comparison.differences.size()
+                                : std::min(comparison.differences.size(), kMostDifferenceLines);
   for (std::size_t k = 0; k < shown; ++k) text += comparison.differences[k].text + "\n";
   const std::size_t rest = comparison.differences.size() - shown;
   if (rest > 0) {
-    text += platform::formatted(
-        rest == 1 ? "%zu more difference, %zu in all.\n" : "%zu more differences, %zu in all.\n",
-        rest, comparison.differences.size());
+    text += platform::formatted(rest == 1 ? "%zu more difference, %zu in all; --all shows it.\n"
+                                          : "%zu more differences, %zu in all; --all shows them.\n",
+                                rest, comparison.differences.size());
   }
   return text;
 }

@@ -10,6 +10,10 @@
 // its label in NEW, a removed one its label in OLD, so that the lines, read
 // in order, turn OLD's dumps into NEW's.
 //
+// Three or more trksectionptr entries in a row that moved by one amount are
+// one line, `sctndat.txt entries 2 to 9: each +20`, at the first entry's
+// lines. Header words 5 and 6 follow the grass and the walls they measure.
+//
 // Header words, trksectionptr entries, elevation rows and Wallsubsets stand
 // for sections and are compared in order; those beyond the shorter track
 // (another section count or Widthtype) are added or removed at the end.
@@ -50,8 +54,8 @@ struct TrackComparison {
 TrackComparison compare_tracks(const DecodeInput& old_track, const DecodeInput& new_track);
 
 // quobrin --compare's console text: at most this many lines of differences,
-// then a line that counts the rest.
+// then a line that counts the rest; with `all` (--all) every line.
 inline constexpr std::size_t kMostDifferenceLines = 200;
-std::string comparison_text(const TrackComparison& comparison);
+std::string comparison_text(const TrackComparison& comparison, bool all = false);
 
 }  // namespace decoder

@@ -1,9 +1,10 @@
-// dravolt [-o FILE] [--check] [--recompute] [--strict] [--quiet] [DIR...]
+// dravolt [-o FILE [--force]] [--check] [--recompute] [--strict] [--quiet] [DIR...]
 //
 // Reads the five text dumps that quobrin wrote (headrdat.txt, sctndat.txt,
 // elevdat.txt, grassdat.txt, wallsdat.txt) from each folder named, or from
 // the current folder, and writes the track they describe there as
-// newtrack.trk, or as FILE. With --check it writes nothing.
+// newtrack.trk, or as FILE, which must not exist unless --force is given.
+// With --check it writes nothing.
 // Exit status 0 once every track is written, 1 on any failure.
 
 #include <functional>
@@ -32,6 +33,7 @@ constexpr const char* kHelp =
     "current folder, and writes the track they describe there as newtrack.trk.\n"
     "\n"
     "  -o, --output FILE  write the track as FILE instead (one DIR at most)\n"
+    "  -f, --force        let -o replace a FILE that exists\n"
     "  --check            read and check the text files; write nothing\n"
     "  -r, --recompute    compute header words 5 and 6 and the trksectionptr\n"
     "                     table from the text files\n"
@@ -43,11 +45,9 @@ constexpr const char* kHelp =
     "  --                 end the options; what follows are folders\n"
     "\n";
 
-constexpr platform::ProgramOption kOptions[] = {{"--output", "-o", "FILE"},
-                                                {"--check", "", ""},
-                                                {"--recompute", "-r", ""},
-                                                {"--strict", "-s", ""},
-                                                {"--quiet", "-q", ""}};
+constexpr platform::ProgramOption kOptions[] = {
+    {"--output", "-o", "FILE"}, {"--force", "-f", ""},  {"--check", "", ""},
+    {"--recompute", "-r", ""},  {"--strict", "-s", ""}, {"--quiet", "-q", ""}};
 const platform::ProgramInfo kProgram{"dravolt", "Final Release version", kHelp, kOptions};
 
 // The folder as it stands before a dump's name: "a/", or empty for the
@@ -56,7 +56,7 @@ std::string dump_folder(const std::string& folder) {
   if (folder.empty()) return folder;
   const bool ends_in_separator =
       std::string_view(platform::kPathSeparators).find(folder.back()) != std::string_view::npos;
-  return ends_in_separator ? folder : folder + "/";
+  return ends_in_separator ? folder : folder + platform::kFolderSeparator;
 }
 
 // Reads each dump of a folder ("a/", or empty for the current one) when the
@@ -80,6 +80,35 @@ class DumpsInTurn {
   std::string folder_;
   platform::FileRead last_;
 };
+
+// Whether -o names the file that dravolt writes without it: newtrack.trk
+// in the folder read, as DOS matches names.
+bool is_plain_output(const std::string& output, const std::string& folder) {
+  const std::string plain = dump_folder(folder) + encoder::kTrackFileName;
+  if (output.size() != plain.size()) return false;
+  const std::string_view separators = platform::kPathSeparators;
+  for (std::size_t k = 0; k < plain.size(); ++k) {
+    const bool both_separators = separators.find(output[k]) != std::string_view::npos &&
+                                 separators.find(plain[k]) != std::string_view::npos;
+    if (!both_separators && !platform::same_ignoring_case(output.substr(k, 1), plain.substr(k, 1)))
+      return false;
+  }
+  return true;
+}
+
+// Whether -o's file may only be created: it is not the plain newtrack.trk
+// and --force was not given.
+bool creates_only(const platform::CommandLine& line) {
+  const std::optional<std::string> output = line.value("--output");
+  return output && !line.has("--force") &&
+         !is_plain_output(*output, line.arguments.empty() ? "" : line.arguments[0]);
+}
+
+std::string exists_refusal(const std::string& output) {
+  return platform::formatted(
+      "dravolt: -o %s: that file exists; dravolt replaces it only with --force (-f).\n",
+      platform::shown(output).c_str());
+}
 
 // Why the command line can not be carried out, or nothing: every folder
 // and the -o name are looked at before any text file is read.
@@ -118,7 +147,20 @@ std::optional<std::string> refusal(const platform::CommandLine& line) {
         "dravolt: -o %s would write over a file that quobrin and dravolt keep beside the text files; name another file.\n",
         platform::shown(*output).c_str());
   }
+  if (creates_only(line) && platform::entry_exists(*output)) return exists_refusal(*output);
   return std::nullopt;
+}
+
+// The track file that a folder's run writes.
+std::string track_file_of(const platform::CommandLine& line, const std::string& folder) {
+  return line.value("--output").value_or(dump_folder(folder) + encoder::kTrackFileName);
+}
+
+// The last line of a folder's run that succeeds, which -q keeps.
+std::string closing_line(const platform::CommandLine& line, const std::string& folder) {
+  if (!line.has("--check")) return " End of program.\n";
+  return platform::formatted("Checked: %s would be written; nothing was.\n",
+                             platform::shown(track_file_of(line, folder)).c_str());
 }
 
 // One folder's run: its status. With --check nothing is written.
@@ -128,8 +170,7 @@ int run_in(platform::Console& console, const platform::CommandLine& line,
   options.recompute = line.has("--recompute");
   options.strict = line.has("--strict");
   options.folder = dump_folder(folder);
-  const std::string track_file =
-      line.value("--output").value_or(options.folder + encoder::kTrackFileName);
+  const std::string track_file = track_file_of(line, folder);
   platform::FolderLock lock(options.folder, "dravolt");
   // The temporaries of ended runs are removed as quobrin removes them: the
   // dumps' and the track's.
@@ -140,14 +181,14 @@ int run_in(platform::Console& console, const platform::CommandLine& line,
     return 1;
   }
   DumpsInTurn dumps(options.folder);
-  const platform::RunOutcome outcome =
+  platform::RunOutcome outcome =
       encoder::encode_run(std::ref(dumps), options, track::kNoMemoryLimit, track_file);
+  if (creates_only(line)) {
+    for (platform::OutputFile& file : outcome.files) file.mode = platform::OutputFile::Mode::create;
+  }
   if (!line.has("--check")) return platform::carry_out(console, outcome, &lock.folder());
   const int status = platform::check_out(console, outcome);
-  if (status == 0) {
-    console.print(platform::formatted("Checked: %s would be written; nothing was.\n",
-                                      platform::shown(track_file).c_str()));
-  }
+  if (status == 0) console.print(closing_line(line, folder));
   return status;
 }
 
@@ -156,17 +197,21 @@ int run_in(platform::Console& console, const platform::CommandLine& line,
 int rebuild_all(platform::Console& console, const platform::CommandLine& line) {
   if (std::optional<std::string> refused = refusal(line)) return console.fail(*refused);
   if (line.arguments.size() <= 1) {
-    return console.close(run_in(console, line, line.arguments.empty() ? "" : line.arguments[0]));
+    const std::string folder = line.arguments.empty() ? "" : line.arguments[0];
+    return console.close(run_in(console, line, folder), closing_line(line, folder));
   }
-  int failed = 0;
+  std::size_t failed = 0;
   for (const std::string& folder : line.arguments) {
     console.print(platform::formatted("\n== %s\n", platform::shown(folder).c_str()));
     if (run_in(console, line, folder) != 0) ++failed;
     if (!console.ok()) return 1;
   }
-  console.say(platform::formatted(line.has("--check") ? "%zu folders checked, %d failed.\n"
-                                                      : "%zu folders rebuilt, %d failed.\n",
-                                  line.arguments.size(), failed));
+  const std::size_t done = line.arguments.size() - failed;
+  const char* count = line.has("--check") ? (done == 1 ? "%zu folder checked, %zu failed.\n"
+                                                       : "%zu folders checked, %zu failed.\n")
+                                          : (done == 1 ? "%zu folder rebuilt, %zu failed.\n"
+                                                       : "%zu folders rebuilt, %zu failed.\n");
+  console.say(platform::formatted(count, done, failed));
   return console.status(failed == 0 ? 0 : 1);
 }
 

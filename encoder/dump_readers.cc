@@ -118,19 +118,31 @@ Report read_elevation_dump(DumpText& text, std::span<int32_t> elevation, int row
   return read_rows(text, DumpKind::elevation, elevation, rows, lines);
 }
 
+// A grass row removed: the rows that header word 5 calls for run past the
+// end of the file.
+Report grass_failing(const Rows& dump, const DumpText& text) {
+  if (dump.heading_failed() || text.position() != text.end()) return dump.failing();
+  return Report::failing(text.failure_at(
+      text.position(),
+      "a number is due but the file ends; if a grass row was removed, lower header word 5 by 12 "
+      "for each row removed, or run dravolt --recompute."));
+}
+
 Report read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows, std::size_t& filled,
                        DumpLines* lines) {
   Rows dump(text, DumpKind::grass, lines);
   std::size_t& k = filled;
   k = 0;
   if (dump.heading_failed()) return dump.failing();
-  if (!dump.read_each(grass.data(), rows, track::kGrassRecordWords, k)) return dump.failing();
+  if (!dump.read_each(grass.data(), rows, track::kGrassRecordWords, k)) {
+    return grass_failing(dump, text);
+  }
   if (k >= grass.size() || text.at_end()) return dump.end(kGrassRowsLeft);
   // Rows of at most 3 words to the end of the array: one short row, unless
   // header word 5 wraps in 16 bits.
   while (k < grass.size()) {
     const std::size_t n = std::min<std::size_t>(track::kGrassRecordWords, grass.size() - k);
-    if (!dump.read(&grass[k], n)) return dump.failing();
+    if (!dump.read(&grass[k], n)) return grass_failing(dump, text);
     k += n;
   }
   return dump.end(kGrassRowsLeft);

@@ -63,9 +63,11 @@ platform::Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass
 // run. `room` is the most walls words the track takes: header word 6's in
 // plain mode (`header_word_6`, which the message for more names), the
 // array limit with --recompute (`header_word_6` nothing); `walls` may hold
-// that room already, and ends holding the words read.
+// that room already, and ends holding the words read. More numbers than
+// the room are named at the record count of the first Wallsubset whose
+// length disagrees with `table` (the trksectionptr entries), when one does.
 platform::Report read_walls_dump(DumpText& text, int sections, std::size_t room,
                                  std::optional<int32_t> header_word_6, std::vector<int32_t>& walls,
-                                 DumpLines* lines = nullptr);
+                                 DumpLines* lines = nullptr, std::span<const int32_t> table = {});
 
 }  // namespace encoder

@@ -6,6 +6,51 @@
 #include "base/text_mode.h"
 
 namespace encoder {
+namespace {
+
+// The character of a well-formed UTF-8 sequence of two to four bytes at
+// `p`, before `end`; nothing for any other byte.
+std::optional<uint32_t> utf8_character(const char* p, const char* end) {
+  const auto lead = static_cast<unsigned char>(*p);
+  const int length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                     : lead >= 0xE0 && lead <= 0xEF ? 3
+                     : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                    : 0;
+  if (length == 0 || end - p < length) return std::nullopt;
+  uint32_t code = lead & (0x7F >> length);
+  for (int k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(p[k]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    code = code << 6 | (next & 0x3F);
+  }
+  const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    return std::nullopt;
+  }
+  return code;
+}
+
+// What a character beyond one byte was most likely meant as, as the
+// message suggests it: a dash for the minus sign, a space of another kind.
+const char* look_alike_hint(uint32_t code) {
+  switch (code) {
+    case 0x2212:
+    case 0x2013:
+    case 0x2014:
+    case 0x2010:
+    case 0x2011:
+      return " (the minus sign is -)";
+    case 0x00A0:
+    case 0x2009:
+    case 0x202F:
+    case 0x2007:
+      return " (type a plain space)";
+    default:
+      return "";
+  }
+}
+
+}  // namespace
 
 DumpText::DumpText(std::string_view file_name, const platform::Bytes& file)
     : name_(file_name),
@@ -114,6 +159,12 @@ platform::Diagnostic DumpText::failure() const {
   if (p_ == end_) return error("a number is due but the file ends");
   if (too_large_)
     return error(platform::formatted("%s does not fit in 32 bits", word_there(true).c_str()));
+  // Named as a character, not as its bytes: no console glyph is sure to
+  // show it (code page 1252 has none for most).
+  if (const std::optional<uint32_t> code = utf8_character(p_, end_)) {
+    return error(platform::formatted("U+%04X is not a character the dumps can hold%s",
+                                     static_cast<unsigned>(*code), look_alike_hint(*code)));
+  }
   return error(
       platform::formatted("a number is due but \"%s\" stands there", word_there(false).c_str()));
 }

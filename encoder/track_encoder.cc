@@ -26,27 +26,37 @@ std::vector<TableDifference> table_differences(const track::TrackImage& image) {
                                   image.sections);
 }
 
-// Header word 6 and the table against the Wallsubsets as read.
-void warn_of_mismatches(const track::TrackImage& image, platform::Report& report) {
+// Where a row of headrdat.txt or sctndat.txt was read: its dump's name as
+// the messages show it, and the line of row `row`.
+struct RowPlaces {
+  const std::string& file;
+  const DumpLines& lines;
+  platform::Diagnostic at(std::size_t row, platform::Severity severity, std::string text) const {
+    const int line = row < lines.rows.size() ? lines.rows[row] : 0;
+    return {severity, file, line, std::move(text)};
+  }
+};
+
+// Header word 6 and the table against the Wallsubsets as read, each at its
+// line.
+void warn_of_mismatches(const track::TrackImage& image, const RowPlaces& header,
+                        const RowPlaces& table, platform::Report& report) {
   const std::size_t warnings = report.diagnostics().size();
   const int32_t word6 = image.header.walls_bytes();
   const int64_t held = 4 * static_cast<int64_t>(image.walls.size());
   if (held != word6) {
-    report.warn({platform::Severity::warning,
-                 {},
-                 0,
-                 platform::formatted("header word 6 is %d but the Wallsubsets hold %lld bytes.",
-                                     word6, static_cast<long long>(held))});
+    report.warn(
+        header.at(6, platform::Severity::warning,
+                  platform::formatted("header word 6 is %d but the Wallsubsets hold %lld bytes.",
+                                      word6, static_cast<long long>(held))));
   }
   const std::vector<TableDifference> differing = table_differences(image);
   for (std::size_t k = 0; k < differing.size() && k < 10; ++k) {
     const TableDifference& d = differing[k];
-    report.warn(
-        {platform::Severity::warning,
-         {},
-         0,
-         platform::formatted("trksectionptr entry %zu is %d but Wallsubset %zu starts at byte %d.",
-                             d.entry, d.stands, d.entry, d.offset)});
+    report.warn(table.at(d.entry, platform::Severity::warning,
+                         platform::formatted("trksectionptr entry %zu is %d but "
+                                             "Wallsubset %zu starts at byte %d.",
+                                             d.entry, d.stands, d.entry, d.offset)));
   }
   if (differing.size() > 10) {
     report.warn(
@@ -129,7 +139,7 @@ class Run {
     if (options_.recompute) {
       out_.report.say(recompute(im));
     } else {
-      warn_of_mismatches(im, out_.report);
+      warn_of_mismatches(im, places(DumpKind::header), places(DumpKind::sections), out_.report);
     }
     out_.image = std::make_shared<const track::TrackImage>(std::move(im));
     return finish();
@@ -174,7 +184,7 @@ class Run {
     }
     out_.report.say("Writing NEWTRACK.trk File...\n");
     return read(read_walls_dump(*text_, c.sections, walls.size(), image_.header.walls_bytes(),
-                                walls, lines(DumpKind::walls)));
+                                walls, lines(DumpKind::walls), image_.sections));
   }
 
   // The arrays are taken from the budget once their words are known.
@@ -215,9 +225,14 @@ class Run {
 
   Encoding finish() { return std::move(out_); }
 
+  // The lines of headrdat.txt's and sctndat.txt's rows are always noted:
+  // the messages about header words and table entries stand at them.
   DumpLines* lines(DumpKind kind) {
-    return options_.note_lines ? &out_.lines[static_cast<std::size_t>(kind)] : nullptr;
+    const auto k = static_cast<std::size_t>(kind);
+    if (options_.note_lines) return &out_.lines[k];
+    return kind == DumpKind::header || kind == DumpKind::sections ? &row_lines_[k] : nullptr;
   }
+  RowPlaces places(DumpKind kind) { return {paths_[static_cast<std::size_t>(kind)], *lines(kind)}; }
 
   // Plain mode: quobrin refuses a track whose grass or walls length is not
   // whole words.
@@ -225,11 +240,13 @@ class Run {
     for (int word : {5, 6}) {
       const int32_t length = image_.header.word[static_cast<std::size_t>(word)];
       if (length % 4 == 0) continue;
-      out_.report.fail(header_failure(
-          options_.folder,
-          platform::formatted(
-              "header word %d is %d, not a multiple of 4, and quobrin would refuse the track; make it a multiple of 4, or run dravolt --recompute to write the track with the lengths it holds.",
-              word, length)));
+      out_.report.fail(places(DumpKind::header)
+                           .at(static_cast<std::size_t>(word), platform::Severity::failure,
+                               platform::formatted(
+                                   "header word %d is %d, not a multiple of 4, and quobrin would "
+                                   "refuse the track; make it a multiple of 4, or run dravolt "
+                                   "--recompute to write the track with the lengths it holds.",
+                                   word, length)));
       return false;
     }
     return true;
@@ -247,9 +264,13 @@ class Run {
                   {6, "Wallsubsets", image_.walls.size(), c.walls}};
     for (const auto& b : blocks) {
       if (b.held == static_cast<std::size_t>(b.due)) continue;
-      out_.report.fail(platform::formatted(
-          "header word %d is %d but the %s hold %zu bytes; run dravolt --recompute to write the track with the lengths it holds.\n",
-          b.word, image_.header.word[static_cast<std::size_t>(b.word)], b.what, 4 * b.held));
+      out_.report.fail(
+          places(DumpKind::header)
+              .at(static_cast<std::size_t>(b.word), platform::Severity::failure,
+                  platform::formatted("header word %d is %d but the %s hold %zu bytes; run dravolt "
+                                      "--recompute to write the track with the lengths it holds.",
+                                      b.word, image_.header.word[static_cast<std::size_t>(b.word)],
+                                      b.what, 4 * b.held)));
       return false;
     }
     return true;
@@ -290,6 +311,7 @@ class Run {
   track::ArrayBudget budget_;
   Encoding out_;
   std::array<std::string, 5> paths_;  // each dump's name in messages; DumpText keeps a view
+  std::array<DumpLines, track::kDumpCount> row_lines_;  // headrdat.txt's, sctndat.txt's
   std::optional<DumpText> text_;
   TrackNames track_names_;
   track::TrackImage image_;

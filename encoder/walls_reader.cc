@@ -51,17 +51,19 @@ enum class Next { end, heading, number, text };
 class WallsReader {
  public:
   WallsReader(DumpText& text, int sections, std::size_t room, std::optional<int32_t> header_word_6,
-              std::vector<int32_t>& walls, DumpLines* lines)
+              std::vector<int32_t>& walls, DumpLines* lines, std::span<const int32_t> table)
       : text_(text),
         sections_(sections),
         room_(room),
         header_word_6_(header_word_6),
         walls_(walls),
-        lines_(lines) {}
+        lines_(lines),
+        table_(table) {}
 
   Report read() {
     if (std::optional<platform::Diagnostic> f = skip_heading_lines(text_)) return failing(*f);
     if (walls_.size() < room_) walls_.resize(room_);  // the room in one go
+    if (header_word_6_) read_.reserve(static_cast<std::size_t>(std::max(sections_, 0)));
     for (int s = 0; s < sections_; ++s) {
       if (Report f = find_heading(s); f.failed()) return f;
       if (Report f = read_wallsubset(s); f.failed()) return f;
@@ -239,6 +241,9 @@ class WallsReader {
               s, got, next_named().c_str())));
     }
     const std::size_t due = last_due();
+    // Plain mode: where each record count stands and the words it gives,
+    // for the message of records added.
+    if (header_word_6_) read_.push_back({text_.position() - 1, fixed + due});
     std::size_t found = 0;
     if (lines_ == nullptr) {
       found = read_values(due);
@@ -274,13 +279,21 @@ class WallsReader {
   // calls for others.
   platform::Diagnostic mismatch(const char* at, int s, std::size_t found) const {
     const int32_t count = walls_[last_start_ + track::kWallsubsetFixedWords - 1];
+    // Only the count's low 16 bits are read: a number that is no count
+    // (one that a deleted count line brought up) calls for a surprise.
+    const auto low = static_cast<int16_t>(static_cast<uint16_t>(count));
+    const std::string bits = low == count
+                                 ? std::string()
+                                 : platform::formatted(" (only its low 16 bits, %d, count)", low);
     return text_.failure_at(
-        at,
-        platform::formatted(
-            found == 1
-                ? "Wallsubset %d: its record count, %d, calls for %zu values, but %zu stands before %s: a number or a line may be missing or extra, or the count be wrong; make the records and the count agree."
-                : "Wallsubset %d: its record count, %d, calls for %zu values, but %zu stand before %s: a number or a line may be missing or extra, or the count be wrong; make the records and the count agree.",
-            s, count, last_due(), found, next_named().c_str()));
+        at, platform::formatted(
+                found == 1 ? "Wallsubset %d: its record count, %d%s, calls for %zu values, but %zu "
+                             "stands before %s: a number or a line may be missing or extra, or "
+                             "the count be wrong; make the records and the count agree."
+                           : "Wallsubset %d: its record count, %d%s, calls for %zu values, but "
+                             "%zu stand before %s: a number or a line may be missing or extra, or "
+                             "the count be wrong; make the records and the count agree.",
+                s, count, bits.c_str(), last_due(), found, next_named().c_str()));
   }
 
   // Reads on to the next Wallsubset# line or the end, counting the values.
@@ -323,17 +336,46 @@ class WallsReader {
       return Report::failing(dump.encoder_failure +
                              track::block_limit_line(dump, static_cast<int64_t>(words)));
     }
+    const std::optional<std::size_t> grown = first_off_the_table();
+    if (!grown) {
+      return failing(text_.failure_at(
+          beyond_, platform::formatted("more walls numbers than header word 6 (%d) leaves room "
+                                       "for; run dravolt --recompute, or raise header word 6 by "
+                                       "20 for each record added.",
+                                       *header_word_6_)));
+    }
     return failing(text_.failure_at(
-        beyond_, platform::formatted("more walls numbers than header word 6 (%d) leaves room for.",
-                                     *header_word_6_)));
+        read_[*grown].count,
+        platform::formatted("Wallsubset %zu holds more walls numbers than header word 6 (%d) "
+                            "leaves room for; run dravolt --recompute, or raise header word 6 "
+                            "by 20 for each record added.",
+                            *grown, *header_word_6_)));
+  }
+
+  // The first Wallsubset whose words as read disagree with its length in
+  // the trksectionptr table (up to the next entry, the last one up to
+  // header word 6): the one whose records outgrew the header.
+  std::optional<std::size_t> first_off_the_table() const {
+    if (table_.size() < read_.size()) return std::nullopt;
+    for (std::size_t s = 0; s < read_.size(); ++s) {
+      const int64_t end = s + 1 < table_.size() ? table_[s + 1] : *header_word_6_;
+      if (4 * static_cast<int64_t>(read_[s].words) != end - table_[s]) return s;
+    }
+    return std::nullopt;
   }
 
   DumpText& text_;
   const int sections_;
   const std::size_t room_;
   const std::optional<int32_t> header_word_6_;
-  std::vector<int32_t>& walls_;  // the words read, the first size_ of them
-  DumpLines* const lines_;       // where each Wallsubset was read, if asked for
+  std::vector<int32_t>& walls_;           // the words read, the first size_ of them
+  DumpLines* const lines_;                // where each Wallsubset was read, if asked for
+  const std::span<const int32_t> table_;  // the trksectionptr entries read, in plain mode
+  struct Read {
+    const char* count;  // where the record count stands
+    std::size_t words;  // that the count gives
+  };
+  std::vector<Read> read_;  // plain mode: each Wallsubset read
   std::size_t size_ = 0;
   const char* beyond_ = nullptr;  // the first number read beyond the room
   std::size_t last_start_ = 0;    // where the last Wallsubset read starts
@@ -344,8 +386,8 @@ class WallsReader {
 
 Report read_walls_dump(DumpText& text, int sections, std::size_t room,
                        std::optional<int32_t> header_word_6, std::vector<int32_t>& walls,
-                       DumpLines* lines) {
-  return WallsReader(text, sections, room, header_word_6, walls, lines).read();
+                       DumpLines* lines, std::span<const int32_t> table) {
+  return WallsReader(text, sections, room, header_word_6, walls, lines, table).read();
 }
 
 }  // namespace encoder

@@ -46,13 +46,25 @@ void Console::say(std::string_view text) {
   held_.clear();  // the last line written stands
 }
 
-int Console::close(int status) {
-  if (quiet_ && status == 0 && !warning_shown_) write_lines(held_);
+void Console::heading(std::string_view text) {
+  if (quiet_) {
+    heading_ = text;
+  } else {
+    write_lines(text);
+  }
+}
+
+int Console::close(int status, std::string_view closing_line) {
+  if (quiet_ && status == 0 && !closing_line.empty() && held_ == closing_line) write_lines(held_);
   held_.clear();
   return this->status(status);
 }
 
 void Console::write_lines(std::string_view text) {
+  if (!heading_.empty()) {
+    write_out(console_bytes(heading_));
+    heading_.clear();
+  }
   write_out(console_bytes(text));
 }
 

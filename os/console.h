@@ -37,11 +37,15 @@ class Console {
   // -q, --quiet: warnings, failures and the closing line only.
   void set_quiet() { quiet_ = true; }
 
-  // The end of a run: once quiet, the last line printed is written unless
-  // it was already, or something was said after it (a successful run's
-  // closing line, e.g. " End of program.").
-  // Gives the exit status, as status() does.
-  int close(int status);
+  // A heading for what follows (a track's "== DIR" among several): written
+  // at once, or once quiet only in front of the first line written after
+  // it. A later heading takes its place; an empty one ends it.
+  void heading(std::string_view text);
+
+  // The end of a run: once quiet, the program's `closing_line` (" End of
+  // program.\n") is written when it was the last line printed and nothing
+  // was said after it. Gives the exit status, as status() does.
+  int close(int status, std::string_view closing_line);
 
   // False once a write has failed. The console is the programs' only report,
   // so a run whose console fails writes no further file and ends with 1.
@@ -65,6 +69,7 @@ class Console {
   bool failed_ = false;
   bool quiet_ = false;
   std::string held_;            // quiet: the last line printed, not yet written
+  std::string heading_;         // quiet: the heading not yet written
   bool warning_shown_ = false;  // quiet: the last line printed was a warning, or its advice
 };
 

@@ -91,6 +91,12 @@ bool is_folder(const std::string& name) {
   return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool entry_exists(const std::string& name) {
+  const DosName found = find_dos_name(name);
+  struct stat st;
+  return !found.collision.empty() || entry_status(found.found, st) == 0;
+}
+
 Outcome<std::string> find_readable(const std::string& name) {
   const DosName found = find_dos_name(name);
   if (!found.collision.empty()) return refused<std::string>(found.collision);
@@ -264,6 +270,28 @@ SetOutcome put_in_place(std::span<ReplacementFile> files, const std::string& set
       f.discard();
     }
   }
+  return out;
+}
+
+SetOutcome put_in_place_new(ReplacementFile& file) {
+  SetOutcome out;
+  if (file.temp_.empty() || !file.make_durable()) {
+    out = {SetResult::failed, 0, {}};
+  } else {
+    SignalsHeld held;
+    const OpenFolder& folder = *file.folder_;
+    const Entry temp = folder.entry(file.temp_);
+    if (!folder.readable()) {
+      out = {SetResult::cannot_sync, 0, {}};
+    } else if (!temp.plain() || !temp.same_file(file.made_) ||
+               !folder.rename_new(file.temp_, std::string(last_component(file.target_)))) {
+      out = {SetResult::failed, 0, {}};
+    } else {
+      file.placed();
+      if (!folder.sync()) out.result = SetResult::not_durable;
+    }
+  }
+  if (out.result != SetResult::placed && out.result != SetResult::not_durable) file.discard();
   return out;
 }
 

@@ -44,6 +44,10 @@ FileRead read_file(const std::string& name, std::size_t limit = SIZE_MAX,
 // Whether `name` is a folder (or a link to one), as typed.
 bool is_folder(const std::string& name);
 
+// Whether anything stands under `name` as DOS finds names: a file, a link
+// (wherever it points), a folder, or two entries that both match.
+bool entry_exists(const std::string& name);
+
 // The name under which a file can be opened for reading.
 Outcome<std::string> find_readable(const std::string& name);
 
@@ -83,6 +87,7 @@ class ReplacementFile {
  private:
   friend SetOutcome put_in_place(std::span<ReplacementFile> files, const std::string& set_of,
                                  bool keep_earlier);
+  friend SetOutcome put_in_place_new(ReplacementFile& file);
   ReplacementFile(const OpenFolder& folder, std::string target, std::string temp, int fd,
                   int lock_fd, ListedTemporary listed)
       : folder_(&folder),
@@ -114,6 +119,11 @@ class ReplacementFile {
 // `not_durable` every target is as it was and the temporaries are removed.
 SetOutcome put_in_place(std::span<ReplacementFile> files, const std::string& set_of = {},
                         bool keep_earlier = false);
+
+// The same for one file that may take its target's name only where no
+// entry stands: one that appeared there since the run began is left as it
+// is, and the result is `failed`.
+SetOutcome put_in_place_new(ReplacementFile& file);
 
 // The folder part of a path: "" or "DIR/".
 std::string folder_prefix(const std::string& path);

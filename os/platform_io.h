@@ -362,6 +362,29 @@ inline bool replace_by_rename(const std::string& from, const std::string& to) {
 #endif
 }
 
+// Puts `from` in place as `to` only where no entry of that name stands, so
+// that a file which appeared there meanwhile is never replaced. A file
+// system that can not rename so gets a second name and loses the first.
+inline bool rename_never_replacing(const std::string& from, const std::string& to) {
+#ifdef _WIN32
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    const DWORD error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return false;
+    Sleep(50);
+  }
+  return false;
+#else
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  (void)::unlink(from.c_str());
+  return true;
+#endif
+}
+
 // Whether `fd` is still the file of that name: false once another run has
 // removed it (no link left) or put another file there.
 inline bool still_named(int fd, const std::string& name) {

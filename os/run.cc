@@ -139,7 +139,7 @@ int carry_out(Console& console, const RunOutcome& outcome, const OpenFolder* fol
   for (const OutputFile& file : outcome.files) {
     if (!console.ok()) return 1;
     console.print(file.before);
-    if (file.mode == OutputFile::Mode::replace) {
+    if (file.mode != OutputFile::Mode::overwrite_start) {
       if (folder == nullptr || folder->prefix() != folder_prefix(file.name)) {
         if (!named) named.emplace(folder_prefix(file.name));
         folder = &*named;
@@ -154,7 +154,9 @@ int carry_out(Console& console, const RunOutcome& outcome, const OpenFolder* fol
   }
   if (!console.ok()) return 1;
   const bool keep = differs && !(outcome.earlier_equivalent && outcome.earlier_equivalent());
-  const SetOutcome placed = put_in_place(written, outcome.set_of, keep);
+  const bool create = !replaced.empty() && replaced[0]->mode == OutputFile::Mode::create;
+  const SetOutcome placed =
+      create ? put_in_place_new(written[0]) : put_in_place(written, outcome.set_of, keep);
   if (placed.result == SetResult::failed) console.say(replaced[placed.failed]->cannot_place);
   if (placed.result == SetResult::cannot_make) {
     console.say(formatted("Can not make %s; nothing was replaced.\n", placed.kept_in.c_str()));

@@ -35,11 +35,16 @@ class HeaderText {
 
   enum class Number { read, missing, too_large };
 
+  // Reading stays at what stands there when no number does.
   Number number(int32_t& out) {
     skip_space();
+    const std::size_t start = pos_;
     const bool negative = pos_ < text_.size() && text_[pos_] == '-';
     if (negative) ++pos_;
-    if (pos_ >= text_.size() || !is_decimal_digit(text_[pos_])) return Number::missing;
+    if (pos_ >= text_.size() || !is_decimal_digit(text_[pos_])) {
+      pos_ = start;
+      return Number::missing;
+    }
     unsigned long long magnitude = 0;
     for (; pos_ < text_.size() && is_decimal_digit(text_[pos_]); ++pos_) {
       platform::add_digit(magnitude, text_[pos_]);
@@ -68,6 +73,10 @@ class HeaderText {
     while (end > start && is_text_space(text_[end - 1])) --end;
     return text_.substr(start, end - start);
   }
+
+  // The word where reading stands, at most 20 characters of it, as the
+  // message quotes it.
+  std::string_view word() const { return glued().substr(0, 20); }
 
   // What follows a number on its line before white space, or nothing.
   std::string_view glued() const {
@@ -153,8 +162,14 @@ HeaderReading read_header_text(std::string_view text) {
       case HeaderText::Number::read:
         break;
       case HeaderText::Number::missing:
-        return problem(in, platform::formatted("number %d is missing", k + 1),
-                       utf16 || in.at_nul());
+        if (utf16 || in.at_end() || in.at_nul()) {
+          return problem(in, platform::formatted("number %d is missing", k + 1),
+                         utf16 || in.at_nul());
+        }
+        return problem(in,
+                       platform::formatted("number %d is due but \"%s\" stands there", k + 1,
+                                           platform::shown(std::string(in.word())).c_str()),
+                       utf16);
       case HeaderText::Number::too_large:
         return problem(in, platform::formatted("number %d does not fit in 32 bits", k + 1), utf16);
     }

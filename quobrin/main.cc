@@ -1,6 +1,6 @@
 // quobrin [-d DIR] TRACK.trk...
 // quobrin --check TRACK.trk...
-// quobrin --compare OLD.trk NEW.trk
+// quobrin --compare [--all] OLD.trk NEW.trk
 //
 // Reads a track file, checks its length against its header and writes its
 // contents as five text dumps in the current folder, or in DIR:
@@ -31,6 +31,7 @@ constexpr const char* kCheckOrCompare =
     "quobrin: --check and --compare do not go together; see quobrin --help.\n";
 constexpr const char* kDirectoryAlone =
     "quobrin: -d is not used with --check or --compare; see quobrin --help.\n";
+constexpr const char* kAllWithCompare = "quobrin: --all goes with --compare; see quobrin --help.\n";
 
 constexpr const char* kHelp =
     "Usage: quobrin [OPTION]... TRACK.trk...\n"
@@ -45,6 +46,7 @@ constexpr const char* kHelp =
     "                       byte for byte, with the warnings it would give\n"
     "  --compare OLD NEW    list what differs between two tracks, as lines of\n"
     "                       the dumps; status 0 same, 1 different, 2 trouble\n"
+    "  --all                with --compare, every line, not the first 200\n"
     "  -q, --quiet          show only warnings, failures and the closing line\n"
     "  -h, --help, /?       show this help and end\n"
     "  --version            show the version and end\n"
@@ -61,6 +63,7 @@ constexpr const char* kHelp =
 constexpr platform::ProgramOption kOptions[] = {{"--directory", "-d", "DIR"},
                                                 {"--check", "", {}},
                                                 {"--compare", "", {}},
+                                                {"--all", "", {}},
                                                 {"--quiet", "-q", {}}};
 const platform::ProgramInfo kProgram{"quobrin", decoder::kVersion, kHelp, kOptions};
 
@@ -95,11 +98,13 @@ int main(int argc, char** argv) {
     console.say(kDirectoryAlone);
     return console.status(compare ? 2 : 1);
   }
-  if (compare) return decoder::compare_two(console, line.arguments);
+  if (line.has("--all") && !compare) return console.fail(kAllWithCompare);
+  if (compare) return decoder::compare_two(console, line.arguments, line.has("--all"));
   // Double-clicked, with no track: the usage stays on the screen to be read.
   if (line.arguments.empty()) return platform::keep_window_open(console, console.fail(kUsage));
   if (check) return decoder::check_tracks(console, line.arguments);
   if (!directory && platform::started_from_explorer())
     return from_explorer(console, line.arguments);
-  return console.close(decoder::decode_tracks(console, line.arguments, directory));
+  // Quiet, a run that succeeds says nothing: its last line is a dump's.
+  return console.close(decoder::decode_tracks(console, line.arguments, directory), {});
 }

@@ -2,10 +2,13 @@
 
 #include <array>
 
+#include "base/dos_names.h"
 #include "base/formatted.h"
 #include "base/shown_text.h"
 #include "decoder/track_compare.h"
+#include "os/dos_name_lookup.h"
 #include "os/files.h"
+#include "os/platform_io.h"
 #include "os/run.h"
 #include "quobrin/earlier_dumps.h"
 #include "quobrin/track_check.h"
@@ -31,9 +34,28 @@ platform::Outcome<platform::Folder> folder_to_write(const std::string& name) {
   return out;
 }
 
+// The track that the earlier dumps in `prefix` name on line 2, when it
+// stands beside them: its last part only, in their folder, a plain file
+// and no link, read no further than the decoder reads.
+std::optional<DecodeInput> named_track_beside(const encoder::DumpFiles& earlier,
+                                              const std::string& prefix) {
+  const std::optional<std::string> named = named_track(earlier);
+  if (!named) return std::nullopt;
+  const platform::DosName found =
+      platform::find_dos_name(prefix + std::string(platform::last_component(*named)));
+  struct stat st;
+  if (!found.collision.empty() || platform::entry_status(found.found, st) != 0 ||
+      !S_ISREG(st.st_mode)) {
+    return std::nullopt;
+  }
+  return read_decode_input(found.found);
+}
+
 // Writes the dumps of `track` into the folder `prefix` ("" or "DIR/")
 // under its exclusive lock, released before the caller may remove the
-// folder. Earlier dumps that hold other text are kept in earlier-N.
+// folder. Earlier dumps that hold other text are kept in earlier-N, unless
+// they rebuild to `track`, or are the unedited dumps of the track they
+// name, which stands beside them.
 bool write_dumps(platform::Console& console, platform::RunOutcome& outcome,
                  const std::string& prefix, std::string_view track) {
   platform::FolderLock lock(prefix, "quobrin");
@@ -53,7 +75,9 @@ bool write_dumps(platform::Console& console, platform::RunOutcome& outcome,
       earlier[k] = platform::read_file(prefix + track::kDumps[k].file_name, encoder::kLongestDump,
                                        platform::Beyond::refused);
     }
-    return rebuild_to(earlier, track);
+    if (rebuild_to(earlier, track)) return true;
+    const std::optional<DecodeInput> named = named_track_beside(earlier, prefix);
+    return named && unedited_dumps_of(earlier, *named);
   };
   return platform::carry_out(console, outcome, &lock.folder()) == 0;
 }
@@ -102,9 +126,14 @@ int decode_tracks(platform::Console& console, const std::vector<std::string>& tr
   }
   std::size_t failed = 0;
   for (const TrackJob& job : folders.jobs) {
+    // Each track's lines under the folder its dumps go into, as dravolt's.
+    if (folders.jobs.size() > 1) {
+      console.heading(platform::formatted("\n== %s\n", platform::shown(job.folder).c_str()));
+    }
     if (!decode_into(console, job)) ++failed;
     if (!console.ok()) return 1;
   }
+  console.heading({});
   if (inside && inside->result == platform::FolderResult::made && failed == tracks.size()) {
     platform::remove_made_folder(inside->name);
   }
@@ -134,7 +163,7 @@ int check_tracks(platform::Console& console, const std::vector<std::string>& tra
   return console.status(verdicts[0] == tracks.size() ? 0 : 1);
 }
 
-int compare_two(platform::Console& console, const std::vector<std::string>& tracks) {
+int compare_two(platform::Console& console, const std::vector<std::string>& tracks, bool all) {
   if (tracks.size() != 2) {
     console.say("quobrin: --compare takes two track files, OLD.trk and NEW.trk.\n");
     return console.status(2);
@@ -143,7 +172,7 @@ int compare_two(platform::Console& console, const std::vector<std::string>& trac
   constexpr std::size_t kLongestCompared = kMostBytesRead + (std::size_t{64} << 20);
   const TrackComparison comparison = compare_tracks(read_decode_input(tracks[0], kLongestCompared),
                                                     read_decode_input(tracks[1], kLongestCompared));
-  console.say(comparison_text(comparison));
+  console.say(comparison_text(comparison, all));
   return console.ok() ? comparison.status() : 2;
 }
 

@@ -31,6 +31,7 @@ int check_tracks(platform::Console& console, const std::vector<std::string>& tra
 
 // quobrin --compare OLD.trk NEW.trk: the status as cmp gives it, 0 the
 // same, 1 different, 2 when a track cannot be read or not two are named.
-int compare_two(platform::Console& console, const std::vector<std::string>& tracks);
+// `all` (--all) lists every difference.
+int compare_two(platform::Console& console, const std::vector<std::string>& tracks, bool all);
 
 }  // namespace decoder

@@ -41,7 +41,7 @@ int patch(platform::Console& console) {
     input.header_txt =
         platform::read_file("HEADER.TXT", patcher::kLongestHeaderText, platform::Beyond::refused);
   }
-  return console.close(platform::carry_out(console, patcher::patch_run(input)));
+  return console.close(platform::carry_out(console, patcher::patch_run(input)), "Patch done.\n");
 }
 
 }  // namespace

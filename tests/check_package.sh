@@ -52,7 +52,8 @@ case $package in
     cmake -E tar xf "$package"
     root=$(basename "$package" .zip)
     exe=.exe bin=.
-    expected="README.md
+    expected="LICENSE.txt
+README.md
 dravolt.exe
 dravolt.txt
 quobrin.exe
@@ -72,6 +73,22 @@ $found
 instead of
 $expected"
 cmp -s "$root/$(echo "$expected" | grep README)" "$source/README.md" || fail "README.md differs"
+# The notice of rights: the licence itself in the zip; in the Linux
+# packages the machine-readable copyright file, whose licence text is the
+# licence's own.
+if [ -n "$exe" ]; then
+  cmp -s "$root/LICENSE.txt" "$source/LICENSE" || fail "LICENSE.txt differs from LICENSE"
+else
+  copyright=$root/share/doc/quobrin/copyright
+  head -n 1 "$copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "copyright is not in the machine-readable format"
+  grep -q 'SPDX-License-Identifier: MIT$' "$copyright" || fail "copyright names no SPDX licence"
+  sed -n '/^Permission/,$p' "$source/LICENSE" >"$work/licence"
+  sed -n '/^License: Expat$/,$p' "$copyright" | sed -n '/^ Permission/,$p' |
+    sed 's/^ //; s/^\.$//' >"$work/copyright-licence"
+  cmp -s "$work/licence" "$work/copyright-licence" || fail "copyright's licence differs from LICENSE"
+fi
 
 for program in quobrin dravolt tavmerk; do
   file=$root/$bin/$program$exe
@@ -81,7 +98,7 @@ done
 
 # The manuals for Windows: plain text (no overstrike or escape sequences)
 # with CR LF line ends, rendered from the man pages.
-for manual in $(echo "$expected" | grep '\.txt$' || true); do
+for manual in $(echo "$expected" | grep -E '^(quobrin|dravolt|tavmerk)\.txt$' || true); do
   head -n 10 "$root/$manual" | grep -q "^NAME" || fail "$manual has no NAME heading"
   LC_ALL=C awk '/[\010\033]/ || !/\r$/ { bad = 1 } END { exit bad }' "$root/$manual" ||
     fail "$manual is not plain text with CR LF line ends"
@@ -90,6 +107,10 @@ done
 if [ -n "$exe" ]; then
   grep -q "fc /b demo.trk newtrack.trk" "$root/dravolt.txt" || fail "dravolt.txt does not use fc /b"
   if grep -qE "^ +(cmp|vi) " "$root/dravolt.txt"; then fail "dravolt.txt uses Unix commands"; fi
+  # Nor do they speak of what Windows has not: signals, modes, FIFOs.
+  if grep -nE 'SIG[A-Z]|umask|FIFO|zcat|chmod|cmp\(1\)|mode 0' "$root"/quobrin.txt "$root"/dravolt.txt "$root"/tavmerk.txt; then
+    fail "a Windows manual speaks of Unix"
+  fi
 fi
 
 cd "$work/run"

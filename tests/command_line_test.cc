@@ -186,16 +186,16 @@ TEST(CommandLine, QuietShowsWarningsFailuresAndTheClosingLine) {
     std::string console;
     int status;
   } cases[] = {
-      {QUOBRIN_PATH,
-       {"-q", "demo.trk"},
-       "",
-       "Opening wallsdat.txt....Writing Wall data.....done\n",
-       0},
+      {QUOBRIN_PATH, {"-q", "demo.trk"}, "", "", 0},
       {QUOBRIN_PATH, {"--quiet", "none.trk"}, "", "Can not open none.trk. \n", 1},
+      // Among several tracks, one that prints something has its heading.
       {QUOBRIN_PATH,
-       {"-q", "demo.trk", "none.trk"},
+       {"-q", "demo.trk", "none.trk", "track.3do"},
        "",
-       "Can not open none.trk. \n1 track decoded, 1 failed.\n",
+       "\n== none\nCan not open none.trk. \n\n== track\n"
+       "Failed to allocate memory to trksectionptr data\n"
+       "The trksectionptr table holds 27753 words; a block holds at most 16379.\n"
+       "1 track decoded, 2 failed.\n",
        1},
       {QUOBRIN_PATH,
        {"-q", "--check", "demo.trk"},
@@ -206,11 +206,16 @@ TEST(CommandLine, QuietShowsWarningsFailuresAndTheClosingLine) {
       {DRAVOLT_PATH,
        {"-q"},
        "table",
-       "WARNING: trksectionptr entry 1 is 76 but Wallsubset 1 starts at byte 72.\n"
+       "WARNING: sctndat.txt:5: trksectionptr entry 1 is 76 but Wallsubset 1 starts at byte 72.\n"
        "Run dravolt --recompute to compute header words 5 and 6 and the trksectionptr table from "
        "the text files.\n End of program.\n",
        0},
       {DRAVOLT_PATH, {"-q", "-r"}, "table", " End of program.\n", 0},
+      {DRAVOLT_PATH,
+       {"-q", "--check"},
+       "",
+       "Checked: newtrack.trk would be written; nothing was.\n",
+       0},
       {TAVMERK_PATH, {"-q"}, "", "Patch done.\n", 0},
       {TAVMERK_PATH,
        {"-q"},

@@ -165,6 +165,14 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
            "elevdat.txt:5: the numbers from this line on are not read, since the header's counts "
            "call for no more; delete them, or raise the header word that counts these rows.\n",
        false},
+      // Named by its code, not by its bytes, which a console may not show.
+      {"minus sign typed by a word processor", "elevdat.txt",
+       replace("0000000004 ",
+               "\xE2\x88\x92"
+               "0000000004 "),
+       kHeader + kSections + kElevation +
+           "elevdat.txt:4: U+2212 is not a character the dumps can hold (the minus sign is -).\n",
+       false},
       {"missing number in elevdat.txt", "elevdat.txt", replace("0000000004 ", ""),
        kHeader + kSections + kElevation +
            "WARNING: elevdat.txt:4: the numbers on this line (8) do not make whole rows of a label "
@@ -182,7 +190,8 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
        kHeader + kSections + kElevation + kGrass +
            "WARNING: grassdat.txt:4: the numbers on this line (3) do not make whole rows of a "
            "label and 3 values: a number may be missing or extra on it.\n"
-           "grassdat.txt:7: a number is due but the file ends.\n",
+           "grassdat.txt:7: a number is due but the file ends; if a grass row was removed, lower "
+           "header word 5 by 12 for each row removed, or run dravolt --recompute.\n",
        false},
       {"extra number in grassdat.txt, with --recompute",
        "grassdat.txt",
@@ -236,6 +245,25 @@ TEST(DravoltEditChecks, MistakesArePointedOutAtTheirLine) {
            kMismatch,
        false,
        {"--recompute"}},
+      // A record added in plain mode is named at the count of the Wallsubset
+      // that outgrew the table, with the remedy.
+      {"wall record added without raising header word 6", "wallsdat.txt",
+       replace("0000000002 \n" + kWallsubset0Records,
+               "0000000003 \n" + kWallsubset0Records + "1 2 3 4 5 \n"),
+       kHeader + kSections + kElevation + kGrass + kWalls +
+           "wallsdat.txt:8: Wallsubset 0 holds more walls numbers than header word 6 (164) "
+           "leaves room for; run dravolt --recompute, or raise header word 6 by 20 for each "
+           "record added.\n",
+       false},
+      // Only a count's low 16 bits are read, as a count that a deleted line
+      // left in its place shows.
+      {"record count beyond 16 bits", "wallsdat.txt",
+       replace("0000000002 \n" + kWallsubset0Records, "0000065539 \n" + kWallsubset0Records),
+       kHeader + kSections + kElevation + kGrass + kWalls +
+           "wallsdat.txt:12: Wallsubset 0: its record count, 65539 (only its low 16 bits, 3, "
+           "count), calls for 15 values, but 10 stand before Wallsubset#1" +
+           kMismatch,
+       false},
       {"Wallsubset added without raising header word 4", "wallsdat.txt",
        [](std::string walls) {
          return walls + crlf(
@@ -369,7 +397,8 @@ TEST(DravoltEditChecks, StrictStopsAtWarnings) {
        "sctndat.txt",
        replace("001 0000000092\n", "001 0000000090\n"),
        kHeader + kSections + kElevation + kGrass + kWalls +
-           "WARNING: trksectionptr entry 1 is 90 but Wallsubset 1 starts at byte 92.\n"
+           "WARNING: sctndat.txt:5: trksectionptr entry 1 is 90 but Wallsubset 1 starts at byte "
+           "92.\n"
            "Run dravolt --recompute to compute header words 5 and 6 and the trksectionptr table "
            "from the text files.\n" +
            kStopped,
@@ -446,7 +475,8 @@ TEST(DravoltEditChecks, GrassRowsAddedOrRemoved) {
        kOpenedAll +
            "WARNING: grassdat.txt:104: the numbers on this line (3) do not make whole rows of a "
            "label and 3 values: a number may be missing or extra on it.\n"
-           "grassdat.txt:204: a number is due but the file ends.\n",
+           "grassdat.txt:204: a number is due but the file ends; if a grass row was removed, lower "
+           "header word 5 by 12 for each row removed, or run dravolt --recompute.\n",
        false},
       {"a row added, plain", kGrassFile, replace(kRow100, kAdded),
        kOpenedAll +

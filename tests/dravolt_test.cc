@@ -121,18 +121,19 @@ TEST(Dravolt, FailuresLeaveNewtrackUntouched) {
       // quobrin refuses a grass or walls length that is not whole words.
       {"grass length not a multiple of 4", "headrdat.txt", header_with(5, 26),
        "Opening headrdat.txt....OK.\n"
-       "headrdat.txt: header word 5 is 26, not a multiple of 4, and quobrin would refuse the "
+       "headrdat.txt:9: header word 5 is 26, not a multiple of 4, and quobrin would refuse the "
        "track; make it a multiple of 4, or run dravolt --recompute to write the track with the "
        "lengths it holds.\n"},
       {"walls length not a multiple of 4", "headrdat.txt", header_with(6, -1),
        "Opening headrdat.txt....OK.\n"
-       "headrdat.txt: header word 6 is -1, not a multiple of 4, and quobrin would refuse the "
+       "headrdat.txt:10: header word 6 is -1, not a multiple of 4, and quobrin would refuse the "
        "track; make it a multiple of 4, or run dravolt --recompute to write the track with the "
        "lengths it holds.\n"},
       {"Wallsubsets short of header word 6", "headrdat.txt",
        header_with(6, demo.header.walls_bytes() + 20),
-       kOpened + "header word 6 is " + std::to_string(demo.header.walls_bytes() + 20) +
-           " but the Wallsubsets hold " + std::to_string(demo.header.walls_bytes()) +
+       kOpened + "headrdat.txt:10: header word 6 is " +
+           std::to_string(demo.header.walls_bytes() + 20) + " but the Wallsubsets hold " +
+           std::to_string(demo.header.walls_bytes()) +
            " bytes; run dravolt --recompute to write the track with the lengths it holds.\n"},
       {"plus sign in elevdat.txt", "elevdat.txt",
        "v\nd\nh\n0 1 2 3 4 5 6 7 8\n1 9 10 +11 12 13 14 15 16\n",
@@ -140,10 +141,13 @@ TEST(Dravolt, FailuresLeaveNewtrackUntouched) {
        "elevdat.txt:5: a number is due but \"+11\" stands there.\n"},
       {"short grassdat.txt", "grassdat.txt", "v\nd\nh\n000 1 2\n",
        "Opening headrdat.txt....OK.\nOpening sctndat.txt....OK.\nOpening elevdat.txt....OK.\n"
-       "Opening grassdat.txt....OK.\ngrassdat.txt:5: a number is due but the file ends.\n"},
+       "Opening grassdat.txt....OK.\ngrassdat.txt:5: a number is due but the file ends; if a grass "
+       "row was removed, lower header word 5 by 12 for each row removed, or run dravolt "
+       "--recompute.\n"},
       {"more walls than header word 6", "headrdat.txt", header_with(6, 120),
-       kOpened + "wallsdat.txt:14: more walls numbers than header word 6 (120) leaves room "
-                 "for.\n"},
+       kOpened + "wallsdat.txt:14: Wallsubset 1 holds more walls numbers than header word 6 (120) "
+                 "leaves room for; run dravolt --recompute, or raise header word 6 by 20 for each "
+                 "record added.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -210,10 +214,10 @@ TEST(Dravolt, RemovedRecordStopsUntilRecomputed) {
 
   auto r = dravolt(dir);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out,
-            on_console(kBanner + kOpened +
-                       "header word 6 is 216 but the Wallsubsets hold 196 bytes; run dravolt "
-                       "--recompute to write the track with the lengths it holds.\n"));
+  EXPECT_EQ(r.out, on_console(kBanner + kOpened +
+                              "headrdat.txt:10: header word 6 is 216 but the Wallsubsets hold 196 "
+                              "bytes; run dravolt "
+                              "--recompute to write the track with the lengths it holds.\n"));
   EXPECT_EQ(dir.entries(), before);
 
   r = run_program(DRAVOLT_PATH, {"--recompute"}, dir.path());
@@ -370,9 +374,10 @@ TEST(Dravolt, AtMostTenPointerWarnings) {
     auto r = dravolt(dir);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(
-        r.out.find(on_console("WARNING: trksectionptr entry 9 is 472 but Wallsubset 9 starts at "
-                              "byte 468.\nWARNING: " +
-                              std::string(more) + "\n" + kRunRecompute + "Opening a")),
+        r.out.find(on_console(
+            "WARNING: sctndat.txt:13: trksectionptr entry 9 is 472 but Wallsubset 9 starts at "
+            "byte 468.\nWARNING: " +
+            std::string(more) + "\n" + kRunRecompute + "Opening a")),
         std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("entry 10 "), std::string::npos);
@@ -393,9 +398,12 @@ TEST(Dravolt, GrassLengthNotAMultipleOf12) {
   } cases[] = {
       {"decoded track", nullptr, 444, ""},
       {"short row removed", "", 0,
-       "header word 5 is 16 but the grass rows hold 12 bytes; run dravolt --recompute to write "
+       "headrdat.txt:9: header word 5 is 16 but the grass rows hold 12 bytes; run dravolt "
+       "--recompute to write "
        "the track with the lengths it holds.\n"},
-      {"label without its value", "001", 0, "grassdat.txt:6: a number is due but the file ends.\n"},
+      {"label without its value", "001", 0,
+       "grassdat.txt:6: a number is due but the file ends; if a grass row was removed, lower "
+       "header word 5 by 12 for each row removed, or run dravolt --recompute.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

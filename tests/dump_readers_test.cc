@@ -244,7 +244,8 @@ TEST(ReadWallsDump, MoreNumbersThanTheArrayHoldsAreRefused) {
   std::vector<int32_t> walls;
   DumpText text("wallsdat.txt", input);
   EXPECT_EQ(*encoder::read_walls_dump(text, 1, 13, 52, walls).failure(),
-            "wallsdat.txt:7: more walls numbers than header word 6 (52) leaves room for.\n");
+            "wallsdat.txt:7: more walls numbers than header word 6 (52) leaves room for; run "
+            "dravolt --recompute, or raise header word 6 by 20 for each record added.\n");
   DumpText again("wallsdat.txt", input);
   EXPECT_EQ(*encoder::read_walls_dump(again, 1, 13, std::nullopt, walls).failure(),
             "Failed to allocate memory to walls array\n"

@@ -1,5 +1,6 @@
 // quobrin keeps the dumps it would destroy: dumps that hold other text than
-// the new ones, and do not rebuild to the track being decoded, go into a new
+// the new ones, do not rebuild to the track being decoded, and are not the
+// unedited dumps of the track they name beside them, go into a new
 // earlier-N, where dravolt rebuilds them as they stand. A run that finishes
 // an interrupted replacement keeps an edit made meanwhile the same way.
 #include <gtest/gtest.h>
@@ -69,7 +70,32 @@ std::vector<Case> cases() {
       {"an edited dump",
        [](const ScratchDir& dir) { replace_text(dir, "elevdat.txt", "0000000010", "0000000077"); },
        "demo.trk", "earlier-1"},
-      {"another track", nullptr, "other.trk", "earlier-1"},
+      // The unedited dumps of a track that stands beside them hold nothing
+      // of the user's; without that track, or with any change, they do.
+      {"another track", nullptr, "other.trk", ""},
+      {"another track, the first one gone",
+       [](const ScratchDir& dir) { ::unlink(dir.file("demo.trk").c_str()); }, "other.trk",
+       "earlier-1"},
+      {"another track, the first one changed since",
+       [](const ScratchDir& dir) { dir.write("demo.trk", dir.read("other.trk")); }, "other.trk",
+       "earlier-1"},
+      {"another track, a note typed into a dump",
+       [](const ScratchDir& dir) {
+         replace_text(dir, "grassdat.txt", "At Start", "At Start (raised by one)");
+       },
+       "other.trk", "earlier-1"},
+      {"another track, a dump of a third one",
+       [](const ScratchDir& dir) {
+         dir.write("third.trk", demo_bytes());
+         replace_text(dir, "wallsdat.txt", "demo.trk", "third.trk");
+       },
+       "other.trk", "earlier-1"},
+      {"another track, the first one a link",
+       [](const ScratchDir& dir) {
+         ASSERT_EQ(::rename(dir.file("demo.trk").c_str(), dir.file("real.trk").c_str()), 0);
+         ASSERT_EQ(::symlink("real.trk", dir.file("demo.trk").c_str()), 0);
+       },
+       "other.trk", "earlier-1", "under wine a Unix symbolic link looks like a plain file"},
       // Written otherwise but read the same: the dumps rebuild to the track.
       {"a number without its zeros",
        [](const ScratchDir& dir) { replace_text(dir, "elevdat.txt", "0000000009", "9"); },

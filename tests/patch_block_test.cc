@@ -76,16 +76,21 @@ TEST(HeaderText, MissingItemsAreRefusedWithTheirLine) {
   } cases[] = {
       {"", "header.txt:1: the file name is missing.\n"},
       {" \n\t\n", "header.txt:3: the file name is missing.\n"},
-      {"t\n+5\n2\n3\n", "header.txt:2: number 1 is missing.\n"},
-      {"t\nabc\n2\n3\n", "header.txt:2: number 1 is missing.\n"},
+      // What stands where a number is due is quoted, as dravolt quotes it.
+      {"t\n+5\n2\n3\n", "header.txt:2: number 1 is due but \"+5\" stands there.\n"},
+      {"t\nabc\n2\n3\n", "header.txt:2: number 1 is due but \"abc\" stands there.\n"},
       {"t\n1\n2\n", "header.txt:4: number 3 is missing.\n"},
       {"t\n1\n2\n3\nx\n4\n", "header.txt:7: number 5 is missing.\n"},
-      {"t\n1\n2\n3\nx\n-\n5\n", "header.txt:6: number 4 is missing.\n"},
+      {"t\n1\n2\n3\nx\n-\n5\n", "header.txt:6: number 4 is due but \"-\" stands there.\n"},
+      {"t\n1\n2\n3\nx\n+1\n5\n", "header.txt:6: number 4 is due but \"+1\" stands there.\n"},
+      {"t\n1\n2\n3\nx\n" + std::string(30, 'y') + "\n5\n",
+       "header.txt:6: number 4 is due but \"" + std::string(20, 'y') + "\" stands there.\n"},
       {"t\n1\n2\x1a"
        "3\nx\n4\n5\n",
        "header.txt:3: number 3 is missing.\n"},
       // With exactly 80 characters on line 5, number 4 meets its last one.
-      {"t\n1\n2\n3\n" + std::string(80, 'x') + "\n4\n5\n", "header.txt:5: number 4 is missing.\n"},
+      {"t\n1\n2\n3\n" + std::string(80, 'x') + "\n4\n5\n",
+       "header.txt:5: number 4 is due but \"x\" stands there.\n"},
       {"t\n4294967296\n2\n3\n", "header.txt:2: number 1 does not fit in 32 bits.\n"},
       {"t\n1\n-2147483649\n3\n", "header.txt:3: number 2 does not fit in 32 bits.\n"},
       {"t\n1\n2\n3\nx\n4\n30000000000000000000000000000 five\n",

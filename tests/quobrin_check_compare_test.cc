@@ -3,6 +3,7 @@
 // rebuild with dravolt of each track, generated and broken.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -158,13 +159,14 @@ TEST(QuobrinCompare, ListsTheEditAndWritesNothing) {
   } cases[] = {
       {{"--compare", "demo.trk", "newtrack.trk"},
        1,
-       "headrdat.txt word 6: 124 -> 144\n"
        "sctndat.txt entry 1: 72 -> 92\n"
        "elevdat.txt row 0 value 2: -2 -> 250\n"
        "wallsdat.txt Wallsubset 0 word 13: 1 -> 2\n"
-       "wallsdat.txt Wallsubset 0 record 2 added: 1 2 3 4 5\n"},
+       "wallsdat.txt Wallsubset 0 record 2 added: 1 2 3 4 5\n"
+       "headrdat.txt word 6: 124 -> 144\n"},
       {{"demo.trk", "--compare", "DEMO.TRK"}, 0, ""},
-      {{"--compare", "demo.trk", "other.trk"}, 1, "...more differences, "},
+      {{"--compare", "demo.trk", "other.trk"}, 1, "...in all; --all shows them.\n"},
+      {{"--all", "demo.trk"}, 1, "quobrin: --all goes with --compare; see quobrin --help.\n"},
       {{"--compare", "demo.trk", "none.trk"}, 2, "none.trk: Can not open none.trk. \n"},
       {{"--compare", "text.trk", "demo.trk"},
        2,
@@ -196,6 +198,45 @@ TEST(QuobrinCompare, ListsTheEditAndWritesNothing) {
     }
     EXPECT_EQ(snapshot(dir), before);
   }
+}
+
+// Records added to a Wallsubset move every later trksectionptr entry: one
+// line says so, and the records show within the first lines. --all lists
+// every line the cap leaves out.
+TEST(QuobrinCompare, EntriesMovedTogetherAreOneLineAndAllListsEverything) {
+  ScratchDir dir;
+  const TrackBuilder track = testing_support::random_track(9);
+  TrackBuilder edited = track;
+  auto& first = edited.subsets()[0];
+  first.records.push_back({1, 2, 3, 4, 5});
+  first.records.push_back({6, 7, 8, 9, 10});
+  first.fixed[12] = static_cast<int32_t>(first.records.size());
+  dir.write("old.trk", track.bytes());
+  dir.write("new.trk", edited.bytes());
+  const std::size_t last = track.image().sections.size() - 1;
+  ASSERT_GE(last, 3u);
+  const RunResult r = run_program(QUOBRIN_PATH, {"--compare", "old.trk", "new.trk"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.starts_with(
+      on_console("sctndat.txt entries 1 to " + std::to_string(last) + ": each +40\n")))
+      << r.out;
+  EXPECT_NE(r.out.find("record " + std::to_string(first.records.size()) + " added: 6 7 8 9 10"),
+            std::string::npos)
+      << r.out;
+
+  dir.write("other.trk", testing_support::random_track(10).bytes());
+  const RunResult capped =
+      run_program(QUOBRIN_PATH, {"--compare", "old.trk", "other.trk"}, dir.path());
+  const RunResult all =
+      run_program(QUOBRIN_PATH, {"--compare", "--all", "old.trk", "other.trk"}, dir.path());
+  EXPECT_EQ(all.status, 1);
+  const std::size_t in_all = capped.out.find(" in all; --all shows them.");
+  ASSERT_NE(in_all, std::string::npos) << capped.out;
+  const std::size_t count_at = capped.out.rfind(", ", in_all) + 2;
+  const std::size_t count = std::stoul(capped.out.substr(count_at, in_all - count_at));
+  EXPECT_EQ(static_cast<std::size_t>(std::count(all.out.begin(), all.out.end(), '\n')), count);
+  EXPECT_TRUE(
+      all.out.starts_with(capped.out.substr(0, capped.out.rfind(on_console("\n"), count_at))));
 }
 
 }  // namespace

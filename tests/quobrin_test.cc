@@ -19,9 +19,9 @@ using testing_support::TrackBuilder;
 using testing_support::wallsubset;
 
 const std::string kBanner =
-    "Copyright (c) 2026 the Quobrin authors. All rights reserved.\n"
+    "Copyright (c) 2026 the Quobrin authors. Licensed under the MIT licence.\n"
     "Quobrin - track decoder by the Quobrin authors, 2026. Version: 1.0F Release.\n"
-    "Free to copy and share; not for sale.\n\n";
+    "Free to use, copy, modify and sell, keeping this notice; no warranty.\n\n";
 
 using testing_support::kDemoReading;
 
@@ -315,7 +315,8 @@ TEST(Quobrin, WallsThatDoNotFollowTheTableAreWrittenAsDravoltReadsThem) {
 
     auto plain = run_program(DRAVOLT_PATH, {}, dir.path());
     EXPECT_EQ(plain.status, 0);
-    EXPECT_NE(plain.out.find("WARNING: trksectionptr entry"), std::string::npos) << plain.out;
+    EXPECT_NE(plain.out.find("WARNING: sctndat.txt:"), std::string::npos)
+        << plain.out;
     EXPECT_EQ(dir.read("newtrack.trk"), track);
     auto mended = run_program(DRAVOLT_PATH, {"-r"}, dir.path());
     EXPECT_EQ(mended.status, 0);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <tuple>
 
 #include "tests/scratch.h"
 #include "tests/track_builder.h"
@@ -59,25 +60,30 @@ PlainRun plain_run(const std::string& track) {
 TEST(QuobrinTracks, EachTrackGoesIntoItsFolderWithItsOwnConsole) {
   struct Case {
     std::vector<std::string> args;
-    std::vector<std::pair<std::string, std::string>> tracks;  // track as typed, its folder
+    // Each track as typed, the folder its dumps are in ("" when it fails),
+    // and among several the heading its lines go under.
+    std::vector<std::tuple<std::string, std::string, std::string>> tracks;
     std::string closing;
     int status;
   } cases[] = {
-      {{"a.trk"}, {{"a.trk", ""}}, "", 0},
-      {{"-d", "out", "a.trk"}, {{"a.trk", "out/"}}, "", 0},
-      {{"--directory", "x", "x/c.TRK"}, {{"x/c.TRK", "x/"}}, "", 0},
-      {{"--directory=x", "a.trk"}, {{"a.trk", "x/"}}, "", 0},
+      {{"a.trk"}, {{"a.trk", "", ""}}, "", 0},
+      {{"-d", "out", "a.trk"}, {{"a.trk", "out/", ""}}, "", 0},
+      {{"--directory", "x", "x/c.TRK"}, {{"x/c.TRK", "x/", ""}}, "", 0},
+      {{"--directory=x", "a.trk"}, {{"a.trk", "x/", ""}}, "", 0},
       {{"a.trk", "b", "x/c.TRK"},
-       {{"a.trk", "a/"}, {"b", "b.d/"}, {"x/c.TRK", "c/"}},
+       {{"a.trk", "a/", "a"}, {"b", "b.d/", "b.d"}, {"x/c.TRK", "c/", "c"}},
        "3 tracks decoded, 0 failed.\n",
        0},
       {{"b", "-d", "out", "bad.trk", "a.trk", "none.trk"},
-       {{"b", "out/b.d/"}, {"bad.trk", ""}, {"a.trk", "out/a/"}, {"none.trk", ""}},
+       {{"b", "out/b.d/", "out/b.d"},
+        {"bad.trk", "", "out/bad"},
+        {"a.trk", "out/a/", "out/a"},
+        {"none.trk", "", "out/none"}},
        "2 tracks decoded, 2 failed.\n",
        1},
-      {{"-d", "out", "bad.trk"}, {{"bad.trk", ""}}, "", 1},  // out, made for it, is removed
+      {{"-d", "out", "bad.trk"}, {{"bad.trk", "", ""}}, "", 1},  // out, made for it, is removed
       {{"-d", "out", "bad.trk", "none.trk"},
-       {{"bad.trk", ""}, {"none.trk", ""}},
+       {{"bad.trk", "", "out/bad"}, {"none.trk", "", "out/none"}},
        "0 tracks decoded, 2 failed.\n",
        1},
   };
@@ -87,8 +93,9 @@ TEST(QuobrinTracks, EachTrackGoesIntoItsFolderWithItsOwnConsole) {
     write_inputs(dir);
     Files expected = dir.tree();
     std::string console;
-    for (const auto& [track, folder] : c.tracks) {
+    for (const auto& [track, folder, heading] : c.tracks) {
       const PlainRun plain = plain_run(track);
+      if (!heading.empty()) console += on_console("\n== " + heading + "\n");
       console += plain.run.out;
       for (const auto& [path, bytes] : plain.dumps) expected[folder + path] = bytes;
       // The folders that hold dumps.
@@ -163,8 +170,9 @@ TEST(QuobrinTracks, FailedTrackLeavesNoFolderOfItsOwn) {
     const RunResult r = run_program(QUOBRIN_PATH, {"a.trk", "b"}, dir.path());
     EXPECT_EQ(r.status, 1);
     const std::string a_reading = plain_run("a.trk").run.out;
-    EXPECT_EQ(r.out, a_reading.substr(0, a_reading.find("Opening headrdat")) +
-                         on_console("quobrin: a is not a folder.\n") + b.run.out +
+    EXPECT_EQ(r.out, on_console("\n== a\n") +
+                         a_reading.substr(0, a_reading.find("Opening headrdat")) +
+                         on_console("quobrin: a is not a folder.\n\n== b.d\n") + b.run.out +
                          on_console("1 track decoded, 1 failed.\n"));
     expect_same_tree(dir.tree(), expected);
   }

@@ -5,14 +5,16 @@
 // the signal RUN_POINT_SIGNAL; with RUN_POINT_SIGNAL=memory it fails an
 // allocation there, and with folder:NAME it puts a folder in NAME's place,
 // so that renaming over NAME, or to NAME, fails (a %p in NAME stands for
-// the process id, as in the names of the run's own files), and with
+// the process id, as in the names of the run's own files); with
 // swap:DIR:OTHER it moves the folder DIR to DIR.away and puts a symbolic
-// link to OTHER in its place. With
+// link to OTHER in its place; with file:NAME it makes a file NAME holding
+// "appeared\n", as another program might. With
 // RUN_POINT_SIGNAL=sync the sync of the file or folder named by RUN_POINT
 // fails instead, or with RUN_POINT=#N the N-th fsync of the run (see fsync
 // below). The points of the replacement of a set of files are named
 // in os/file_set.cc ("record written", "moving NAME", "placing NAME",
 // ...). The shipped programs read no environment variable.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -41,6 +43,14 @@ void reached(const char* where) {
     const std::string other = names.substr(names.find(':') + 1);
     if (::rename(folder.c_str(), (folder + ".away").c_str()) == 0) {
       (void)::symlink(other.c_str(), folder.c_str());
+    }
+    return;
+  }
+  if (std::strncmp(what, "file:", 5) == 0) {
+    const int fd = ::open(what + 5, O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd >= 0) {
+      (void)!::write(fd, "appeared\n", 9);
+      ::close(fd);
     }
     return;
   }

@@ -23,11 +23,11 @@ const std::string kRule = std::string(64, '*') + "\n";
 const std::string kPurpose =
     "TAVMERK.exe - patch for PFLAVOR.exe when packing track 3do files.\n"
     "For use with the program PFLAVOR.EXE on repacked into the track 3do file\n";
-const std::string kRights = "Copyright (c) 2026 the Tavmerk authors. All rights reserved.\n";
+const std::string kRights = "Copyright (c) 2026 the Tavmerk authors. Licensed under the MIT licence.\n";
 const std::string kBanners =
-    "\n\n" + kRule + kRights + "Freeware: this program may not be sold.\n" + kRule + kPurpose +
+    "\n\n" + kRule + kRights + "Free to use, copy, modify and sell, keeping this notice; no warranty.\n" + kRule + kPurpose +
     "\n\nFound... Pflavor.exe file.\n" + "\n" + kRule + kRights +
-    "Not to be passed on without the authors' permission.\n" + kRule + kPurpose;
+    "Free to use, copy, modify and sell, keeping this notice; no warranty.\n" + kRule + kPurpose;
 const std::string kHeader = "track.3do\n1\n2\n3\nline five\n4\n5\nABCDEFGH";
 const std::string kBlock = std::string("\1\0\0\0\2\0\0\0\3\0\0\0\4\0\0\0\5\0\0\0", 20) + "ABCDEFGH";
 
@@ -90,13 +90,14 @@ TEST(Tavmerk, FailuresPatchAndCreateNothing) {
     std::string console;
   } cases[] = {
       {"no PFLAVOR.EXE", false, kHeader,
-       "\n\n" + kRule + kRights + "Freeware: this program may not be sold.\n" + kRule + kPurpose +
+       "\n\n" + kRule + kRights + "Free to use, copy, modify and sell, keeping this notice; no warranty.\n" + kRule + kPurpose +
            "\n\nThe program can not open or find the PFLAVOR.EXE file.\n"
            "The Output files from Halvick's Pflavor.exe program in the same directory\n"
            "or path as this program for this patch to work\n"},
       {"no HEADER.TXT", true, "-", kBanners + "Can not open the header.txt file.\n"},
       {"plus sign for number 2", true, "track.3do\n1\n+2\n3\nx\n4\n5\nABCDEFGH",
-       kBanners + "\n\nReading... header.txt file.\nheader.txt:3: number 2 is missing.\n"},
+       kBanners + "\n\nReading... header.txt file.\nheader.txt:3: number 2 is due but \"+2\" "
+                  "stands there.\n"},
       {"text glued to number 2", true, "track.3do\n1\n4a\n3\nx\n4\n5\nABCDEFGH",
        kBanners + "\n\nReading... header.txt file.\nheader.txt:3: number 2 is followed by \"a\"; "
                   "write the number alone on its line.\n"},

@@ -66,7 +66,7 @@ TEST(TrackCompare, EditsGiveTheirLinesInDumpOrder) {
          auto& g = b.grass_words();
          g.insert(g.begin() + 21, {5, 40, 2});
        },
-       {"headrdat.txt word 5: 96 -> 108", "grassdat.txt row 7 added: 5 40 2"}},
+       {"grassdat.txt row 7 added: 5 40 2", "headrdat.txt word 5: 96 -> 108"}},
       {"grass rows removed, one changed",
        [](TrackBuilder& b) {
          auto& g = b.grass_words();
@@ -74,16 +74,16 @@ TEST(TrackCompare, EditsGiveTheirLinesInDumpOrder) {
          g.erase(g.begin() + 6, g.begin() + 9);  // old row 3
          g[13] = 99;                             // old row 6 value 2, now row 4
        },
-       {"headrdat.txt word 5: 96 -> 72", "grassdat.txt row 0 removed: 1 2 3",
-        "grassdat.txt row 3 removed: 10 11 12", "grassdat.txt row 4 value 2: 20 -> 99"}},
+       {"grassdat.txt row 0 removed: 1 2 3", "grassdat.txt row 3 removed: 10 11 12",
+        "grassdat.txt row 4 value 2: 20 -> 99", "headrdat.txt word 5: 96 -> 72"}},
       {"grass row removed and the last row cut short",
        [](TrackBuilder& b) {
          auto& g = b.grass_words();
          g.erase(g.begin(), g.begin() + 3);
          g.pop_back();
        },
-       {"headrdat.txt word 5: 96 -> 80", "grassdat.txt row 0 removed: 1 2 3",
-        "grassdat.txt row 7 removed: 22 23 24", "grassdat.txt row 6 added: 22 23"}},
+       {"grassdat.txt row 0 removed: 1 2 3", "grassdat.txt row 7 removed: 22 23 24",
+        "grassdat.txt row 6 added: 22 23", "headrdat.txt word 5: 96 -> 80"}},
       {"record added and word changed",
        [](TrackBuilder& b) {
          auto& s = b.subsets();
@@ -91,19 +91,41 @@ TEST(TrackCompare, EditsGiveTheirLinesInDumpOrder) {
          s[1].records.insert(s[1].records.begin(), {10, 20, 30, 40, 50});
          s[1].fixed[12] = 1;
        },
-       {"headrdat.txt word 6: 268 -> 288", "sctndat.txt entry 2: 124 -> 144",
-        "sctndat.txt entry 3: 216 -> 236", "wallsdat.txt Wallsubset 0 word 4: 300 -> 301",
-        "wallsdat.txt Wallsubset 1 word 13: 0 -> 1",
-        "wallsdat.txt Wallsubset 1 record 1 added: 10 20 30 40 50"}},
+       {"sctndat.txt entry 2: 124 -> 144", "sctndat.txt entry 3: 216 -> 236",
+        "wallsdat.txt Wallsubset 0 word 4: 300 -> 301", "wallsdat.txt Wallsubset 1 word 13: 0 -> 1",
+        "wallsdat.txt Wallsubset 1 record 1 added: 10 20 30 40 50",
+        "headrdat.txt word 6: 268 -> 288"}},
+      // Entries that all moved by one amount are one line, from three on.
+      {"record added to the first Wallsubset",
+       [](TrackBuilder& b) {
+         auto& s = b.subsets()[0];
+         s.records.push_back({1, 2, 3, 4, 5});
+         s.fixed[12] = 2;
+       },
+       {"sctndat.txt entries 1 to 3: each +20", "wallsdat.txt Wallsubset 0 word 13: 1 -> 2",
+        "wallsdat.txt Wallsubset 0 record 2 added: 1 2 3 4 5", "headrdat.txt word 6: 268 -> 288"}},
+      {"entries moved by other amounts",
+       [](TrackBuilder& b) {
+         b.subsets()[0].records.clear();
+         b.subsets()[0].fixed[12] = 0;
+         b.subsets()[2].records.pop_back();
+         b.subsets()[2].fixed[12] = 1;
+       },
+       {"sctndat.txt entry 1: 72 -> 52", "sctndat.txt entry 2: 124 -> 104",
+        "sctndat.txt entry 3: 216 -> 176", "wallsdat.txt Wallsubset 0 word 13: 1 -> 0",
+        "wallsdat.txt Wallsubset 0 record 1 removed: 10 20 30 40 50",
+        "wallsdat.txt Wallsubset 2 word 13: 2 -> 1",
+        "wallsdat.txt Wallsubset 2 record 2 removed: 105 106 107 108 109",
+        "headrdat.txt word 6: 268 -> 228"}},
       {"record removed between two",
        [](TrackBuilder& b) {
          auto& s = b.subsets()[2];
          s.records.erase(s.records.begin());
          s.fixed[12] = 1;
        },
-       {"headrdat.txt word 6: 268 -> 248", "sctndat.txt entry 3: 216 -> 196",
-        "wallsdat.txt Wallsubset 2 word 13: 2 -> 1",
-        "wallsdat.txt Wallsubset 2 record 1 removed: 100 101 102 103 104"}},
+       {"sctndat.txt entry 3: 216 -> 196", "wallsdat.txt Wallsubset 2 word 13: 2 -> 1",
+        "wallsdat.txt Wallsubset 2 record 1 removed: 100 101 102 103 104",
+        "headrdat.txt word 6: 268 -> 248"}},
       {"last section removed",
        [](TrackBuilder& b) {
          b.subsets().pop_back();
@@ -111,19 +133,20 @@ TEST(TrackCompare, EditsGiveTheirLinesInDumpOrder) {
          for (int k = 0; k < 24; ++k) e.push_back(k);
          b.elevation(e);
        },
-       {"headrdat.txt word 4: 4 -> 3", "headrdat.txt word 6: 268 -> 216",
-        "sctndat.txt entry 3 removed: 216", "elevdat.txt row 3 removed: 24 25 26 27 28 29 30 31",
-        "wallsdat.txt Wallsubset 3 removed: 10 0 0 0 0 0 0 0 0 0 0 0 0"}},
+       {"headrdat.txt word 4: 4 -> 3", "sctndat.txt entry 3 removed: 216",
+        "elevdat.txt row 3 removed: 24 25 26 27 28 29 30 31",
+        "wallsdat.txt Wallsubset 3 removed: 10 0 0 0 0 0 0 0 0 0 0 0 0",
+        "headrdat.txt word 6: 268 -> 216"}},
       {"words after the Wallsubsets",
        [](TrackBuilder& b) {
          b.extra_walls({1, 2, 3, 4, 5, 6});
        },
-       {"headrdat.txt word 6: 268 -> 292", "wallsdat.txt after the Wallsubsets word 1 added: 1",
+       {"wallsdat.txt after the Wallsubsets word 1 added: 1",
         "wallsdat.txt after the Wallsubsets word 2 added: 2",
         "wallsdat.txt after the Wallsubsets word 3 added: 3",
         "wallsdat.txt after the Wallsubsets word 4 added: 4",
         "wallsdat.txt after the Wallsubsets word 5 added: 5",
-        "wallsdat.txt after the Wallsubsets word 6 added: 6"}},
+        "wallsdat.txt after the Wallsubsets word 6 added: 6", "headrdat.txt word 6: 268 -> 292"}},
   };
   const std::string old_bytes = example_track().bytes();
   for (const Case& c : cases) {
@@ -145,8 +168,8 @@ TEST(TrackCompare, PlacesInTheDumpsAreTheirLines) {
   ASSERT_EQ(c.differences.size(), 4u);
   const std::pair<std::size_t, std::size_t> expected[] = {
       {6, 6},    // header word 2: line 4 is word 0
-      {9, 9},    // word 5
       {0, 4},    // grass row 0 added
+      {9, 9},    // word 5, after the grass it measures
       {21, 21},  // Wallsubset 2 record 2: after 4 + 6 + 5 lines, its heading, 3 lines, record 1
   };
   for (std::size_t k = 0; k < 4; ++k) {
@@ -184,8 +207,11 @@ TEST(TrackCompare, ConsoleShowsAtMostTwoHundredLines) {
   ASSERT_EQ(c.differences.size(), 900u);
   const std::string text = decoder::comparison_text(c);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 201);
-  EXPECT_TRUE(text.ends_with("\n700 more differences, 900 in all.\n"))
+  EXPECT_TRUE(text.ends_with("\n700 more differences, 900 in all; --all shows them.\n"))
       << text.substr(text.size() - 80);
+  const std::string all = decoder::comparison_text(c, true);
+  EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 900);
+  EXPECT_TRUE(all.starts_with(text.substr(0, text.rfind("700 more"))));
 }
 
 // A word with `delta` added, wrapping as the track's words do.
@@ -333,11 +359,19 @@ std::vector<int32_t> replay(const track::TrackImage& old_image,
       R"(^(\S+ (?:Wallsubset \d+ )?(?:word|entry|row|record)) (\d+)(?: value (\d+))?(?:: (-?\d+) -> (-?\d+)| added: (.*)| removed: .*)$)");
   const std::regex fixed_line(R"(^wallsdat\.txt Wallsubset (\d+) word (\d+): (-?\d+) -> (-?\d+)$)");
   const std::regex subset_line(R"(^wallsdat\.txt Wallsubset (\d+) (added|removed): (.*)$)");
+  const std::regex moved_line(R"(^sctndat\.txt entries (\d+) to (\d+): each ([-+]\d+)$)");
   const std::regex rest_line(
       R"(^wallsdat\.txt after the Wallsubsets word (\d+)(?:: (-?\d+) -> (-?\d+)| added: (-?\d+)| removed: .*)$)");
   for (const std::string& line : ls) {
     std::smatch x;
-    if (std::regex_match(line, x, rest_line)) {
+    if (std::regex_match(line, x, moved_line)) {
+      ListEdit& e = edits["sctndat.txt entry"];
+      const auto by = static_cast<uint32_t>(std::stoll(x[3]));
+      for (std::size_t k = std::stoul(x[1]); k <= std::stoul(x[2]); ++k) {
+        const int32_t was = m.lists["sctndat.txt entry"].at(k).at(0);
+        e.changed[k][0] = {was, plus(was, by)};
+      }
+    } else if (std::regex_match(line, x, rest_line)) {
       const std::size_t k = std::stoul(x[1]) - 1;
       if (x[2].matched)
         rest_changed[k] = {std::stoi(x[2]), std::stoi(x[3])};

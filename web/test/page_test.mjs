@@ -300,7 +300,7 @@ test('a wall record edited by keyboard rebuilds as dravolt does, with and withou
     await page.setChecked('#recompute', recompute);
     const expected = dravolt(dumps, recompute ? ['--recompute'] : []);
     assert.match(expected.console, recompute
-        ? /header word 6/ : /^header word 6 is 124 but the Wallsubsets hold 104 bytes; run dravolt --recompute/m);
+        ? /header word 6/ : /^headrdat\.txt:10: header word 6 is 124 but the Wallsubsets hold 104 bytes; run dravolt --recompute/m);
     assert.equal(expected.status, recompute ? 0 : 1);
     const rebuilt = await rebuildInPage();
     assert.equal(rebuilt.console, shown(expected.console));
