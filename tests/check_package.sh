@@ -26,6 +26,7 @@ share/bash-completion/completions/tavmerk
 share/doc/quobrin/README.md
 share/doc/quobrin/changelog.gz
 share/doc/quobrin/copyright
+share/doc/quobrin/format/track.ksy
 share/doc/quobrin/web/index.html
 share/doc/quobrin/web/tracktools.js
 share/lintian/overrides/quobrin
@@ -37,7 +38,7 @@ case $package in
     tar -xzf "$package"
     root=$(basename "$package" .tar.gz)
     exe= bin=bin
-    expected=$linux_files
+    expected=$(printf '%s\nshare/doc/quobrin/format/track.js\n' "$linux_files" | LC_ALL=C sort)
     ;;
   *.deb)
     dpkg-deb -x "$package" .
@@ -55,6 +56,8 @@ case $package in
     expected="README.md
 dravolt.exe
 dravolt.txt
+format/track.js
+format/track.ksy
 quobrin.exe
 quobrin.txt
 tavmerk.exe
@@ -72,6 +75,9 @@ $found
 instead of
 $expected"
 cmp -s "$root/$(echo "$expected" | grep README)" "$source/README.md" || fail "README.md differs"
+for file in $(echo "$expected" | grep '/format/\|^format/'); do
+  cmp -s "$root/$file" "$source/docs/format/$(basename "$file")" || fail "$file differs"
+done
 
 for program in quobrin dravolt tavmerk; do
   file=$root/$bin/$program$exe
