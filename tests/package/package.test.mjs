@@ -63,8 +63,10 @@ test('the package is one module to require and to import, with its track descrip
   assert.equal(imported.default, quobrin);
   const docs = path.join(installed, 'node_modules/quobrin/docs');
   assert.deepEqual(readdirSync(docs).sort(), ['track.js', 'track.ksy']);
-  assert.equal(readFileSync(path.join(docs, 'track.ksy'), 'utf8'),
-               readFileSync(path.join(root, 'docs/format/track.ksy'), 'utf8'));
+  for (const file of ['track.js', 'track.ksy']) {
+    assert.equal(readFileSync(path.join(docs, file), 'utf8'),
+                 readFileSync(path.join(root, 'docs/format', file), 'utf8'), file);
+  }
 });
 
 test('index.d.ts types the calls as they are used, and refuses their misuse', () => {
