@@ -52,7 +52,7 @@ Run* finished(const platform::RunOutcome& outcome, bool created = false) {
   Run* run = new Run;
   run->status = outcome.report.failed() ? 1 : 0;
   run->console = platform::console_text(outcome, created);
-  for (const platform::Diagnostic& diagnostic : outcome.report.diagnostics) {
+  for (const platform::Diagnostic& diagnostic : platform::run_diagnostics(outcome, created)) {
     run->diagnostics += diagnostic.file + '\x1f' + std::to_string(diagnostic.line) + '\x1f' +
                         severity_name(diagnostic.severity) + '\x1f' + diagnostic.text + '\x1e';
   }

@@ -174,6 +174,9 @@ test('patch writes what tavmerk writes, over a packed file and with none', () =>
     assert.deepEqual(patched.bytes, bytes(path.join(dir, 'track.3do')));
     // The package does not look for the packing tool, so it says nothing of it.
     assert.equal(patched.console, program.console.replace('\n\nFound... Pflavor.exe file.\n\n', '\n'));
+    // Each warning printed is a diagnostic: here, that the packed file was made.
+    assert.deepEqual(patched.diagnostics.map((d) => `WARNING: ${d.text}\n`),
+                     program.console.match(/^WARNING: .*\n/gm) ?? [], program.console);
   }
   const refused = quobrin.patch('track.3do\n1\n', packed);
   assert.equal(refused.ok, false);
