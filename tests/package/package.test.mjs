@@ -7,9 +7,10 @@
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {execFileSync, spawnSync} from 'node:child_process';
-import {mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
+import {inspect} from 'node:util';
 import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 
@@ -184,8 +185,16 @@ test('patch writes what tavmerk writes, over a packed file and with none', () =>
   assert.ok(refused.diagnostics.some((d) => d.severity === 'failure'), refused.console);
 });
 
-// The README's example, and the package's own, run in a folder of tracks:
-// each track's count is that of the records its Wallsubsets' word 12 gives.
+// The record count of each Wallsubset that quobrin's walls dump shows: the
+// low 16 bits of its word 12, taken as signed.
+function wallRecords(dumps) {
+  return text(dumps['wallsdat.txt']).split(/\r\nWallsubset#\d+\r\n/).slice(1).map((subset) =>
+    Math.max((Number(subset.match(/-?\d+/g)[12]) << 16) >> 16, 0));
+}
+const examples = (readme) => [...readFileSync(path.join(root, readme), 'utf8').matchAll(/```js\n([^]*?)```/g)]
+    .map((block) => block[1]);
+
+// The README's example, and the package's own, run in a folder of tracks.
 test('the READMEs\' example counts the wall records of every track in a folder', () => {
   const dir = path.join(installed, 'tracks');
   mkdirSync(dir);
@@ -193,20 +202,28 @@ test('the READMEs\' example counts the wall records of every track in a folder',
   for (const [name, track] of [...tracks, ['short.trk', tracks[0][1].slice(0, 60)]]) {
     writeFileSync(path.join(dir, name), track);
     const {ok, dumps} = quobrin.decode(track, name);
-    const subsets = ok ? text(dumps['wallsdat.txt']).split(/\r\nWallsubset#\d+\r\n/).slice(1) : [];
-    const records = subsets.reduce((sum, subset) => {
-      const count = (Number(subset.match(/-?\d+/g)[12]) << 16) >> 16;
-      return sum + Math.max(count, 0);
-    }, 0);
+    const records = ok ? wallRecords(dumps).reduce((sum, n) => sum + n, 0) : 0;
     expected.push(`${name} ${ok ? `${records} wall records` : 'not read'}`);
   }
   assert.ok(expected.some((line) => /[1-9]\d* wall records/.test(line)));
   for (const readme of ['README.md', 'web/package/README.md']) {
-    const script = /```js\n([^]*?)```/.exec(readFileSync(path.join(root, readme), 'utf8'))[1];
+    const script = examples(readme)[0];
     assert.equal(script.trim().split('\n').length, 5, readme);
     writeFileSync(path.join(installed, 'example.cjs'), script);
     const output = execFileSync(process.execPath, [path.join(installed, 'example.cjs')],
                                 {cwd: dir, encoding: 'utf8'});
     assert.deepEqual(output.trim().split('\n').sort(), expected.sort(), readme);
   }
+});
+
+// The package's parser, with the runtime beside the package as a user
+// installs it.
+test('the package README\'s parser example reads the worked example\'s Wallsubsets', () => {
+  symlinkSync(path.join(here, 'node_modules/kaitai-struct'),
+              path.join(installed, 'node_modules/kaitai-struct'), 'dir');
+  const dir = folder({'demo.trk': tracks[0][1]});
+  writeFileSync(path.join(installed, 'parser.cjs'), examples('web/package/README.md')[1]);
+  const output = execFileSync(process.execPath, [path.join(installed, 'parser.cjs')],
+                              {cwd: dir, encoding: 'utf8'});
+  assert.equal(output, inspect(wallRecords(quobrin.decode(tracks[0][1], 'demo.trk').dumps)) + '\n');
 });
