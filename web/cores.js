@@ -139,5 +139,7 @@ Module.cores = (() => {
     if (runtimeInitialized) resolve();
     else Module.onRuntimeInitialized = resolve;
   });
-  return {quobrin, dravolt, check, compare, sections, dumpKinds, tavmerk, ready};
+  // Whether `ready` has resolved, known at once.
+  const started = () => runtimeInitialized;
+  return {quobrin, dravolt, check, compare, sections, dumpKinds, tavmerk, ready, started};
 })();

@@ -44,6 +44,7 @@ function run(program, args, dir) {
 }
 const bytes = (file) => new Uint8Array(readFileSync(file));
 const text = (data) => new TextDecoder().decode(data);
+const dumpNames = ['headrdat.txt', 'sctndat.txt', 'elevdat.txt', 'grassdat.txt', 'wallsdat.txt'];
 
 // The worked example, tracks of every size and sign, the largest track.
 const tracks = [['demo.trk', bytes(path.join(root, 'examples/demo.trk'))]];
@@ -61,6 +62,8 @@ test('the package is one module to require and to import, with its track descrip
     assert.equal(typeof quobrin[name], 'function', name);
     assert.equal(imported[name], quobrin[name], name);
   }
+  assert.equal(imported.ready, quobrin.ready);
+  assert.equal(await quobrin.ready, undefined);
   assert.equal(imported.default, quobrin);
   const docs = path.join(installed, 'node_modules/quobrin/docs');
   assert.deepEqual(readdirSync(docs).sort(), ['track.js', 'track.ksy']);
@@ -70,9 +73,24 @@ test('the package is one module to require and to import, with its track descrip
   }
 });
 
+// A page's main thread (a document stands) compiles the WebAssembly while
+// the page goes on: a call before `ready` says so, and works after it.
+test('on a page the calls wait for ready', () => {
+  writeFileSync(path.join(installed, 'page.cjs'), `globalThis.document = {};
+const quobrin = require('quobrin');
+let early = null;
+try { quobrin.decode(new Uint8Array(68)); } catch (error) { early = error.message; }
+quobrin.ready.then(() => console.log(JSON.stringify({early, ok: quobrin.decode(new Uint8Array(68)).ok})));
+`);
+  const output = execFileSync(process.execPath, [path.join(installed, 'page.cjs')], {encoding: 'utf8'});
+  assert.deepEqual(JSON.parse(output), {
+    early: 'quobrin: the cores are still being compiled; await quobrin.ready first', ok: true});
+});
+
 test('index.d.ts types the calls as they are used, and refuses their misuse', () => {
   writeFileSync(path.join(installed, 'use.ts'), `
-import {decode, encode, compare, patch, type Diagnostic} from 'quobrin';
+import {decode, encode, compare, patch, ready, type Diagnostic} from 'quobrin';
+const later: Promise<boolean> = ready.then(() => decode(new Uint8Array(68)).ok);
 const decoded = decode(new Uint8Array(68), 'empty.trk');
 const walls: Uint8Array | undefined = decoded.dumps['wallsdat.txt'];
 const encoded = encode(decoded.dumps, {recompute: true});
@@ -87,7 +105,7 @@ encode({'newtrack.trk': new Uint8Array(0)});
 encode({}, {force: true});
 // @ts-expect-error: the track is bytes
 decode(68);
-export {walls, track, line, status, target};
+export {later, walls, track, line, status, target};
 `);
   writeFileSync(path.join(installed, 'tsconfig.json'), JSON.stringify({
     compilerOptions: {strict: true, noEmit: true, module: 'nodenext', moduleResolution: 'nodenext',
@@ -106,8 +124,8 @@ test('decode and encode give the bytes and the console text of quobrin and dravo
     const decoded = quobrin.decode(track, name);
     assert.equal(decoded.ok, true, name);
     assert.equal(decoded.console, program.console, name);
-    assert.deepEqual(Object.keys(decoded.dumps), quobrin.dumpNames);
-    for (const dump of quobrin.dumpNames) {
+    assert.deepEqual(Object.keys(decoded.dumps), dumpNames);
+    for (const dump of dumpNames) {
       assert.deepEqual(decoded.dumps[dump], bytes(path.join(dir, dump)), `${name}: ${dump}`);
     }
     const rebuilt = run('dravolt', [], dir);

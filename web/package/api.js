@@ -1,10 +1,20 @@
 // The package's calls: quobrin, dravolt, quobrin --compare and tavmerk on
 // bytes held in memory, each giving what the program prints and the files it
 // would write. Appended to the cores (cores_begin.js ... cores_end.js) in
-// tracktools.cjs.
+// index.cjs.
 
 const cores = tracktoolsCoreFactory();
-const dumpNames = cores.dumpKinds().map((kind) => kind.name);
+let names = null;
+
+// The dumps' names in the cores' order, once the cores can be called (at
+// once under Node and in a Worker, after `ready` on a page).
+function dumpNames() {
+  if (!cores.started()) {
+    throw new Error('quobrin: the cores are still being compiled; await quobrin.ready first');
+  }
+  names = names || cores.dumpKinds().map((kind) => kind.name);
+  return names;
+}
 
 function bytesOf(data, what) {
   if (typeof data === 'string') return new TextEncoder().encode(data);
@@ -16,20 +26,24 @@ function bytesOf(data, what) {
 
 // quobrin on one track file: the five dumps by name once it is read.
 function decode(track, name = 'track.trk') {
+  const dumpsNamed = dumpNames();
   const run = cores.quobrin(bytesOf(track, 'decode'), String(name));
   const ok = run.status === 0;
-  const dumps = ok ? Object.fromEntries(dumpNames.map((dump, k) => [dump, run.files[k]])) : {};
+  const dumps = ok ? Object.fromEntries(dumpsNamed.map((dump, k) => [dump, run.files[k]])) : {};
   return {console: run.console, dumps, diagnostics: run.diagnostics, ok};
 }
 
 // dravolt on the dumps given by name (a missing one is missing to dravolt
 // too): newtrack.trk's bytes, or null when it stops.
 function encode(dumps, {recompute = false, strict = false} = {}) {
+  const dumpsNamed = dumpNames();
   if (dumps === null || typeof dumps !== 'object') throw new TypeError('encode: {name: bytes} is due');
   for (const name of Object.keys(dumps)) {
-    if (!dumpNames.includes(name)) throw new TypeError(`encode: ${name} is not one of ${dumpNames.join(', ')}`);
+    if (!dumpsNamed.includes(name)) {
+      throw new TypeError(`encode: ${name} is not one of ${dumpsNamed.join(', ')}`);
+    }
   }
-  const files = dumpNames.map((name) => (dumps[name] == null ? null : bytesOf(dumps[name], name)));
+  const files = dumpsNamed.map((name) => (dumps[name] == null ? null : bytesOf(dumps[name], name)));
   const run = cores.dravolt(files, {recompute: Boolean(recompute), strict: Boolean(strict)});
   const ok = run.status === 0;
   return {console: run.console, track: ok ? run.files[0] : null, diagnostics: run.diagnostics, ok};
@@ -38,6 +52,7 @@ function encode(dumps, {recompute = false, strict = false} = {}) {
 // quobrin --compare OLD NEW: its lines, each difference with the dump it is
 // in and its lines in OLD's and NEW's dumps; status as cmp gives it.
 function compare(oldTrack, newTrack, {oldName = 'old.trk', newName = 'new.trk'} = {}) {
+  const dumpsNamed = dumpNames();
   const run = cores.compare(bytesOf(oldTrack, 'compare'), String(oldName),
                             bytesOf(newTrack, 'compare'), String(newName));
   return {
@@ -45,7 +60,7 @@ function compare(oldTrack, newTrack, {oldName = 'old.trk', newName = 'new.trk'} 
     status: run.status,
     same: run.status === 0,
     differences: run.differences.map(({dump, oldLine, newLine, text}) =>
-      ({dump: dump >= 0 ? dumpNames[dump] : null, oldLine, newLine, text})),
+      ({dump: dump >= 0 ? dumpsNamed[dump] : null, oldLine, newLine, text})),
   };
 }
 
@@ -53,6 +68,7 @@ function compare(oldTrack, newTrack, {oldName = 'old.trk', newName = 'new.trk'} 
 // (null for none, as for a missing file); `target` is the name HEADER.TXT
 // gives it.
 function patch(headerText, packed = null) {
+  dumpNames();
   const run = cores.tavmerk(headerText == null ? null : bytesOf(headerText, 'patch'),
                             packed == null ? null : bytesOf(packed, 'patch'));
   const ok = run.status === 0;
@@ -66,7 +82,7 @@ function patch(headerText, packed = null) {
 }
 
 module.exports = {
-  decode, encode, compare, patch, dumpNames,
+  decode, encode, compare, patch, ready: cores.ready.then(() => undefined),
   // The page's own calls, and the cores' factory for its Worker.
   pageCores: cores, pageCoreFactory: tracktoolsCoreFactory,
 };

@@ -82,14 +82,17 @@ export function compare(oldTrack: Bytes, newTrack: Bytes,
                         names?: {oldName?: string; newName?: string}): Comparison;
 /** tavmerk with HEADER.TXT's text over the packed file (null for none). */
 export function patch(headerText: Bytes | null, packed?: Bytes | null): Patched;
-/** The dumps' names, in the order quobrin writes them. */
-export const dumpNames: readonly DumpName[];
+/**
+ * Resolves once the cores can be called: at once under Node and in a
+ * Worker; on a page's main thread, once their WebAssembly is compiled.
+ */
+export const ready: Promise<void>;
 
 declare const quobrin: {
   decode: typeof decode;
   encode: typeof encode;
   compare: typeof compare;
   patch: typeof patch;
-  dumpNames: typeof dumpNames;
+  ready: typeof ready;
 };
 export default quobrin;
