@@ -21,13 +21,13 @@ const webBuild = path.resolve(root, process.env.QUOBRIN_WEB_BUILD ?? 'build/web'
 const scratch = mkdtempSync(path.join(tmpdir(), 'quobrin-package-'));
 process.on('exit', () => rmSync(scratch, {recursive: true, force: true}));
 
-const tarballs = readdirSync(path.join(webBuild, 'web')).filter((name) => /^quobrin-.*\.tgz$/.test(name));
-assert.equal(tarballs.length, 1, `one tarball in ${webBuild}/web`);
+const {version} = JSON.parse(readFileSync(path.join(webBuild, 'web/packages/quobrin/package.json')));
+const tarball = path.join(webBuild, 'web', `quobrin-${version}.tgz`);
 const installed = path.join(scratch, 'installed');
 mkdirSync(installed);
 writeFileSync(path.join(installed, 'package.json'), '{"private": true}');
 execFileSync('npm', ['install', '--offline', '--no-audit', '--no-fund', '--loglevel=error',
-                     path.join(webBuild, 'web', tarballs[0])], {cwd: installed});
+                     tarball], {cwd: installed});
 const quobrin = createRequire(path.join(installed, 'index.js'))('quobrin');
 
 // A folder of its own for each run of a program.
