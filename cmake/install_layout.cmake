@@ -21,6 +21,10 @@ install(FILES README.md DESTINATION ${QUOBRIN_DOC_DIR})
 if(WIN32)
   install(FILES LICENSE DESTINATION ${QUOBRIN_DOC_DIR} RENAME LICENSE.txt)
 endif()
+# The track description, and the JavaScript parser made from it, which the
+# .deb leaves out (release_packages.cmake): its runtime is not Debian's.
+install(FILES docs/format/track.ksy DESTINATION ${QUOBRIN_DOC_DIR}/format)
+install(FILES docs/format/track.js DESTINATION ${QUOBRIN_DOC_DIR}/format COMPONENT parser)
 
 if(NOT WIN32)
   # Compressed as the packaging rules want them: gzip -9n, no name or time.

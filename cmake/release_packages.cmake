@@ -36,6 +36,8 @@ set(CPACK_DEBIAN_FILE_NAME
 if(NOT QUOBRIN_STATIC)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the C++ runtime it was linked with
 endif()
+# The .deb holds every file but the JavaScript parser (cpack_project.cmake).
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_project.cmake)
 include(CPack)
 
 # Each package unpacked in a fresh folder: its files, stripped programs, and

@@ -26,6 +26,7 @@ share/bash-completion/completions/tavmerk
 share/doc/quobrin/README.md
 share/doc/quobrin/changelog.gz
 share/doc/quobrin/copyright
+share/doc/quobrin/format/track.ksy
 share/doc/quobrin/web/index.html
 share/doc/quobrin/web/tracktools.js
 share/lintian/overrides/quobrin
@@ -37,7 +38,7 @@ case $package in
     tar -xzf "$package"
     root=$(basename "$package" .tar.gz)
     exe= bin=bin
-    expected=$linux_files
+    expected=$(printf '%s\nshare/doc/quobrin/format/track.js\n' "$linux_files" | LC_ALL=C sort)
     ;;
   *.deb)
     dpkg-deb -x "$package" .
@@ -56,6 +57,8 @@ case $package in
 README.md
 dravolt.exe
 dravolt.txt
+format/track.js
+format/track.ksy
 quobrin.exe
 quobrin.txt
 tavmerk.exe
@@ -89,6 +92,9 @@ else
     sed 's/^ //; s/^\.$//' >"$work/copyright-licence"
   cmp -s "$work/licence" "$work/copyright-licence" || fail "copyright's licence differs from LICENSE"
 fi
+for file in $(echo "$expected" | grep '/format/\|^format/'); do
+  cmp -s "$root/$file" "$source/docs/format/$(basename "$file")" || fail "$file differs"
+done
 
 for program in quobrin dravolt tavmerk; do
   file=$root/$bin/$program$exe

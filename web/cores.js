@@ -1,11 +1,11 @@
 // The calls into the cores (web/page_core.cc), appended to the compiled cores
-// so that they reach the module's memory. The page's code (web/page/) and
-// the live check's Worker find them as `tracktoolsCores` once
-// `tracktoolsCores.ready` has resolved.
+// so that they reach the module's memory, as `Module.cores`. The package's
+// calls (package/api.js), the page's code (web/page/) and the live check's
+// Worker use them once `ready` has resolved.
 //
 // Files go in and come out as bytes; the console text is decoded as UTF-8.
 
-var tracktoolsCores = (() => {
+Module.cores = (() => {
   function copyIn(bytes) {
     const at = Module._malloc(bytes.length + 1);
     HEAPU8.set(bytes, at);
@@ -29,10 +29,15 @@ var tracktoolsCores = (() => {
       const at = Module._page_output(run, k);
       return HEAPU8.slice(at, at + Module._page_output_size(run, k));
     };
+    const diagnostics = HEAPU8.subarray(Module._page_diagnostics(run),
+        Module._page_diagnostics(run) + Module._page_diagnostics_size(run));
     const result = {
       status: Module._page_status(run),
       console: new TextDecoder().decode(output(0)),
       files: Array.from({length: Module._page_dump_count()}, (_, k) => output(k + 1)),
+      // {file ('' for none), line (0 for none), severity, text} each.
+      diagnostics: entries(diagnostics).map(([file, line, severity, text]) =>
+        ({file, line: Number(line), severity, text})),
     };
     Module._page_free(run);
     return result;
@@ -128,5 +133,7 @@ var tracktoolsCores = (() => {
     if (runtimeInitialized) resolve();
     else Module.onRuntimeInitialized = resolve;
   });
-  return {quobrin, dravolt, check, compare, sections, dumpKinds, tavmerk, ready};
+  // Whether `ready` has resolved, known at once.
+  const started = () => runtimeInitialized;
+  return {quobrin, dravolt, check, compare, sections, dumpKinds, tavmerk, ready, started};
 })();

@@ -1,3 +1,4 @@
-return tracktoolsCores;
+const instance = {};
+tracktoolsModule(instance);
+return instance.cores;
 }
-var tracktoolsCores = tracktoolsCoreFactory();

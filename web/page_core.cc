@@ -34,6 +34,7 @@ struct Run {
   int status = 0;                  // the program's exit status
   std::string console;             // what it prints ("\n" line ends)
   std::vector<std::string> files;  // what it writes, in the order it writes them
+  std::string diagnostics;         // its messages, as page_diagnostics gives them
 };
 
 namespace {
@@ -59,10 +60,33 @@ class WireList {
   std::string text_;
 };
 
+const char* severity_name(platform::Severity severity) {
+  switch (severity) {
+    case platform::Severity::note:
+      return "note";
+    case platform::Severity::warning:
+      return "warning";
+    case platform::Severity::failure:
+      return "failure";
+    case platform::Severity::progress:
+    case platform::Severity::advice:
+      break;
+  }
+  return "failure";
+}
+
 Run* finished(const platform::RunOutcome& outcome, bool created = false) {
   Run* run = new Run;
   run->status = outcome.report.failed() ? 1 : 0;
   run->console = platform::console_text(outcome, created);
+  WireList list;
+  for (const platform::Diagnostic& diagnostic : platform::run_diagnostics(outcome, created)) {
+    if (diagnostic.severity == platform::Severity::advice) continue;  // the console's alone
+    list.field(diagnostic.file).field(diagnostic.line);
+    list.field(severity_name(diagnostic.severity)).field(diagnostic.text);
+    list.end_entry();
+  }
+  run->diagnostics = list.take();
   for (const platform::OutputFile& file : outcome.files) {
     run->files.emplace_back(platform::whole_bytes(file).view());
   }
@@ -97,21 +121,6 @@ int dump_index(std::string_view file) {
     if (file == track::kDumps[k].file_name) return static_cast<int>(k);
   }
   return -1;
-}
-
-const char* severity_name(platform::Severity severity) {
-  switch (severity) {
-    case platform::Severity::note:
-      return "note";
-    case platform::Severity::warning:
-      return "warning";
-    case platform::Severity::failure:
-      return "failure";
-    case platform::Severity::progress:
-    case platform::Severity::advice:
-      break;
-  }
-  return "failure";
 }
 
 // The words of section s in `words`, `per_section` to a section.
@@ -359,6 +368,17 @@ std::size_t page_output_size(const Run* run, int output) {
   if (output == 0) return run->console.size();
   const auto k = static_cast<std::size_t>(output - 1);
   return k < run->files.size() ? run->files[k].size() : 0;
+}
+
+// The notes, warnings and failure of a run of quobrin, dravolt or tavmerk
+// in the order met, each as the file it names (empty for none), its line (0
+// for none), "note", "warning" or "failure" and its text, fields and entries
+// ended as page_check's.
+const char* page_diagnostics(const Run* run) {
+  return run->diagnostics.data();
+}
+std::size_t page_diagnostics_size(const Run* run) {
+  return run->diagnostics.size();
 }
 
 void page_free(Run* run) {

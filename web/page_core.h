@@ -29,6 +29,11 @@ Run* page_patch(const char* header, std::size_t header_size, const char* packed,
 int page_status(const Run* run);
 const char* page_output(const Run* run, int output);
 std::size_t page_output_size(const Run* run, int output);
+const char* page_diagnostics(const Run* run);
+std::size_t page_diagnostics_size(const Run* run);
+// The run's notes, warnings and failure, listed as page_core.cc gives them.
+const char* page_diagnostics(const Run* run);
+std::size_t page_diagnostics_size(const Run* run);
 void page_free(Run* run);
 
 }  // extern "C"

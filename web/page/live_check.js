@@ -3,7 +3,7 @@
 // cores' own source text (a Blob URL), which works from file:// too; where
 // no Worker can be started the check runs here.
 
-/* global tracktoolsCoreFactory, tracktoolsCores */
+import {pageCoreFactory, pageCores} from 'quobrin';
 
 // One check, here or in the Worker (so it uses nothing but its arguments):
 // dravolt's messages, and when it reads the dumps, the track strip's
@@ -32,7 +32,7 @@ export function placeSections(cores, sections, lines) {
 
 // checkDumps calls placeSections by the name the bundle gives it.
 function workerSource() {
-  return `const cores = (${tracktoolsCoreFactory.toString()})();
+  return `const cores = (${pageCoreFactory.toString()})();
 const ${placeSections.name} = ${placeSections.toString()};
 const checkDumps = ${checkDumps.toString()};
 onmessage = async (event) => {
@@ -66,6 +66,6 @@ export class LiveCheck {
   run(dumps, options, base) {
     const id = ++this.latest;
     if (this.worker) this.worker.postMessage({id, dumps, options, base});
-    else this.onResult({id, ...checkDumps(tracktoolsCores, {dumps, options, base})});
+    else this.onResult({id, ...checkDumps(pageCores, {dumps, options, base})});
   }
 }

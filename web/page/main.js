@@ -13,9 +13,8 @@ import {bytesToText} from './bytes.js';
 import {forgetEdits, keepEdits, keptEdits} from './keep.js';
 import {LiveCheck, placeSections} from './live_check.js';
 import {TrackStrip} from './strip.js';
+import {pageCores as cores} from 'quobrin';
 
-/* global tracktoolsCores */
-const cores = tracktoolsCores;
 const $ = (id) => document.getElementById(id);
 
 let dumps = null;     // the five dumps' tabs and editors, once the cores are ready
