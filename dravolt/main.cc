@@ -59,25 +59,25 @@ std::string dump_folder(const std::string& folder) {
   return ends_in_separator ? folder : folder + platform::kFolderSeparator;
 }
 
-// Reads each dump of a folder ("a/", or empty for the current one) when the
-// run comes to it into the buffer of the one before, so that the five are
-// never held together. The room is enough for the largest dump of the
-// largest track; a larger file makes it grow.
+// Reads each dump of the folder, held open, when the run comes to it into
+// the buffer of the one before, so that the five are never held together. The room is enough for
+// the largest dump of the largest track; a larger file makes it grow.
 class DumpsInTurn {
  public:
-  explicit DumpsInTurn(std::string folder) : folder_(std::move(folder)) {}
+  explicit DumpsInTurn(const platform::OpenFolder& folder) : folder_(folder) {}
 
   const platform::FileRead& operator()(track::DumpKind kind) {
     platform::Bytes buffer = last_ ? std::move(*last_) : platform::Bytes();
     buffer.reserve(kRoom);
-    last_ = platform::read_file(folder_ + track::dump_layout(kind).file_name, encoder::kLongestDump,
-                                platform::Beyond::refused, nullptr, std::move(buffer));
+    last_ = platform::read_file(folder_.prefix() + track::dump_layout(kind).file_name,
+                                encoder::kLongestDump, platform::Beyond::refused, nullptr,
+                                std::move(buffer), &folder_);
     return last_;
   }
 
  private:
   static constexpr std::size_t kRoom = std::size_t{256} << 10;
-  std::string folder_;
+  const platform::OpenFolder& folder_;
   platform::FileRead last_;
 };
 
@@ -180,7 +180,7 @@ int run_in(platform::Console& console, const platform::CommandLine& line,
                               outputs, line.has("--check"))) {
     return 1;
   }
-  DumpsInTurn dumps(options.folder);
+  DumpsInTurn dumps(lock.folder());
   platform::RunOutcome outcome =
       encoder::encode_run(std::ref(dumps), options, track::kNoMemoryLimit, track_file);
   if (creates_only(line)) {

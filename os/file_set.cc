@@ -628,7 +628,8 @@ SetOutcome replace_set(const OpenFolder& folder, const std::vector<SetFile>& fil
       }
     }
     if (f.copy) {
-      const FileRead bytes = read_file(folder.prefix() + f.target);
+      const FileRead bytes =
+          read_file(folder.prefix() + f.target, SIZE_MAX, Beyond::unread, nullptr, {}, &folder);
       const std::optional<Entry> copied =
           bytes ? write_new_file(*r.earlier, f.target, bytes->view()) : std::nullopt;
       if (!copied) {

@@ -1,11 +1,14 @@
 #include "os/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <new>
 #include <string>
 
 #include "base/dos_names.h"
+#include "base/formatted.h"
+#include "base/shown_text.h"
 #include "os/dos_name_lookup.h"
 #include "os/folder_lock.h"
 #include "os/platform_io.h"
@@ -29,8 +32,10 @@ namespace {
 // Opens without waiting for a FIFO's other end, then reads and writes as
 // usual; `st` receives what the open file is. A folder is refused, and with
 // `regular_only` anything but a file.
-int open_existing(const std::string& name, int flags, struct stat& st, bool regular_only = false) {
-  int fd = ::open(name.c_str(), flags | kOpenFlags | kNonBlocking);
+int open_existing(const std::string& name, int flags, struct stat& st, bool regular_only = false,
+                  const OpenFolder* in = nullptr) {
+  int fd = in ? in->open_following(std::string(last_component(name)), flags | kOpenFlags)
+              : ::open(name.c_str(), flags | kOpenFlags | kNonBlocking);
   if (fd < 0) return -1;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (regular_only && !S_ISREG(st.st_mode))) {
     close_file(fd);
@@ -41,6 +46,23 @@ int open_existing(const std::string& name, int flags, struct stat& st, bool regu
   return fd;
 }
 
+// The name under which a file of `folder` is found, as find_dos_name finds
+// it, from the folder held open.
+DosName find_dos_name_in(const OpenFolder& folder, const std::string& name) {
+  const std::string last(last_component(name));
+  if (last.empty() || folder.entry(last).exists()) return {name, {}};
+  std::vector<std::string> matches;
+  for (const std::string& entry : folder.names()) {
+    if (same_ignoring_case(entry, last)) matches.push_back(folder.prefix() + entry);
+  }
+  if (matches.empty()) return {name, {}};
+  if (matches.size() == 1) return {matches[0], {}};
+  std::sort(matches.begin(), matches.end());
+  return {{},
+          formatted("%s matches both %s and %s; rename one of them.\n", shown(name).c_str(),
+                    shown(matches[0]).c_str(), shown(matches[1]).c_str())};
+}
+
 std::string folder_of(const std::string& name) {
   const std::size_t sep = name.find_last_of(kPathSeparators);
   return sep == std::string::npos ? std::string(".") : name.substr(0, sep + 1);
@@ -49,11 +71,11 @@ std::string folder_of(const std::string& name) {
 }  // namespace
 
 FileRead read_file(const std::string& name, std::size_t limit, Beyond beyond,
-                   std::optional<int64_t>* regular_size, Bytes reuse) {
-  const DosName found = find_dos_name(name);
+                   std::optional<int64_t>* regular_size, Bytes reuse, const OpenFolder* in) {
+  const DosName found = in ? find_dos_name_in(*in, name) : find_dos_name(name);
   if (!found.collision.empty()) return refused<Bytes>(found.collision);
   struct stat st;
-  int fd = open_existing(found.found, O_RDONLY, st);
+  int fd = open_existing(found.found, O_RDONLY, st, false, in);
   if (fd < 0) return std::nullopt;
   // One byte past the limit tells a file that is larger.
   const std::size_t most = beyond == Beyond::refused && limit < SIZE_MAX ? limit + 1 : limit;

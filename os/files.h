@@ -36,10 +36,11 @@ bool write_all(int fd, std::string_view bytes, long long offset = 0, bool positi
 // `regular_size`, when given, receives the file's length as the file system
 // gives it, or nothing when it is not a regular file (a pipe, a device).
 // The bytes go into `reuse`'s room when it has enough: a program that
-// reads several files in turn touches no fresh memory for each.
+// reads several files in turn touches no fresh memory for each. With `in`,
+// the folder of `name` held open, the file is found and opened from there.
 FileRead read_file(const std::string& name, std::size_t limit = SIZE_MAX,
                    Beyond beyond = Beyond::unread, std::optional<int64_t>* regular_size = nullptr,
-                   Bytes reuse = {});
+                   Bytes reuse = {}, const OpenFolder* in = nullptr);
 
 // Whether `name` is a folder (or a link to one), as typed.
 bool is_folder(const std::string& name);

@@ -126,6 +126,10 @@ int OpenFolder::open(const std::string& name, int flags, unsigned) const {
   return fd;
 }
 
+int OpenFolder::open_following(const std::string& name, int flags) const {
+  return ::_open(path(name).c_str(), flags);
+}
+
 bool OpenFolder::rename(const std::string& from, const std::string& to,
                         const OpenFolder* into) const {
   return replace_by_rename(path(from), (into ? into : this)->path(to));
@@ -245,6 +249,10 @@ Entry OpenFolder::entry(const std::string& name) const {
 int OpenFolder::open(const std::string& name, int flags, unsigned mode) const {
   return ::openat(fd_, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                   static_cast<mode_t>(mode));
+}
+
+int OpenFolder::open_following(const std::string& name, int flags) const {
+  return ::openat(fd_, name.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
 }
 
 bool OpenFolder::rename(const std::string& from, const std::string& to,

@@ -61,6 +61,9 @@ class OpenFolder {
   // Opens `name` (open() flags and mode), never through a link in its place
   // (ELOOP), and without waiting on a FIFO; close-on-exec.
   int open(const std::string& name, int flags, unsigned mode = 0666) const;
+  // Opens an existing `name` to read it, a link in its place followed (a
+  // dump may be a link), without waiting on a FIFO; close-on-exec.
+  int open_following(const std::string& name, int flags) const;
   // Renames `from` here to `to` in `into` (this folder when null), over
   // what stands there.
   bool rename(const std::string& from, const std::string& to,

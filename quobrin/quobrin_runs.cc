@@ -69,11 +69,12 @@ bool write_dumps(platform::Console& console, platform::RunOutcome& outcome,
     file.compared_with_earlier = true;
     file.uncompared_line = kTrackNameLine;
   }
-  outcome.earlier_equivalent = [prefix, track] {
+  const platform::OpenFolder& folder = lock.folder();
+  outcome.earlier_equivalent = [&folder, prefix, track] {
     encoder::DumpFiles earlier;
     for (std::size_t k = 0; k < earlier.size(); ++k) {
       earlier[k] = platform::read_file(prefix + track::kDumps[k].file_name, encoder::kLongestDump,
-                                       platform::Beyond::refused);
+                                       platform::Beyond::refused, nullptr, {}, &folder);
     }
     if (rebuild_to(earlier, track)) return true;
     const std::optional<DecodeInput> named = named_track_beside(earlier, prefix);

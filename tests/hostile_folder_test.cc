@@ -126,6 +126,7 @@ void replace_all(std::string& text, const std::string& from, const std::string& 
 struct Case {
   std::string name;
   std::function<void(const Layout&)> setup;
+  bool posix_only = true;  // a killed test build, a link, a FIFO or a hard link
 };
 
 std::vector<Case> cases() {
@@ -228,10 +229,12 @@ std::vector<Case> cases() {
          ASSERT_EQ(::link(l.root.file("outside/victim").c_str(), l.in_f("textfiles.lock").c_str()),
                    0);
        }});
-  out.push_back({"the lock a long file of another kind", [](const Layout& l) {
+  out.push_back({"the lock a long file of another kind",
+                 [](const Layout& l) {
                    l.root.write("f/textfiles.lock",
                                 "notes the user keeps in a file of this name\n");
-                 }});
+                 },
+                 false});
   return out;
 }
 
@@ -252,7 +255,7 @@ void PrintTo(const Case& c, std::ostream* os) {
 class HostileFolder : public testing::TestWithParam<Case> {};
 
 TEST_P(HostileFolder, NoRunLosesAFileOrReachesOutside) {
-  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  if (GetParam().posix_only && testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
   for (const ProgramRun& run : kRuns) {
     SCOPED_TRACE(run.label);
     Layout l;
