@@ -14,8 +14,9 @@
 # Every command runs RUNS times (default 101), all of them in turn
 # (bench/paired_runs.c), pinned to one processor (taskset; BENCH_CPU picks
 # it, the last one by default), and the medians are compared. quobrin runs
-# twice in each round: the ratio of its two medians, the A/A row, is the
-# noise any other ratio must beat to mean something.
+# twice more in each round, each time after a run of its own (the first
+# of the three is not counted): the ratio of the two medians, the A/A row,
+# is the noise any other ratio must beat to mean something.
 # Targets: on tmpfs, wall time beside od and xxd; on disk, beside the
 # floor (on tmpfs the time above the floor is printed in milliseconds);
 # instructions (valgrind's callgrind, deterministic) per word of the track;
@@ -90,8 +91,9 @@ for kind in largest largest-mixed; do
     (cd "$here/program" && "$bin/quobrin" track.trk >/dev/null)
     (cd "$here/again" && "$bin/quobrin" track.trk >/dev/null)
     (cd "$here/floor" && "$tools/floor-$kind" decode track.trk)
-    read -r q_us qa_us qf_us od_us d_us df_us x_us empty_us < <(
+    read -r _ q_us qa_us qf_us od_us d_us df_us x_us empty_us < <(
       cd "$here" && pinned "$tools/paired_runs" "$runs" \
+        @again "$bin/quobrin" track.trk :: \
         @program "$bin/quobrin" track.trk :: \
         @again "$bin/quobrin" track.trk :: \
         @floor "$tools/floor-$kind" decode track.trk :: \
@@ -139,7 +141,7 @@ echo "floor: bench/floor.c, the same reads, writes and durable steps; ratio: pro
 echo "  (target on disk; on tmpfs, where no sync waits, also the ms above the floor)"
 echo "beside: quobrin beside od -An -v -t d4 -w32 TRACK > FILE, dravolt beside xxd -r -p HEX > FILE"
 echo "  (target on tmpfs)"
-echo "A/A: quobrin beside itself in a second folder, the same round: the noise"
+echo "A/A: quobrin beside itself in a second folder, both after a run of quobrin: the noise"
 echo "instr: callgrind's count of one whole run (the earlier outputs there), and per track word"
 echo "holds: every target of the row met, and the peak memory within 2048 KiB of a"
 echo "  one-line C++ program's, ${base_mem} KiB"
