@@ -32,7 +32,6 @@ struct FileWords {
     at += 4;
     return before;
   }
-  friend difference_type operator-(FileWords a, FileWords b) { return (a.at - b.at) / 4; }
   bool operator==(const FileWords&) const = default;
 };
 

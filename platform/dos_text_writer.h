@@ -114,6 +114,46 @@ class DosTextWriter {
     cur_ = p + 1;
   }
 
+  // A row's label: a space first when `space`, the row number zero-filled
+  // to `width` digits (printf "%W.Wd"), then one space, with one check for
+  // room for the labels of the dumps (width 3, or 10).
+  void row_label(bool space, std::size_t row, int width) {
+    ensure(16);
+    char* p = cur_;
+    *p = ' ';
+    p += space;
+    if (width == 3 && row < 10000) {
+      const auto v = static_cast<uint32_t>(row);
+      const bool four = v >= 1000;
+      char digits[5];
+      detail::two_digits(digits, v / 100);
+      detail::two_digits(digits + 2, v % 100);
+      digits[4] = ' ';
+      std::memcpy(p, digits + !four, 4);  // three digits and the space, or four digits
+      p += 3 + four;
+      *p++ = ' ';
+    } else if (width == 10 && row <= UINT32_MAX) {
+      detail::ten_digits(p, static_cast<uint32_t>(row));
+      p[10] = ' ';
+      p += 11;
+    } else {
+      cur_ = p;
+      zero_filled(static_cast<int64_t>(row), width);
+      character(' ');
+      return;
+    }
+    cur_ = p;
+  }
+
+  // One word and the line end, with one check for room.
+  void word_line(int32_t value) {
+    ensure(13);
+    char* p = detail::put_word(cur_, value);
+    p[0] = '\r';
+    p[1] = '\n';
+    cur_ = p + 2;
+  }
+
   // A line of value fields and its line end, with one check for room. The
   // position is kept in a local: a store through char* may alias cur_.
   void value_line(const int32_t* words, std::size_t n) {
