@@ -176,7 +176,7 @@ class DosTextWriter {
       const auto v = static_cast<uint32_t>(value);
       const int digits = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : 4;
       const int shown = digits > width ? digits : width;
-      char four[4];
+      char four[8] = {};  // the digits in four[0..3]
       detail::two_digits(four, v / 100);
       detail::two_digits(four + 2, v % 100);
       ensure(4);
