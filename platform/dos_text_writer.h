@@ -59,8 +59,9 @@ inline void ten_digits(char* p, uint32_t u) {
 // written and stepped over only then, so that mixed signs cost no branch;
 // where the field ends. p must have room for 11 bytes.
 inline char* put_word(char* p, int32_t value) {
-  const uint32_t minus = static_cast<uint32_t>(value) >> 31;
-  const uint32_t u = (static_cast<uint32_t>(value) ^ (0u - minus)) + minus;
+  const auto bits = static_cast<uint32_t>(value);
+  const uint32_t minus = bits >> 31;
+  const uint32_t u = value < 0 ? 0u - bits : bits;  // a conditional move
   *p = '-';
   p += minus;
   ten_digits(p, u);
