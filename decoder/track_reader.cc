@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "platform/formatted.h"
+#include "base/formatted.h"
 #include "track/dump_kinds.h"
 #include "track/word.h"
 
