@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 
 namespace platform {
@@ -72,7 +73,23 @@ class Bytes {
 
   static constexpr char kNoBytes[kReadAhead] = {};
 
-  std::unique_ptr<char[]> data_;
+  // Buffers from 64 KiB on start on a page of their own: the allocator puts
+  // a large block 16 bytes into a page, and a read() into such a buffer
+  // copies several times slower than into one that starts on the page.
+  static constexpr std::size_t kPage = 4096;
+  static constexpr std::size_t kPagedFrom = std::size_t{64} << 10;
+  struct Release {
+    bool paged;  // value-initialized: false
+    void operator()(char* p) const {
+      if (paged) {
+        ::operator delete[](p, std::align_val_t{kPage});
+      } else {
+        delete[] p;
+      }
+    }
+  };
+
+  std::unique_ptr<char[], Release> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;  // bytes available, not counting the read-ahead after them
 };

@@ -25,15 +25,7 @@ void DosTextWriter::hand_over() {
   cur_ = limit_ = nullptr;
 }
 
-void DosTextWriter::zero_filled(int64_t value, int width) {
-  if (value >= 0 && value < 1000 && width == 3) {  // most row labels
-    ensure(3);
-    const auto v = static_cast<uint32_t>(value);
-    cur_[0] = static_cast<char>('0' + v / 100);
-    detail::two_digits(cur_ + 1, v % 100);
-    cur_ += 3;
-    return;
-  }
+void DosTextWriter::zero_filled_any(int64_t value, int width) {
   const uint64_t magnitude =
       value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   if (magnitude < 10000 && width >= 1 && width <= 4) {  // labels from 1000 on, Wallsubset numbers

@@ -7,6 +7,7 @@
 // memory of its own size.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -28,21 +29,43 @@ inline void two_digits(char* p, uint32_t n) {
   std::memcpy(p, kDigitPairs + 2 * n, 2);
 }
 
-// Ten digits of `u`, zero-filled. The low eight go out as a fixed-point
-// fraction: y holds low / 10^6 with 32 fraction bits, and each step takes two
-// digits off the top (exact for every value below 10^8; a test checks each).
+// The eight digits of `low` (below 10^8), zero-filled, as the bytes of one
+// word in memory order. Split into halves of four digits, each half into
+// two of two, each of those into two digits, every split made in all lanes
+// at once: x / d as x * m >> s (10^4: exact below 10^8; 100 and 10: below
+// 10^4 and 10^2, which a test checks for each value), the quotient q going
+// to the high half of the lane and x - q * d staying in the low, as
+// x + q * (2^w - d). The last digit ends in the lowest byte, so the bytes
+// are swapped on a little-endian machine.
+inline uint64_t eight_digit_bytes(uint32_t low) {
+  uint64_t x = low;
+  x += ((x * 109951163u) >> 40) * ((1ull << 32) - 10000);
+  x += (((x * 10486) >> 20) & 0x0000007F0000007Fu) * ((1u << 16) - 100);
+  x += (((x * 103) >> 10) & 0x000F000F000F000Fu) * ((1u << 8) - 10);
+  if constexpr (std::endian::native == std::endian::little) x = __builtin_bswap64(x);
+  return x | 0x3030303030303030u;
+}
+
+// Ten digits of `u`, zero-filled: the two high ones from the table, the
+// low eight at once.
 inline void ten_digits(char* p, uint32_t u) {
   const uint32_t high = u / 100000000;  // 0 to 42
-  const uint32_t low = u - high * 100000000;
   two_digits(p, high);
-  uint64_t y = ((static_cast<uint64_t>(low) * 281474977u) >> 16) + 1;
-  two_digits(p + 2, static_cast<uint32_t>(y >> 32));
-  y = (y & 0xFFFFFFFFu) * 100;
-  two_digits(p + 4, static_cast<uint32_t>(y >> 32));
-  y = (y & 0xFFFFFFFFu) * 100;
-  two_digits(p + 6, static_cast<uint32_t>(y >> 32));
-  y = (y & 0xFFFFFFFFu) * 100;
-  two_digits(p + 8, static_cast<uint32_t>(y >> 32));
+  const uint64_t low = eight_digit_bytes(u - high * 100000000);
+  std::memcpy(p + 2, &low, 8);
+}
+
+// printf "%10.10ld" for a word at p: a minus sign when negative, always
+// written and stepped over only then, so that mixed signs cost no branch;
+// where the field ends. p must have room for 11 bytes.
+inline char* put_word(char* p, int32_t value) {
+  const auto bits = static_cast<uint32_t>(value);
+  const uint32_t minus = bits >> 31;
+  const uint32_t u = value < 0 ? 0u - bits : bits;  // a conditional move
+  *p = '-';
+  p += minus;
+  ten_digits(p, u);
+  return p + 10;
 }
 
 }  // namespace detail
@@ -82,29 +105,92 @@ class DosTextWriter {
   // printf "%10.10ld" for a word: ten digits, as no word has more.
   void word(int32_t value) {
     ensure(11);
-    put_word(value);
+    cur_ = detail::put_word(cur_, value);
   }
   // The same followed by one space: a value field of the dumps.
   void value_field(int32_t value) {
     ensure(12);
-    put_word(value);
-    *cur_++ = ' ';
+    char* p = detail::put_word(cur_, value);
+    *p = ' ';
+    cur_ = p + 1;
   }
 
-  // A line of value fields and its line end, with one check for room.
+  // A row's label: a space first when `space`, the row number zero-filled
+  // to `width` digits (printf "%W.Wd"), then one space, with one check for
+  // room for the labels of the dumps (width 3, or 10).
+  void row_label(bool space, std::size_t row, int width) {
+    ensure(16);
+    char* p = cur_;
+    *p = ' ';
+    p += space;
+    if (width == 3 && row < 10000) {
+      const auto v = static_cast<uint32_t>(row);
+      const bool four = v >= 1000;
+      char digits[5];
+      detail::two_digits(digits, v / 100);
+      detail::two_digits(digits + 2, v % 100);
+      digits[4] = ' ';
+      std::memcpy(p, digits + !four, 4);  // three digits and the space, or four digits
+      p += 3 + four;
+      *p++ = ' ';
+    } else if (width == 10 && row <= UINT32_MAX) {
+      detail::ten_digits(p, static_cast<uint32_t>(row));
+      p[10] = ' ';
+      p += 11;
+    } else {
+      cur_ = p;
+      zero_filled(static_cast<int64_t>(row), width);
+      character(' ');
+      return;
+    }
+    cur_ = p;
+  }
+
+  // One word and the line end, with one check for room.
+  void word_line(int32_t value) {
+    ensure(13);
+    char* p = detail::put_word(cur_, value);
+    p[0] = '\r';
+    p[1] = '\n';
+    cur_ = p + 2;
+  }
+
+  // A line of value fields and its line end, with one check for room. The
+  // position is kept in a local: a store through char* may alias cur_.
   void value_line(const int32_t* words, std::size_t n) {
     ensure(12 * n + 2);
+    char* p = cur_;
     for (std::size_t k = 0; k < n; ++k) {
-      put_word(words[k]);
-      *cur_++ = ' ';
+      p = detail::put_word(p, words[k]);
+      *p++ = ' ';
     }
-    cur_[0] = '\r';
-    cur_[1] = '\n';
-    cur_ += 2;
+    p[0] = '\r';
+    p[1] = '\n';
+    cur_ = p + 2;
   }
 
   // printf "%W.Wld": a minus sign when negative, then at least `width` digits.
-  void zero_filled(int64_t value, int width);
+  // Row labels and Wallsubset numbers (below 10^4, or ten digits wide) are
+  // written here; the rest out of line.
+  void zero_filled(int64_t value, int width) {
+    if (value >= 0 && value < 10000 && width >= 1 && width <= 4) {
+      const auto v = static_cast<uint32_t>(value);
+      const int digits = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : 4;
+      const int shown = digits > width ? digits : width;
+      char four[8] = {};  // the digits in four[0..3]
+      detail::two_digits(four, v / 100);
+      detail::two_digits(four + 2, v % 100);
+      ensure(4);
+      std::memcpy(cur_, four + 4 - shown, 4);  // a fixed size stays one store
+      cur_ += shown;
+    } else if (width == 10 && value >= 0 && value <= UINT32_MAX) {
+      ensure(10);
+      detail::ten_digits(cur_, static_cast<uint32_t>(value));
+      cur_ += 10;
+    } else {
+      zero_filled_any(value, width);
+    }
+  }
   // printf "%d".
   void decimal(int64_t value) { zero_filled(value, 1); }
 
@@ -125,17 +211,9 @@ class DosTextWriter {
     if (static_cast<std::size_t>(limit_ - cur_) < n) grow(n);
   }
   void grow(std::size_t n);
+  void zero_filled_any(int64_t value, int width);
   void sync();
   void hand_over();
-  void put_word(int32_t value) {
-    auto u = static_cast<uint32_t>(value);
-    if (value < 0) {
-      *cur_++ = '-';
-      u = 0u - u;
-    }
-    detail::ten_digits(cur_, u);
-    cur_ += 10;
-  }
 
   Bytes out_;
   char* cur_ = nullptr;    // where the next byte goes

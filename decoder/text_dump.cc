@@ -17,12 +17,9 @@ using track::kWallRecordWords;
 void rows(DosTextWriter& w, const track::DumpLayout& dump, std::span<const int32_t> words) {
   const auto per_row = static_cast<std::size_t>(dump.per_row);
   for (std::size_t k = 0, row = 0; k < words.size(); k += per_row, ++row) {
-    if (dump.label_space) w.character(' ');
-    w.zero_filled(static_cast<int64_t>(row), dump.label_width);
-    w.character(' ');
+    w.row_label(dump.label_space, row, dump.label_width);
     if (per_row == 1) {
-      w.word(words[k]);
-      w.line_end();
+      w.word_line(words[k]);
     } else {
       w.value_line(words.data() + k, std::min(per_row, words.size() - k));
     }

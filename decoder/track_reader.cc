@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 #include "base/formatted.h"
 #include "track/dump_kinds.h"
@@ -12,6 +13,28 @@ namespace {
 
 // The read buffer: one word shared by the reads of all five blocks. A word
 // cut short by the end of the file replaces only the buffer's low bytes.
+// The words of a run of whole words in the file, in order, as an iterator.
+struct FileWords {
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = int32_t;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const int32_t*;
+  using reference = int32_t;
+  const unsigned char* at;
+
+  int32_t operator*() const { return track::load_word(at); }
+  FileWords& operator++() {
+    at += 4;
+    return *this;
+  }
+  FileWords operator++(int) {
+    FileWords before = *this;
+    at += 4;
+    return before;
+  }
+  bool operator==(const FileWords&) const = default;
+};
+
 class WordSource {
  public:
   explicit WordSource(std::string_view file) : file_(file) {}
@@ -23,8 +46,8 @@ class WordSource {
     if (!ended_) {
       const std::size_t whole = std::min(n, (file_.size() - pos_) / 4);
       const unsigned char* from = bytes + pos_;
-      out.resize(whole);
-      for (std::size_t k = 0; k < whole; ++k) out[k] = track::load_word(from + 4 * k);
+      // Each word made once from its bytes, none zeroed first.
+      out.assign(FileWords{from}, FileWords{from + 4 * whole});
       pos_ += 4 * whole;
       if (whole > 0) buffer_ = out.back();
     }

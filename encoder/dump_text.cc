@@ -73,12 +73,12 @@ void DumpText::skip_dump_line() {
 // anywhere in the number, any count of digits. A number below -2147483648
 // or above 4294967295 is refused; a value goes into its word, a label is
 // kept in full.
-template <typename Number>
+template <typename Number, bool kFast>
 bool DumpText::read_any_number(Number& out) {
   const char* p = p_;
   while (detail::is_skipped(static_cast<unsigned char>(*p))) ++p;
   const bool negative = *p == '-';
-  if constexpr (std::is_same_v<Number, int32_t>) {
+  if constexpr (kFast && std::is_same_v<Number, int32_t>) {
     if (const char* end = decoder_field(p, out)) {  // a field at a line's start
       p_ = end;
       return true;
@@ -111,8 +111,9 @@ bool DumpText::read_any_number(Number& out) {
   p_ = p;
   return true;
 }
-template bool DumpText::read_any_number(int32_t&);
-template bool DumpText::read_any_number(int64_t&);
+template bool DumpText::read_any_number<int32_t, true>(int32_t&);
+template bool DumpText::read_any_number<int32_t, false>(int32_t&);
+template bool DumpText::read_any_number<int64_t, true>(int64_t&);
 
 bool DumpText::at_end() {
   while (detail::is_skipped(static_cast<unsigned char>(*p_))) ++p_;

@@ -57,6 +57,12 @@ class DumpText {
   // The same, giving how many numbers were read and stored.
   std::size_t read_counted(int32_t* out, std::size_t n);
 
+  // read_dump_number by the general reader alone, past every fast path: what
+  // those must agree with, number, position and failure alike.
+  bool read_dump_number_generally(int32_t& holder) {
+    return read_any_number<int32_t, false>(holder);
+  }
+
   // The same for a row label, read in full: its value never goes into the
   // track, only into the check that it is its row's number.
   bool read_label(int64_t& label);
@@ -129,8 +135,9 @@ class DumpText {
 
  private:
   static const char* decoder_field(const char* p, int32_t& word);
-  // Into a word (int32_t), or in full (int64_t).
-  template <typename Number>
+  // Into a word (int32_t), or in full (int64_t); a word tries the fast
+  // path first when kFast.
+  template <typename Number, bool kFast = true>
   bool read_any_number(Number& out);
   std::string word_there(bool mark_cut) const;
   int line_at(const char* at) const;

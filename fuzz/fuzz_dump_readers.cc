@@ -4,7 +4,9 @@
 // of dumps that encodes without error gives a track that the decoder reads,
 // whose dumps encode to the same bytes, and when the decoder reads that
 // track without a warning, its own dumps encode without a warning. Every
-// warning and the failure reach the console as their diagnostics.
+// warning and the failure reach the console as their diagnostics. From any
+// place in any text, the fast paths of number reading read what the general
+// reader reads.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <string_view>
 
 #include "decoder/track_reader.h"
+#include "encoder/dump_text.h"
 #include "encoder/track_encoder.h"
 #include "tests/dump_set.h"
 
@@ -55,6 +58,39 @@ void expect_one_route(const platform::Report& report) {
   }
 }
 
+// From every place a number may be read in `file`, the fast paths read what
+// the general reader reads: the same word and the same end (the general
+// reader also passes over the carriage returns after a number, which more
+// digits might follow), or the same failure at the same place (its message compared for the first
+// few, each of which counts the lines anew). A failure is stepped over by one byte.
+const char* past_returns(const char* p) {
+  while (*p == '\r') ++p;
+  return p;
+}
+
+void expect_fast_paths_agree(const platform::Bytes& file) {
+  encoder::DumpText fast("t.txt", file);
+  encoder::DumpText general("t.txt", file);
+  for (int messages = 16; fast.position() != fast.end();) {
+    int32_t by_fast = 0;
+    int32_t by_general = 0;
+    const bool read = fast.read_dump_number(by_fast);
+    if (general.read_dump_number_generally(by_general) != read ||
+        past_returns(fast.position()) != past_returns(general.position()) ||
+        (read && by_fast != by_general)) {
+      std::abort();
+    }
+    if (!read) {
+      if (messages-- > 0 && fast.failure().text != general.failure().text) {
+        std::abort();
+      }
+      if (fast.position() == fast.end()) break;
+      fast.skip_to(fast.position() + 1);
+      general.skip_to(general.position() + 1);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -65,6 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dumps[k] = platform::Bytes(input.substr(0, cut));
     if (cut == std::string_view::npos) break;
     input.remove_prefix(cut + 1);
+  }
+  for (const platform::FileRead& file : dumps) {
+    if (file) expect_fast_paths_agree(*file);
   }
 
   // dravolt never writes a track that quobrin refuses.

@@ -55,13 +55,18 @@ bool SameText::refill() {
       differs_ = differs_ || got < 0;  // what can not be read may differ
       break;
     }
-    std::size_t kept = 0;
+    // The parts outside the uncompared line are packed toward the end of
+    // the read, last first, so that the long part after that line, which
+    // reaches the end, stays where it is.
+    parts_.clear();
     split(std::string_view(room, static_cast<std::size_t>(got)), earlier_line_,
-          [&](std::string_view part) {
-            std::memmove(room + kept, part.data(), part.size());
-            kept += part.size();
-          });
-    pending_ = std::string_view(room, kept);
+          [&](std::string_view part) { parts_.push_back(part); });
+    char* packed = room + got;
+    for (auto part = parts_.rbegin(); part != parts_.rend(); ++part) {
+      packed -= part->size();
+      if (packed != part->data()) std::memmove(packed, part->data(), part->size());
+    }
+    pending_ = std::string_view(packed, static_cast<std::size_t>(room + got - packed));
   }
   return !pending_.empty();
 }

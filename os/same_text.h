@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -40,8 +41,9 @@ class SameText {
   int earlier_line_ = 1;
   bool ended_ = false;
   bool differs_ = false;
-  std::unique_ptr<char[]> buffer_;  // one read's bytes, the uncompared line taken out
-  std::string_view pending_;        // those not yet matched
+  std::unique_ptr<char[]> buffer_;       // one read's bytes, the uncompared line taken out
+  std::string_view pending_;             // those not yet matched
+  std::vector<std::string_view> parts_;  // refill's, kept for their room
 };
 
 }  // namespace platform

@@ -46,8 +46,9 @@ TEST(DosTextWriter, MatchesPrintf) {
             "a\r\n-5");
 }
 
-// The fixed-point split of the low eight digits, for every one of the 10^8
-// values, against a decimal counter; then the two high digits.
+// The eight digits made at once, for every one of the 10^8 low parts (so
+// every quotient of every lane), against a decimal counter; then the two
+// high digits.
 TEST(DosTextWriter, TenDigitsExactForEveryLowPart) {
   char want[11] = "0000000000";
   char got[16];

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/scratch.h"
 
 namespace {
@@ -16,7 +18,8 @@ bool same_in_pieces(const testing_support::ScratchDir& dir, std::string_view fre
 }
 
 TEST(SameText, EqualButLineTwoWhateverThePieces) {
-  const std::string body(200000, 'x');  // beyond the 64 KiB read buffer
+  std::string body;  // beyond the 64 KiB read buffer, no byte where its neighbour could stand
+  for (int k = 0; body.size() < 200000; ++k) body += std::to_string(k) + ' ';
   const std::string earlier = "head\r\nData a.trk\r\n" + body + "\r\nend\r\n";
   const struct {
     const char* name;

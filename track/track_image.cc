@@ -1,5 +1,7 @@
 #include "track/track_image.h"
 
+#include <bit>
+
 #include "track/dump_kinds.h"
 #include "track/word.h"
 
@@ -23,6 +25,10 @@ namespace {
 // The words in the file's byte order, a piece at a time through a small
 // buffer on the stack.
 bool put_words(platform::ByteSink& sink, const int32_t* words, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // The array's bytes are the file's already: handed over whole.
+    return n == 0 || sink.put(std::string_view(reinterpret_cast<const char*>(words), 4 * n));
+  }
   constexpr std::size_t kPieceWords = 4096;
   unsigned char piece[4 * kPieceWords];
   for (std::size_t k = 0; k < n; k += kPieceWords) {
