@@ -318,6 +318,30 @@ TEST(Replacement, RecordThatCanNotBeMadeIsNamed) {
   expect_no_leftovers(dir);
 }
 
+// No earlier-N can be made once the dumps are written (the folder turned
+// read-only, as a full disk with no inode left would refuse it): the run
+// names it, and every dump stays as it was.
+TEST(Replacement, EarlierFolderThatCanNotBeMadeIsNamed) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  const Sets sets;
+  ScratchDir dir;
+  sets.lay_out(dir);
+  testing_support::RunLimits limits = at_point("wallsdat.txt", "read-only:.");
+  if (::geteuid() == 0) {  // root may write any folder: the run is made as another user
+    limits.unprivileged = true;
+    testing_support::unprivileged_folder(dir.path());
+    for (const std::string& entry : dir.entries())
+      testing_support::unprivileged_folder(dir.file(entry));
+  }
+  auto r = testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"t.trk"}, dir.path(), limits);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.ends_with(on_console("done\nCan not make earlier-1; nothing was replaced.\n")))
+      << r.out;
+  EXPECT_EQ(dumps_in(dir), sets.earlier);
+  EXPECT_FALSE(dir.exists("textfiles.replacing"));
+}
+
 TEST(Replacement, RenameFailingPartWayPutsTheEarlierDumpsBack) {
   if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
   const Sets sets;

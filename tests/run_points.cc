@@ -7,8 +7,9 @@
 // so that renaming over NAME, or to NAME, fails (a %p in NAME stands for
 // the process id, as in the names of the run's own files); with
 // swap:DIR:OTHER it moves the folder DIR to DIR.away and puts a symbolic
-// link to OTHER in its place; with file:NAME it makes a file NAME holding
-// "appeared\n", as another program might. With
+// link to OTHER in its place; read-only:DIR makes the folder DIR read-only;
+// with file:NAME it makes a file NAME holding "appeared\n", as another
+// program might. With
 // RUN_POINT_SIGNAL=sync the sync of the file or folder named by RUN_POINT
 // fails instead, or with RUN_POINT=#N the N-th fsync of the run (see fsync
 // below). The points of the replacement of a set of files are named
@@ -36,6 +37,10 @@ void reached(const char* where) {
   const char* what = std::getenv("RUN_POINT_SIGNAL");
   if (point == nullptr || what == nullptr || std::strcmp(point, where) != 0) return;
   if (std::strcmp(what, "memory") == 0) throw std::bad_alloc();
+  if (std::strncmp(what, "read-only:", 10) == 0) {
+    (void)::chmod(what + 10, 0555);  // nothing more can be made in that folder
+    return;
+  }
   if (std::strncmp(what, "swap:", 5) == 0) {
     // swap:DIR:OTHER: DIR moves to DIR.away and a link to OTHER takes its place.
     const std::string names = what + 5;
