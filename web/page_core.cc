@@ -53,12 +53,14 @@ encoder::EncodeOptions encode_options(int options) {
   return {.recompute = (options & kPageRecompute) != 0, .strict = (options & kPageStrict) != 0};
 }
 
-decoder::DecodeInput decode_input(const char* track, std::size_t size, const char* track_name) {
+decoder::DecodeInput decode_input(const char* track, std::size_t size, const char* track_name,
+                                  double file_length = -1) {
   decoder::DecodeInput input;
   input.track_file_name = track_name;
   input.file = platform::file_bytes(track_name, bytes(track, size), decoder::kMostBytesRead,
                                     platform::Beyond::unread);
-  input.file_length = static_cast<int64_t>(size);
+  input.file_length =
+      file_length < 0 ? static_cast<int64_t>(size) : static_cast<int64_t>(file_length);
   return input;
 }
 
@@ -201,8 +203,14 @@ std::string line_list(const std::array<std::vector<int>, track::kDumpCount>& map
 extern "C" {
 
 // quobrin TRACK: the console text and the five dumps.
-Run* page_decode(const char* track, std::size_t size, const char* track_name) {
-  return finished(decoder::decode_run(decode_input(track, size, track_name)));
+Run* page_decode(const char* track, std::size_t size, const char* track_name, double file_length) {
+  return finished(decoder::decode_run(decode_input(track, size, track_name, file_length)));
+}
+
+// How much of a track file the decoder reads: the page reads no more of the
+// user's file, so that a large one never grows the module's memory.
+std::size_t page_most_bytes_read() {
+  return decoder::kMostBytesRead;
 }
 
 // quobrin --compare OLD NEW: the status as cmp gives it, the console text,
@@ -210,9 +218,11 @@ Run* page_decode(const char* track, std::size_t size, const char* track_name) {
 // after the walls data), its line in OLD's dump and in NEW's (0 when not
 // there) and its text, fields and entries ended as page_check's.
 Run* page_compare(const char* old_track, std::size_t old_size, const char* old_name,
-                  const char* new_track, std::size_t new_size, const char* new_name) {
-  const decoder::TrackComparison comparison = decoder::compare_tracks(
-      decode_input(old_track, old_size, old_name), decode_input(new_track, new_size, new_name));
+                  const char* new_track, std::size_t new_size, const char* new_name,
+                  double old_length, double new_length) {
+  const decoder::TrackComparison comparison =
+      decoder::compare_tracks(decode_input(old_track, old_size, old_name, old_length),
+                              decode_input(new_track, new_size, new_name, new_length));
   Run* run = new Run;
   run->status = comparison.status();
   run->console = decoder::comparison_text(comparison);

@@ -33,7 +33,9 @@ class Dump {
                      'Download ' + kind.name);
     this.undo = make('button', {type: 'button', className: 'quiet', hidden: true},
                      'Undo all edits of this dump');
-    this.panel.append(make('p', {}, kind.about), host,
+    this.empty = make('p', {className: 'note'},
+                      'Choose a track or drop the five dumps to edit them.');
+    this.panel.append(make('p', {}, kind.about), this.empty, host,
                       make('div', {className: 'actions'}, this.link, this.undo));
     tabs.append(this.tab);
     panels.append(this.panel);
@@ -51,6 +53,7 @@ class Dump {
 
   load(bytes, text) {
     this.editor.load(bytes, text);
+    this.empty.hidden = true;
     this.link.hidden = false;
     this.showMark();
   }

@@ -112,8 +112,10 @@ export class DumpEditor {
     this.view.dom.editorView = this.view;  // for the page's test
   }
 
+  // Read-only until a dump is loaded: text typed there would be no dump.
   newState(text) {
-    return EditorState.create({doc: text, extensions: this.extensions});
+    return EditorState.create({doc: text, extensions: [this.extensions,
+                                                        EditorState.readOnly.of(!this.present())]});
   }
 
   // Loads a dump's bytes, with a history of its own. `text`, when given,

@@ -5,12 +5,13 @@
 // Nothing the user typed is lost without a word: a rebuilt track that no
 // longer matches the dumps is withdrawn, replacing edited dumps asks first,
 // leaving the page with unsaved edits asks, and the edits are kept in the
-// browser to be offered back after a reload.
+// browser to be offered back after a reload, each set of dumps shown under a
+// record of its own.
 
 import {Dumps} from './dumps.js';
 import {byteUrl, downloadName, readBytes, zipOf} from './files.js';
 import {bytesToText} from './bytes.js';
-import {forgetEdits, keepEdits, keptEdits} from './keep.js';
+import {forgetEdits, keepEdits, keptEdits, newEditsKey} from './keep.js';
 import {LiveCheck, placeSections} from './live_check.js';
 import {TrackStrip} from './strip.js';
 
@@ -23,7 +24,9 @@ let liveCheck = null;
 let strip = null;
 let source = null;    // the track the dumps were decoded from; null for dropped dumps
 let sourceTrack = null;  // its bytes, or the track the dumps gave as loaded
+let sourceLength = 0;    // the length of the file sourceTrack holds the start of
 let built = null;     // the texts newtrack.trk was built from, while its link is shown
+let editsKey = newEditsKey();  // the record the edits of the dumps shown are kept in
 
 // --- Messages ---
 
@@ -93,14 +96,15 @@ function mayReplace(targets, by) {
   const unsaved = targets.filter((dump) => dump.editor.unsaved()).map((dump) => dump.name);
   return unsaved.length === 0 ||
          window.confirm(`Replace your unsaved edits of ${nameList(unsaved)} with ${by}? ` +
-                        'The edits are lost unless you download them first.');
+                        'This browser keeps them, to offer them back when the page is next ' +
+                        'opened.');
 }
 
 let keepTimer = 0;
 function keepNow() {
   clearTimeout(keepTimer);
   keepTimer = 0;
-  const keep = dumps.unsaved().length === 0 ? forgetEdits() : keepEdits({
+  const keep = dumps.unsaved().length === 0 ? forgetEdits(editsKey) : keepEdits(editsKey, {
     source,
     time: Date.now(),
     dumps: dumps.list.map((dump) => ({
@@ -108,7 +112,13 @@ function keepNow() {
       text: dump.editor.modified() ? dump.editor.text() : null,
     })),
   });
-  keep.catch(() => {});  // a browser that keeps nothing (private mode) still edits
+  return keep.catch(() => {});  // a browser that keeps nothing (private mode) still edits
+}
+
+// Before other dumps take the editors: the edits of those shown are kept
+// as they stand, under their own record.
+function keepBeforeReplacing() {
+  if (keepTimer) keepNow();
 }
 
 function keepSoon() {
@@ -116,31 +126,51 @@ function keepSoon() {
   keepTimer = setTimeout(keepNow, 400);
 }
 
+// Each record of edits kept by an earlier page, or another tab, is offered
+// back, newest first; it goes once restored (into this page's record) or
+// discarded.
 async function offerKept() {
-  const kept = await keptEdits().catch(() => undefined);
-  if (!kept) return;
-  const time = new Date(kept.time).toLocaleTimeString([], {hour: '2-digit', minute: '2-digit'});
-  const what = `the edits of ${sourceLabel(kept.source)} from ${time}`;
-  $('restore-question').textContent = `Restore ${what}?`;
-  $('restore').hidden = false;
-  const answered = (restore) => {
-    if (restore && !mayReplace(dumps.list, what)) return;
-    $('restore').hidden = true;
-    if (!restore) {
-      forgetEdits().catch(() => {});
-      return;
-    }
-    dumps.list.forEach((dump, k) => {
-      const {bytes, text} = kept.dumps[k];
-      if (bytes) dump.load(bytes, text === null ? undefined : text);
-    });
-    dumpsReplaced(kept.source);
-    showResult('dumps-result', `Restored ${what}.`, false);
-    dumps.show(dumps.list.find((dump) => dump.editor.modified()) || dumps.list[0]);
-    keepNow();
-  };
-  $('restore-yes').onclick = () => answered(true);
-  $('restore-no').onclick = () => answered(false);
+  const offers = await keptEdits().catch(() => []);
+  const list = $('restore-list');
+  list.replaceChildren(...offers.map((kept, n) => {
+    const time = new Date(kept.time).toLocaleTimeString([], {hour: '2-digit', minute: '2-digit'});
+    const what = `the edits of ${sourceLabel(kept.source)} from ${time}`;
+    const question = Object.assign(document.createElement('p'), {id: `restore-question-${n}`,
+                                                                 textContent: `Restore ${what}?`});
+    const button = (text, quiet) => {
+      const b = Object.assign(document.createElement('button'), {type: 'button', textContent: text});
+      if (quiet) b.className = 'quiet';
+      b.setAttribute('aria-describedby', question.id);
+      return b;
+    };
+    const yes = button('Restore them', false);
+    const no = button('Discard them', true);
+    const item = document.createElement('li');
+    const actions = Object.assign(document.createElement('div'), {className: 'actions'});
+    actions.append(yes, no);
+    item.append(question, actions);
+    const answered = async (restore) => {
+      if (restore && !mayReplace(dumps.list, what)) return;
+      item.remove();
+      $('restore').hidden = list.children.length === 0;
+      if (restore) {
+        keepBeforeReplacing();
+        dumps.list.forEach((dump, k) => {
+          const {bytes, text} = kept.dumps[k];
+          if (bytes) dump.load(bytes, text === null ? undefined : text);
+        });
+        dumpsReplaced(kept.source);
+        showResult('dumps-result', `Restored ${what}.`, false);
+        dumps.show(dumps.list.find((dump) => dump.editor.modified()) || dumps.list[0]);
+        await keepNow();
+      }
+      forgetEdits(kept.key).catch(() => {});
+    };
+    yes.addEventListener('click', () => answered(true));
+    no.addEventListener('click', () => answered(false));
+    return item;
+  }));
+  $('restore').hidden = offers.length === 0;
 }
 
 // --- The track strip ---
@@ -172,8 +202,10 @@ function openSection(section) {
 // --- Step 2: the dumps ---
 
 // After new dumps are loaded, what the other steps say of the old ones goes.
-function dumpsReplaced(from, track = null) {
+function dumpsReplaced(from, track = null, trackLength = null) {
   source = from;
+  editsKey = newEditsKey();
+  clearCheck();
   let lines = null;  // where dravolt read the dumps loaded, for their strip's lines
   if (track === null) {
     const loaded = cores.dravolt(dumps.list.map((dump) => dump.editor.bytes));
@@ -181,6 +213,7 @@ function dumpsReplaced(from, track = null) {
     lines = loaded.lines;
   }
   sourceTrack = track;
+  sourceLength = trackLength ?? (track ? track.length : 0);
   const sections = track && cores.sections(track, null);
   showSections(sections && placeSections(cores, sections, lines));
   built = null;
@@ -217,6 +250,15 @@ function checkSoon() {
 // under the dumps, each entry a link to its line.
 let shownDiagnostics = [];  // the live check's messages as its marks show them
 
+// What the check said of other dumps goes at once.
+function clearCheck() {
+  clearTimeout(checkTimer);
+  shownDiagnostics = [];
+  $('check').hidden = true;
+  $('check-list').replaceChildren();
+  dumps.list.forEach((dump) => dump.showCheck([]));
+}
+
 function showCheck({status, diagnostics, sections}) {
   checkPending = false;
   shownDiagnostics = diagnostics;
@@ -243,15 +285,28 @@ function showCheck({status, diagnostics, sections}) {
   }));
 }
 
+// The download of newtrack.trk goes once it is not what a rebuild would give.
+function withdrawBuilt(why) {
+  built = null;
+  $('newtrack-link').hidden = true;
+  $('changes').hidden = true;
+  showResult('rebuild-result', why, false);
+}
+
 function dumpChanged() {
   if (built && dumps.list.some((dump, k) => !dump.editor.view.state.doc.eq(built[k]))) {
-    built = null;
-    $('newtrack-link').hidden = true;
-    $('changes').hidden = true;
-    showResult('rebuild-result', 'The dumps have changed since newtrack.trk was built: ' +
-               'press Rebuild for a track of the dumps as they stand.', false);
+    withdrawBuilt('The dumps have changed since newtrack.trk was built: ' +
+                  'press Rebuild for a track of the dumps as they stand.');
   }
   keepSoon();
+  checkSoon();
+}
+
+function optionsChanged() {
+  if (built) {
+    withdrawBuilt('The options have changed since newtrack.trk was built: ' +
+                  'press Rebuild for a track built with them.');
+  }
   checkSoon();
 }
 
@@ -270,7 +325,9 @@ async function readDumpFiles(files) {
     timePaint('dumps-result', start);
     return;
   }
-  for (const [dump, file] of known) dump.load(await readBytes(file));
+  const read = await Promise.all(known.map(([, file]) => readBytes(file)));
+  if (known.length > 0) keepBeforeReplacing();
+  known.forEach(([dump], k) => dump.load(read[k]));
   if (known.length > 0) dumpsReplaced(null);
   showResult('dumps-result', unknown.length ? 'Not one of the five dumps: ' + unknown.join(', ') + '.'
                                             : `Read ${plural(known.length, 'dump', 'dumps')}.`,
@@ -289,11 +346,15 @@ function zipDumps() {
 
 // --- Step 1: decode ---
 
+// Only the part of a track file the cores read is read: the module's memory
+// never shrinks.
+const readTrack = (file) => readBytes(file.slice(0, cores.mostBytesRead() + 1));
+
 async function decodeFile(file) {
-  const track = await readBytes(file);
+  const track = await readTrack(file);
   const start = performance.now();
-  const run = cores.quobrin(track, file.name);
-  $('track-loaded').textContent = `Chosen: ${file.name} (${track.length} bytes).`;
+  const run = cores.quobrin(track, file.name, file.size);
+  $('track-loaded').textContent = `Chosen: ${file.name} (${file.size} bytes).`;
   showConsole('decode-console', run.console);
   const present = dumps.list.some((dump) => dump.editor.present());
   if (run.status !== 0) {
@@ -304,9 +365,10 @@ async function decodeFile(file) {
     showResult('decode-result', `The dumps of ${file.name} were not shown: your edits are kept.`,
                false);
   } else {
+    keepBeforeReplacing();
     dumps.show(dumps.list[0]);  // the header, which sizes all the rest (and lays out fast)
     run.files.forEach((bytes, k) => dumps.list[k].load(bytes));
-    dumpsReplaced(file.name, track);
+    dumpsReplaced(file.name, track, file.size);
     keepNow();
     const warned = /^WARNING: /m.test(run.console) ? ', with warnings: read them above' : '';
     showResult('decode-result', `The five dumps of ${file.name} are under step 2${warned}.`, false);
@@ -390,7 +452,8 @@ function showChanges(newTrack, readLines) {
   $('changes').hidden = oldTrack === null;
   if (oldTrack === null) return;
   const from = source || 'the dumps as loaded';
-  const compared = cores.compare(oldTrack, source || 'loaded.trk', newTrack, newtrackName());
+  const compared = cores.compare(oldTrack, source || 'loaded.trk', newTrack, newtrackName(),
+                                 sourceLength);
   $('changes-summary').textContent = compared.status === 0
       ? `${newtrackName()} is the same as the track of ${from}.`
       : `What ${newtrackName()} changes in the track of ${from}` +
@@ -474,9 +537,19 @@ function dropped(files) {
       'packed file.');
 }
 
+// A file chosen again is a change too (to start over): the choice is
+// cleared as the chooser opens, and put back when it is closed unchosen.
 function acceptFiles(inputId, handle) {
   const input = $(inputId);
   input.disabled = false;
+  let chosen = null;
+  input.addEventListener('click', () => {
+    chosen = input.files;
+    input.value = '';
+  });
+  input.addEventListener('cancel', () => {
+    if (chosen) input.files = chosen;
+  });
   input.addEventListener('change', () => {
     $('dropped').textContent = '';  // what was dropped before is no longer the news
     if (input.files.length) handle(input.files);
@@ -487,8 +560,8 @@ function start() {
   dumps = new Dumps(cores.dumpKinds(), $('dump-tabs'), $('dump-panels'), dumpChanged);
   liveCheck = new LiveCheck(showCheck);
   strip = new TrackStrip($('strip'), stripReadout, openSection);
-  $('recompute').addEventListener('change', checkSoon);
-  $('strict').addEventListener('change', checkSoon);
+  $('recompute').addEventListener('change', optionsChanged);
+  $('strict').addEventListener('change', optionsChanged);
   window.addEventListener('dragover', (event) => {
     event.preventDefault();
     document.body.classList.add('dragging');

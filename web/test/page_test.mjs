@@ -85,20 +85,29 @@ const dialogs = [];
 let dialogAnswer = true;
 const largest = path.join(os.tmpdir(), `largest-${process.pid}.trk`);
 
+const kContext = {viewport: {width: 1000, height: 900}, acceptDownloads: true};
+
+// The page opened in a tab of `context`, ready, its dialogs answered as
+// dialogAnswer says.
+async function openPage(context) {
+  const tab = await context.newPage();
+  tab.on('request', (request) => requests.push(request.url()));
+  tab.on('pageerror', (error) => assert.fail(`the page threw: ${error.message}`));
+  tab.on('dialog', (dialog) => {
+    dialogs.push({type: dialog.type(), message: dialog.message()});
+    (dialogAnswer ? dialog.accept() : dialog.dismiss()).catch(() => {});
+  });
+  await tab.goto(pathToFileURL(path.join(pageDir, 'index.html')).href);
+  await tab.waitForSelector('#loading[data-ready]', {state: 'attached'});
+  return tab;
+}
+
 before(async () => {
   assert.equal(run('trackgen', ['largest', largest], root).status, 0);
   const args = [];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   browser = await chromium.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args});
-  page = await browser.newPage({viewport: {width: 1000, height: 900}, acceptDownloads: true});
-  page.on('request', (request) => requests.push(request.url()));
-  page.on('pageerror', (error) => assert.fail(`the page threw: ${error.message}`));
-  page.on('dialog', (dialog) => {
-    dialogs.push({type: dialog.type(), message: dialog.message()});
-    (dialogAnswer ? dialog.accept() : dialog.dismiss()).catch(() => {});
-  });
-  await page.goto(pathToFileURL(path.join(pageDir, 'index.html')).href);
-  await page.waitForSelector('#loading[data-ready]', {state: 'attached'});
+  page = await openPage(await browser.newContext(kContext));
 });
 
 after(async () => {
@@ -189,6 +198,16 @@ async function typeInto(dump, line, column, length, text, options = {}) {
   assert.equal(await dumpText(dump), edited);
   return Buffer.from(edited.replace(/\n/g, '\r\n'), 'latin1');
 }
+
+// The offers of kept edits a tab shows, newest first.
+const offers = (tab = page) => tab.$$eval('#restore:not([hidden]) #restore-list li p',
+                                         (items) => items.map((p) => p.textContent));
+
+// Forgets the edits that earlier tests left kept in the browser.
+const forgetKeptEdits = () => page.evaluate(() => new Promise((done) => {
+  const request = indexedDB.deleteDatabase('tracktools-page');
+  request.onsuccess = request.onerror = request.onblocked = () => done();
+}));
 
 // Where a dump's editor stands: the line its selection starts on, whether
 // that line is in view, and whether the editor has the focus.
@@ -401,7 +420,7 @@ test('after a rebuild the result takes the focus, and each FILE:LINE is a link t
   await page.setViewportSize({width: 1000, height: 900});
 });
 
-test('an edit after a rebuild withdraws the download', async () => {
+test('an edit or a changed box after a rebuild withdraws the download', async () => {
   await decodeInPage(demoPath, 'demo.trk');
   await rebuildInPage();
   await page.fill('#newtrack-name', 'mine.trk');
@@ -417,11 +436,23 @@ test('an edit after a rebuild withdraws the download', async () => {
   assert.equal(await dumpText('elevdat.txt'), shown(quobrin(demoPath, 'demo.trk').dumps[2]
                                                       .toString('latin1')));
   await page.fill('#newtrack-name', 'newtrack.trk');
+  // Either box, ticked or unticked after a rebuild: the track offered was
+  // built without it, and goes.
+  for (const [box, ticked] of [['#recompute', true], ['#recompute', false], ['#strict', true],
+                               ['#strict', false]]) {
+    assert.notEqual((await rebuildInPage()).track, null);
+    await page.setChecked(box, ticked);
+    assert.ok(await page.$eval('#newtrack-link', (a) => a.hidden), box);
+    assert.equal(await page.textContent('#rebuild-result'),
+                 'The options have changed since newtrack.trk was built: press Rebuild for a ' +
+                 'track built with them.');
+  }
 });
 
 test('edits are not lost: replacing them asks, a reload offers them back, each dump undoes alone',
      async () => {
   const demo = quobrin(demoPath, 'demo.trk');
+  await forgetKeptEdits();
   await decodeInPage(demoPath, 'demo.trk');
   const grass = await typeInto('grassdat.txt', 4, 4, 1, '7');
   await typeInto('elevdat.txt', 5, 0, 0, '9');
@@ -466,9 +497,10 @@ test('edits are not lost: replacing them asks, a reload offers them back, each d
   assert.deepEqual(dialogs.map((d) => d.type), ['beforeunload']);
   await page.waitForSelector('#loading[data-ready]', {state: 'attached'});
   await page.waitForSelector('#restore:not([hidden])');
-  assert.match(await page.textContent('#restore-question'),
-               /^Restore the edits of demo\.trk from \d\d:\d\d( [AP]M)?\?$/);
-  await page.click('#restore-yes');
+  const offered = await offers();
+  assert.equal(offered.length, 1, offered.join('\n'));
+  assert.match(offered[0], /^Restore the edits of demo\.trk from \d\d:\d\d( [AP]M)?\?$/);
+  await page.click('#restore-list li:first-child button:text("Restore them")');
   const restored = await pageDumps();
   assert.ok(restored[3].equals(grass));
   assert.ok(restored[0].equals(demo.dumps[0]));
@@ -498,6 +530,105 @@ test('edits are not lost: replacing them asks, a reload offers them back, each d
   await page.waitForTimeout(200);
   assert.equal(dialogs.length, 0);
   assert.ok(await page.$eval('#restore', (e) => e.hidden));
+});
+
+test('kept edits: each track and each tab under a record of its own, offered newest first',
+     async () => {
+  const main = page;
+  await forgetKeptEdits();
+  const context = await browser.newContext(kContext);
+  try {
+    // Before a track is loaded the editors take no typing, and say why.
+    page = await openPage(context);
+    assert.ok(await page.isVisible('.dump[data-name="headrdat.txt"] ' +
+                                   'p:text-is("Choose a track or drop the five dumps to edit them.")'));
+    await page.focus(contentOf('headrdat.txt'));
+    await page.keyboard.type('12');
+    await page.keyboard.press('Control+v');
+    assert.equal(await dumpText('headrdat.txt'), '');
+    // Tab 1: demo.trk edited, then largest.trk shown over it and edited;
+    // tab 2: demo.trk edited. Both are closed once their edits are kept.
+    await decodeInPage(demoPath, 'demo.trk');
+    const grass = await typeInto('grassdat.txt', 4, 4, 1, '7');
+    await decodeInPage(largest, 'largest.trk');
+    await typeInto('elevdat.txt', 300, 0, 1, '8');
+    const first = page;
+    page = await openPage(context);
+    await decodeInPage(demoPath, 'demo.trk');
+    await typeInto('wallsdat.txt', 9, 0, 1, '5');
+    await page.waitForTimeout(600);
+    await first.close();
+    await page.close();
+    // A new tab offers all three, newest first; restored, tab 1's demo.trk
+    // edits are back.
+    page = await openPage(context);
+    await page.waitForSelector('#restore:not([hidden])');
+    assert.deepEqual((await offers()).map((text) => /of (\S+) from/.exec(text)[1]),
+                     ['demo.trk', 'largest.trk', 'demo.trk']);
+    await page.click('#restore-list li:nth-child(3) button:text("Restore them")');
+    assert.equal(await dumpText('grassdat.txt'), shown(grass.toString('latin1')));
+    // Another track shown over the two offers standing deletes nothing: a
+    // reload offers them, and the edits restored, which are this tab's now.
+    await decodeInPage(largest, 'largest.trk');
+    assert.equal((await offers()).length, 2);
+    await page.waitForTimeout(600);
+    await page.reload();
+    await page.waitForSelector('#restore:not([hidden])');
+    assert.deepEqual((await offers()).map((text) => /of (\S+) from/.exec(text)[1]),
+                     ['demo.trk', 'demo.trk', 'largest.trk']);
+    // No more than 20 are offered, the newest.
+    await page.evaluate(() => new Promise((done) => {
+      const request = indexedDB.open('tracktools-page', 1);
+      request.onsuccess = () => {
+        const transaction = request.result.transaction('edits', 'readwrite');
+        for (let k = 0; k < 22; ++k) {
+          transaction.objectStore('edits').put({source: `old-${k}.trk`, time: k, dumps: []}, `old-${k}`);
+        }
+        transaction.oncomplete = () => { request.result.close(); done(); };
+      };
+    }));
+    await page.reload();
+    await page.waitForSelector('#restore:not([hidden])');
+    const offered = await offers();
+    assert.equal(offered.length, 20);
+    assert.match(offered.at(-1), /of old-5\.trk from/);
+  } finally {
+    await context.close();
+    page = main;
+  }
+});
+
+test('a track chosen again is decoded again, and the old dumps\' check goes at once', async () => {
+  const choose = async (trackPath) => {
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#track-file')]);
+    await waitForResult('decode-result', () => chooser.setFiles(trackPath));
+  };
+  await choose(demoPath);
+  // A row label that is not its row's number: the check's warning, listed
+  // and named in the tab.
+  await typeInto('elevdat.txt', 5, 0, 10, '0000000007');
+  await page.waitForSelector('#check-list li');
+  dialogs.length = 0;
+  await choose(demoPath);
+  assert.deepEqual(dialogs.map((d) => d.type), ['confirm']);
+  assert.equal(await dumpText('elevdat.txt'), shown(quobrin(demoPath, 'demo.trk').dumps[2]
+                                                      .toString('latin1')));
+  assert.ok(await page.$eval('#check', (e) => e.hidden || e.querySelectorAll('li').length === 0));
+  assert.doesNotMatch(await page.textContent(tabOf('elevdat.txt')), /warning/);
+});
+
+test('a 100 MB track file is read only as far as the cores read it', async () => {
+  const folder = scratch();
+  const big = path.join(folder, 'big.trk');
+  fs.copyFileSync(demoPath, big);
+  fs.truncateSync(big, 100 << 20);
+  const expected = run('quobrin', ['big.trk'], folder);
+  await waitForResult('decode-result', () => page.setInputFiles('#track-file', big));
+  assert.equal(await page.textContent('#decode-console'), shown(expected.console));
+  const memory = await page.evaluate(() => tracktoolsCores.memoryBytes());
+  console.log(`the cores' memory after a 100 MB track: ${(memory / 2 ** 20).toFixed(1)} MiB`);
+  assert.ok(memory < 64 * 2 ** 20, `${memory} bytes`);
+  fs.rmSync(folder, {recursive: true});
 });
 
 test('the live check marks each of dravolt\'s messages at its line as the user types', async () => {
