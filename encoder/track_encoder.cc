@@ -1,6 +1,7 @@
 #include "encoder/track_encoder.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "encoder/dump_readers.h"
@@ -26,8 +27,11 @@ std::vector<TableDifference> table_differences(const track::TrackImage& image) {
                                   image.sections);
 }
 
-// Header word 6 and the table against the Wallsubsets as read.
-void warn_of_mismatches(const track::TrackImage& image, platform::Report& report) {
+// Header word 6 and the table against the Wallsubsets as read. An entry's
+// warning points at its row of sctndat.txt (`table`: the file as named and
+// the line of each row), a place its console line does not show.
+void warn_of_mismatches(const track::TrackImage& image, const std::string& table,
+                        const std::vector<int>& rows, platform::Report& report) {
   const std::size_t warnings = report.diagnostics.size();
   const int32_t word6 = image.header.walls_bytes();
   const int64_t held = 4 * static_cast<int64_t>(image.walls.size());
@@ -41,12 +45,11 @@ void warn_of_mismatches(const track::TrackImage& image, platform::Report& report
   const std::vector<TableDifference> differing = table_differences(image);
   for (std::size_t k = 0; k < differing.size() && k < 10; ++k) {
     const TableDifference& d = differing[k];
-    report.warn({platform::Severity::warning,
-                 {},
-                 0,
+    report.warn({platform::Severity::warning, table, d.entry < rows.size() ? rows[d.entry] : 0,
                  platform::formatted("trksectionptr entry %zu is %d but Wallsubset %zu starts at "
                                      "byte %d.",
-                                     d.entry, d.stands, d.entry, d.offset)});
+                                     d.entry, d.stands, d.entry, d.offset),
+                 false});
   }
   if (differing.size() > 10) {
     report.warn(
@@ -127,7 +130,8 @@ class Run {
     if (options_.recompute) {
       out_.report.console += recompute(im);
     } else {
-      warn_of_mismatches(im, out_.report);
+      warn_of_mismatches(im, paths_[static_cast<std::size_t>(DumpKind::sections)],
+                         lines(DumpKind::sections)->rows, out_.report);
     }
     out_.image = std::make_shared<const track::TrackImage>(std::move(im));
     return finish();
@@ -213,8 +217,10 @@ class Run {
 
   Encoding finish() { return std::move(out_); }
 
+  // sctndat.txt's lines are noted always: the table's warnings point at them.
   DumpLines* lines(DumpKind kind) {
-    return options_.note_lines ? &out_.lines[static_cast<std::size_t>(kind)] : nullptr;
+    if (options_.note_lines) return &out_.lines[static_cast<std::size_t>(kind)];
+    return kind == DumpKind::sections ? &table_lines_ : nullptr;
   }
 
   // Plain mode: quobrin refuses a track whose grass or walls length is not
@@ -294,6 +300,7 @@ class Run {
   TrackNames track_names_;
   track::TrackImage image_;
   std::size_t grass_filled_ = 0;  // grass words read in plain mode
+  DumpLines table_lines_;         // sctndat.txt's, when no others are noted
 };
 
 }  // namespace

@@ -6,6 +6,7 @@ std::string console_line(const Diagnostic& d) {
   std::string out;
   if (d.severity == Severity::warning) out = "WARNING: ";
   if (d.severity == Severity::note) out = "NOTE: ";
+  if (!d.place_shown) return out + d.text + "\n";
   if (d.line > 0) {
     out += d.file + ":" + std::to_string(d.line) + ": ";
   } else if (!d.file.empty()) {

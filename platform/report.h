@@ -26,6 +26,10 @@ struct Diagnostic {
   std::string file;  // the dump (or other input) it points into; empty when none
   int line = 0;      // from 1 in `file`; 0 when it names no line
   std::string text;  // the message, without its "WARNING: ", place and last line end
+  // Whether the console line names the place: not for the table's warnings,
+  // whose console text stays as dravolt prints it, the place serving the
+  // page's marks alone.
+  bool place_shown = true;
 };
 
 // "WARNING: " for a warning ("NOTE: " for a note), then its place,

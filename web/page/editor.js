@@ -174,12 +174,13 @@ export class DumpEditor {
   }
 
   // Marks the live check's messages at their lines (`found`: {line, severity,
-  // text}, line 0 for none) and each character beyond one byte.
+  // text, beyond}, line 0 for none) and each character beyond one byte
+  // where it stands (the entries `beyond` are those).
   showDiagnostics(found) {
     const doc = this.view.state.doc;
     const marks = [];
-    for (const {line, severity, text} of found) {
-      if (line < 1) continue;
+    for (const {line, severity, text, beyond} of found) {
+      if (line < 1 || beyond) continue;
       const at = doc.line(Math.min(line, doc.lines));
       marks.push({from: at.from, to: at.to, severity: kMarks[severity], message: text});
     }
@@ -188,12 +189,21 @@ export class DumpEditor {
     this.view.dispatch(setDiagnostics(this.view.state, marks));
   }
 
-  // The first character beyond one byte: its line (from 1) and message.
+  // The first character beyond one byte on each line that holds one: its
+  // line (from 1) and message.
+  beyondByteLines() {
+    if (!this.modified()) return [];
+    const doc = this.view.state.doc;
+    const lines = [];
+    for (const {from, message} of beyondByteDiagnostics(doc)) {
+      const line = doc.lineAt(from).number;
+      if (lines.length === 0 || lines.at(-1).line !== line) lines.push({line, message});
+    }
+    return lines;
+  }
+
   firstBeyondByte() {
-    if (!this.modified()) return null;
-    const [first] = beyondByteDiagnostics(this.view.state.doc);
-    if (!first) return null;
-    return {line: this.view.state.doc.lineAt(first.from).number, message: first.message};
+    return this.beyondByteLines()[0] || null;
   }
 
   // Selects line `line` (from 1) in the middle of the view and focuses it.

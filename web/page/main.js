@@ -259,8 +259,21 @@ function clearCheck() {
   dumps.list.forEach((dump) => dump.showCheck([]));
 }
 
-function showCheck({status, diagnostics, sections}) {
+// The check reads a character beyond one byte as '?': its failure there is
+// given in the words the mark and the rebuild use, and each such character
+// after the check's failures is listed too.
+function withBeyondBytes(diagnostics) {
+  const beyond = dumps.list.map((dump, k) => dump.editor.beyondByteLines().map(
+      ({line, message}) => ({dump: k, line, severity: 'failure', text: message, beyond: true})));
+  const named = (found) => found.severity === 'failure' && found.dump >= 0 &&
+                           beyond[found.dump].find((entry) => entry.line === found.line);
+  const list = diagnostics.map((found) => named(found) || found);
+  return list.concat(...beyond.map((entries) => entries.filter((entry) => !list.includes(entry))));
+}
+
+function showCheck({status, diagnostics: checked, sections}) {
   checkPending = false;
+  const diagnostics = withBeyondBytes(checked);
   shownDiagnostics = diagnostics;
   if (sections) showSections(sections);
   dumps.list.forEach((dump, k) => dump.showCheck(diagnostics.filter((found) => found.dump === k)));

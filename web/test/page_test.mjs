@@ -734,6 +734,35 @@ test('the track strip shows every section of the largest track, by mouse and by 
   await page.setViewportSize({width: 1000, height: 900});
 });
 
+test('a trksectionptr entry that misses its Wallsubset is marked, counted and linked at its row', async () => {
+  await decodeInPage(demoPath, 'demo.trk');
+  // Entry 1 moved down a line by an empty one, and made 76.
+  await typeInto('sctndat.txt', 5, 0, 14, '\n001 0000000076');
+  const warning = 'trksectionptr entry 1 is 76 but Wallsubset 1 starts at byte 72.';
+  await page.waitForSelector('#check-list li a');
+  assert.deepEqual(await page.$$eval('#check-list li', (items) => items.map((li) => li.textContent)),
+                   [`WARNING: sctndat.txt:6: ${warning}`]);
+  assert.match(await page.textContent(tabOf('sctndat.txt')), /1 warning/);
+  await showDump('headrdat.txt');
+  await page.click('#check-list li a');
+  assert.deepEqual(await editorPlace('sctndat.txt'), {line: 6, focused: true, inView: true});
+  assert.ok(await page.$eval(editorOf('sctndat.txt'), (e) => [...e.querySelectorAll('.cm-lintRange-warning')]
+      .some((mark) => e.editorView.state.doc.lineAt(e.editorView.posAtDOM(mark)).number === 6)));
+  // The rebuild: dravolt's console as it is, the result linking the row.
+  const rebuilt = await rebuildInPage();
+  assert.match(rebuilt.console, new RegExp(`\nWARNING: ${warning.replace(/\./g, '\\.')}\n`));
+  await page.click('#rebuild-result a');
+  assert.equal((await editorPlace('sctndat.txt')).line, 6);
+});
+
+test('each console is a region named for its program', async () => {
+  await decodeInPage(demoPath, 'demo.trk');
+  await rebuildInPage();
+  for (const name of ['quobrin\'s messages', 'dravolt\'s messages']) {
+    assert.equal(await page.getByRole('region', {name, exact: true}).count(), 1, name);
+  }
+});
+
 test('line ends: an unedited dump keeps its bytes; an edited one gets CR LF and keeps a lone CR', async () => {
   const demo = quobrin(demoPath, 'demo.trk');
   // grassdat.txt with LF line ends and a lone CR in its third line.
@@ -750,13 +779,17 @@ test('line ends: an unedited dump keeps its bytes; an edited one gets CR LF and 
   assert.ok(edited.toString('latin1').startsWith(text.split('\n').slice(0, 3).join('\r\n')));
 });
 
-test('a character beyond one byte is marked where it stands and stops the rebuild', async () => {
+test('a character beyond one byte is marked where it stands, listed in the same words, and stops the rebuild', async () => {
+  const message = 'U+2212 is not a character the dumps can hold (the minus sign is -).';
   await decodeInPage(demoPath, 'demo.trk');
   await typeInto('elevdat.txt', 5, 0, 1, '\u2212');
   await page.waitForSelector('.dump[data-name="elevdat.txt"] .cm-lintRange-error');
+  await page.waitForSelector('#check-list li');
+  assert.deepEqual(await page.$$eval('#check-list li', (items) => items.map((li) => li.textContent)),
+                   [`elevdat.txt:5: ${message}`]);
+  assert.match(await page.textContent(tabOf('elevdat.txt')), /\(edited; 1 failure\)/);
   await rebuildInPage();
-  assert.equal(await page.textContent('#rebuild-console'),
-               'elevdat.txt:5: U+2212 \u2212 is not a character the dumps can hold (the minus sign is -).\n');
+  assert.equal(await page.textContent('#rebuild-console'), `elevdat.txt:5: ${message}\n`);
   assert.match(await page.textContent('#rebuild-result'), /^Not rebuilt: elevdat\.txt line 5/);
   assert.ok(await page.$eval('#newtrack-link', (a) => a.hidden));
   await showDump('elevdat.txt');
