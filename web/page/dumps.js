@@ -66,8 +66,10 @@ class Dump {
     const warnings = this.found.filter((found) => found.severity === 'warning').length;
     const marks = [modified ? 'edited' : '', failures ? plural(failures, 'failure', 'failures') : '',
                    warnings ? plural(warnings, 'warning', 'warnings') : ''].filter(Boolean);
-    this.mark.textContent = marks.length ? ` (${marks.join('; ')})` : '';
-    this.undo.hidden = !modified;
+    // Written only when it changes: a key need not lay the tabs out again.
+    const text = marks.length ? ` (${marks.join('; ')})` : '';
+    if (this.mark.textContent !== text) this.mark.textContent = text;
+    if (this.undo.hidden === modified) this.undo.hidden = !modified;
   }
 
   showCheck(found) {

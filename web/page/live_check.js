@@ -9,11 +9,21 @@
 // dravolt's messages, and when it reads the dumps, the track strip's
 // sections of the track they make, edited against `base`, each at the lines
 // where dravolt read it in these dumps.
-function checkDumps(cores, {dumps, options, base}) {
+function checkDumps(cores, {dumps: given, options, base}) {
+  const dumps = given.map((dump) => (typeof dump === 'string' ? checkText(dump) : dump));
   const checked = cores.check(dumps, options);
   const built = checked.status === 0 ? cores.dravolt(dumps, options) : null;
   const sections = built && built.status === 0 ? cores.sections(built.files[0], base) : null;
   return {...checked, sections: sections && placeSections(cores, sections, built.lines)};
+}
+
+// An edited dump's text as the check reads it: CR LF line ends, and each
+// character beyond one byte as '?' (the page marks those itself).
+export function checkText(text) {
+  const dump = text.replace(/[^\u0000-\u00ff]/gu, '?').replace(/\n/g, '\r\n');
+  const bytes = new Uint8Array(dump.length);
+  for (let i = 0; i < dump.length; ++i) bytes[i] = dump.charCodeAt(i);
+  return bytes;
 }
 
 // The strip's sections of a track dravolt built, each at the lines where it
@@ -30,14 +40,23 @@ export function placeSections(cores, sections, lines) {
   return sections;
 }
 
-// checkDumps calls placeSections by the name the bundle gives it.
+// What a run hands the Worker in place of an input it holds from the run
+// before (the dumps not edited, the track loaded): nothing is copied twice.
+const kSame = 0;
+
+// checkDumps calls placeSections and checkText by the names the bundle
+// gives them. `inputs`: the five dumps, then the base track.
 function workerSource() {
   return `const cores = (${tracktoolsCoreFactory.toString()})();
 const ${placeSections.name} = ${placeSections.toString()};
+const ${checkText.name} = ${checkText.toString()};
 const checkDumps = ${checkDumps.toString()};
+let held = [];
 onmessage = async (event) => {
   await cores.ready;
-  postMessage({id: event.data.id, ...checkDumps(cores, event.data)});
+  const {id, inputs, options} = event.data;
+  held = inputs.map((input, k) => (input === ${kSame} ? held[k] : input));
+  postMessage({id, ...checkDumps(cores, {dumps: held.slice(0, -1), options, base: held.at(-1)})});
 };`;
 }
 
@@ -46,6 +65,7 @@ export class LiveCheck {
   constructor(onResult) {
     this.onResult = onResult;
     this.latest = 0;
+    this.sent = [];  // the inputs the Worker holds
     try {
       const url = URL.createObjectURL(new Blob([workerSource()], {type: 'text/javascript'}));
       this.worker = new Worker(url);
@@ -62,10 +82,17 @@ export class LiveCheck {
     ++this.latest;
   }
 
-  // `options`: dravolt's {recompute, strict}.
+  // `dumps`: each dump's bytes, or its edited text (checkText); `options`:
+  // dravolt's {recompute, strict}.
   run(dumps, options, base) {
     const id = ++this.latest;
-    if (this.worker) this.worker.postMessage({id, dumps, options, base});
-    else this.onResult({id, ...checkDumps(tracktoolsCores, {dumps, options, base})});
+    if (!this.worker) {
+      this.onResult({id, ...checkDumps(tracktoolsCores, {dumps, options, base})});
+      return;
+    }
+    const inputs = [...dumps, base];
+    this.worker.postMessage({id, options,
+                             inputs: inputs.map((input, k) => (input === this.sent[k] ? kSame : input))});
+    this.sent = inputs;
   }
 }

@@ -12,7 +12,7 @@ import {Dumps} from './dumps.js';
 import {byteUrl, downloadName, readBytes, zipOf} from './files.js';
 import {bytesToText} from './bytes.js';
 import {forgetEdits, keepEdits, keptEdits, newEditsKey} from './keep.js';
-import {LiveCheck, placeSections} from './live_check.js';
+import {LiveCheck, checkText, placeSections} from './live_check.js';
 import {TrackStrip} from './strip.js';
 
 /* global tracktoolsCores */
@@ -100,10 +100,16 @@ function mayReplace(targets, by) {
                         'opened.');
 }
 
+// Work that need not follow a key at once waits for a moment the page is
+// idle, so that it never holds up the paint of what was typed.
+const whenIdle = (work) => (window.requestIdleCallback
+    ? requestIdleCallback(work, {timeout: 1000}) : setTimeout(work, 0));
+
 let keepTimer = 0;
+let keepPending = false;  // an edit is not yet kept
 function keepNow() {
   clearTimeout(keepTimer);
-  keepTimer = 0;
+  keepPending = false;
   const keep = dumps.unsaved().length === 0 ? forgetEdits(editsKey) : keepEdits(editsKey, {
     source,
     time: Date.now(),
@@ -118,12 +124,13 @@ function keepNow() {
 // Before other dumps take the editors: the edits of those shown are kept
 // as they stand, under their own record.
 function keepBeforeReplacing() {
-  if (keepTimer) keepNow();
+  if (keepPending) keepNow();
 }
 
 function keepSoon() {
   clearTimeout(keepTimer);
-  keepTimer = setTimeout(keepNow, 400);
+  keepPending = true;
+  keepTimer = setTimeout(() => whenIdle(() => keepPending && keepNow()), 400);
 }
 
 // Each record of edits kept by an earlier page, or another tab, is offered
@@ -175,7 +182,11 @@ async function offerKept() {
 
 // --- The track strip ---
 
+let shownSections = null;  // the strip's sections as shown, as JSON
 function showSections(sections) {
+  const key = JSON.stringify(sections);
+  if (key === shownSections) return;
+  shownSections = key;
   $('strip-area').hidden = !sections || sections.length === 0;
   strip.set(sections);
 }
@@ -227,6 +238,8 @@ function dumpsReplaced(from, track = null, trackLength = null) {
   if (from !== null) showResult('dumps-result', '', false);
 }
 
+const checkInputBytes = (input) => (typeof input === 'string' ? checkText(input) : input);
+
 // dravolt's options as the boxes of step 3 give them.
 function dravoltOptions() {
   return {recompute: $('recompute').checked, strict: $('strict').checked};
@@ -241,7 +254,7 @@ function checkSoon() {
   clearTimeout(checkTimer);
   checkTimer = setTimeout(() => {
     if (!dumps.list.some((dump) => dump.editor.present())) return;
-    liveCheck.run(dumps.list.map((dump) => dump.editor.checkBytes()), dravoltOptions(),
+    liveCheck.run(dumps.list.map((dump) => dump.editor.checkInput()), dravoltOptions(),
                   sourceTrack);
   }, 300);
 }
@@ -249,11 +262,18 @@ function checkSoon() {
 // Each message at its line in its dump, in the tabs' labels and in the list
 // under the dumps, each entry a link to its line.
 let shownDiagnostics = [];  // the live check's messages as its marks show them
+let shownList = '[]';       // those the list under the dumps shows, as JSON
+
+// A check's result lays out only what changed.
+function setText(id, text) {
+  if ($(id).textContent !== text) $(id).textContent = text;
+}
 
 // What the check said of other dumps goes at once.
 function clearCheck() {
   clearTimeout(checkTimer);
   shownDiagnostics = [];
+  shownList = '[]';
   $('check').hidden = true;
   $('check-list').replaceChildren();
   dumps.list.forEach((dump) => dump.showCheck([]));
@@ -282,11 +302,14 @@ function showCheck({status, diagnostics: checked, sections}) {
   const counts = [failures ? plural(failures, 'failure', 'failures') : '',
                   warnings ? plural(warnings, 'warning', 'warnings') : ''].filter(Boolean);
   $('check').hidden = false;
-  $('check-summary').textContent = counts.length === 0
+  setText('check-summary', counts.length === 0
       ? 'dravolt\'s check of the dumps as they stand: no message.'
-      : `dravolt's check of the dumps as they stand: ${counts.join(' and ')}.`;
-  $('check-note').textContent = status === 0 ? ''
-      : 'dravolt stops at its first failure: what follows it is checked once it is mended.';
+      : `dravolt's check of the dumps as they stand: ${counts.join(' and ')}.`);
+  setText('check-note', status === 0 ? ''
+      : 'dravolt stops at its first failure: what follows it is checked once it is mended.');
+  const listed = JSON.stringify(diagnostics);
+  if (listed === shownList) return;
+  shownList = listed;
   $('check-list').replaceChildren(...diagnostics.map(({dump, line, severity, text}) => {
     const item = document.createElement('li');
     item.append({warning: 'WARNING: ', note: 'NOTE: '}[severity] || '');
@@ -413,7 +436,8 @@ function rebuild() {
   if (checkPending) {
     clearTimeout(checkTimer);
     liveCheck.cancel();
-    showCheck(cores.check(dumps.list.map((dump) => dump.editor.checkBytes()), dravoltOptions()));
+    showCheck(cores.check(dumps.list.map((dump) => checkInputBytes(dump.editor.checkInput())),
+                          dravoltOptions()));
   }
   const beyond = firstBeyondByte();
   const run = beyond ? {status: 1, console: `${beyond.name}:${beyond.line}: ${beyond.message}\n`}
@@ -593,7 +617,7 @@ function start() {
     event.preventDefault();
     event.returnValue = '';
   });
-  window.addEventListener('pagehide', () => keepTimer && keepNow());
+  window.addEventListener('pagehide', () => keepPending && keepNow());
   acceptFiles('track-file', (files) => decodeFile(files[0]));
   acceptFiles('dump-files', readDumpFiles);
   acceptFiles('patch-files', patchFiles);

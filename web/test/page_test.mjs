@@ -830,34 +830,80 @@ test('patches the packed file given with HEADER.TXT as tavmerk does', async () =
   }
 });
 
-// Printed, not asserted: the figures depend on the machine's load.
-test('typing in the largest dumps: keydown to paint', async () => {
-  await decodeInPage(largest, 'largest.trk');
+// Keydown to the next paint of each of `keys`, typed where the focus is,
+// each key after the last one's paint and `gap` ms after it was pressed:
+// the times in ms, in order.
+async function keyToPaint(keys, gap) {
   await page.evaluate(() => {
-    window.keyTimes = [];
-    new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) {
-        if (entry.name === 'keydown') window.keyTimes.push(entry.duration);
-      }
-    }).observe({type: 'event', durationThreshold: 16});
+    if (window.keyPaints) return;
+    document.addEventListener('keydown', (event) => {
+      const start = event.timeStamp;
+      window.painted = new Promise((done) => requestAnimationFrame(() => {
+        // A task queued in the frame runs once it is painted.
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => done(performance.now() - start);
+        channel.port2.postMessage(0);
+      }));
+    }, true);
+    window.keyPaints = true;
   });
-  let keys = 0;
-  for (const [dump, line] of [['wallsdat.txt', 3000], ['grassdat.txt', 2700]]) {
-    const text = '1234567890'.repeat(3);
-    await typeInto(dump, line, 0, 0, text, {delay: 40});
-    keys += text.length;
+  const times = [];
+  for (const key of keys) {
+    const pressed = Date.now();
+    await page.keyboard.press(key);
+    times.push(await page.evaluate(() => window.painted));
+    if (gap) await page.waitForTimeout(Math.max(0, gap - (Date.now() - pressed)));
   }
-  await page.waitForTimeout(300);
-  // Event Timing reports only the keys that took 16 ms or more (in steps
-  // of 8 ms); the others count as under 16 ms.
-  const slow = await page.evaluate(() => window.keyTimes);
-  const times = [...slow, ...Array(keys - slow.length).fill(0)].sort((a, b) => a - b);
-  const median = times[Math.floor(keys / 2)];
-  const max = times[keys - 1];
-  const held = median <= 16 && max <= 50 ? 'held' : 'MISSED';
-  console.log(`page time, typing in the largest dumps, keydown to paint (Event Timing, ${keys} ` +
-              `keys): median ${median < 16 ? 'under 16' : median} ms, longest ${max} ms ` +
-              `(targets 16 and 50 ms: ${held})`);
+  return times;
+}
+
+function keyFigures(times) {
+  const sorted = [...times].sort((a, b) => a - b);
+  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  return {median: at(0.5), p90: at(0.9), worst: sorted.at(-1)};
+}
+
+// Printed, not asserted: the figures depend on the machine's load. The
+// plain text box, holding the same text in the same page, is the speed to
+// match.
+test('typing in the largest dump: keydown to the next paint, beside a plain text box', async () => {
+  await decodeInPage(largest, 'largest.trk');
+  const dump = 'grassdat.txt';
+  const size = (await dumpText(dump)).length;
+  const keys = [...'1234567890'.repeat(10)];
+  const where = async () => {
+    await showDump(dump);
+    await page.$eval(editorOf(dump), (e) => {
+      const view = e.editorView;
+      view.dispatch({selection: {anchor: view.state.doc.line(2700).from}, scrollIntoView: true});
+      view.focus();
+    });
+    await page.waitForTimeout(400);
+  };
+  await where();
+  const editor = keyFigures(await keyToPaint(keys, 0));
+  await page.click(`.dump[data-name="${dump}"] button:text("Undo all edits of this dump")`);
+  await where();
+  const spaced = keyFigures(await keyToPaint(keys, 350));
+  await page.click(`.dump[data-name="${dump}"] button:text("Undo all edits of this dump")`);
+  await page.$eval(editorOf(dump), (e) => {
+    const box = Object.assign(document.createElement('textarea'), {id: 'plain', rows: 20, cols: 80,
+                                                                   value: e.editorView.state.doc.toString()});
+    box.setAttribute('aria-label', 'plain');
+    e.after(box);
+    box.selectionStart = box.selectionEnd = box.value.split('\n').slice(0, 2699).join('\n').length + 1;
+    box.focus();
+  });
+  await page.waitForTimeout(400);
+  const plain = keyFigures(await keyToPaint(keys, 0));
+  await page.$eval('#plain', (box) => box.remove());
+  const ms = (n) => `${n.toFixed(1)} ms`;
+  const held = (n, target) => `${ms(n)} (target ${target} ms: ${n <= target ? 'held' : 'MISSED'})`;
+  console.log(`page time, typing in ${dump} of the largest track (${size} characters), keydown to ` +
+              `the next paint, ${keys.length} keys back to back: median ${held(editor.median, 16)}, ` +
+              `worst ${held(editor.worst, 33)}; with 350 ms between keys: median ${ms(spaced.median)}, ` +
+              `p90 ${ms(spaced.p90)}, worst ${ms(spaced.worst)}; a plain text box back to back: ` +
+              `median ${ms(plain.median)}, worst ${ms(plain.worst)}`);
 });
 
 test('every control is reached with the keyboard, and the tabs are one tab stop', async () => {
