@@ -106,6 +106,7 @@ export class Dumps {
   }
 
   show(shown) {
+    this.shown = shown;
     for (const dump of this.list) {
       const selected = dump === shown;
       dump.panel.hidden = !selected;

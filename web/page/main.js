@@ -11,6 +11,8 @@
 import {Dumps} from './dumps.js';
 import {byteUrl, downloadName, readBytes, zipOf} from './files.js';
 import {bytesToText} from './bytes.js';
+import {gotoLine, openSearchPanel} from '@codemirror/search';
+import {nextDiagnostic, openLintPanel} from '@codemirror/lint';
 import {forgetEdits, keepEdits, keptEdits, newEditsKey} from './keep.js';
 import {LiveCheck, checkText, placeSections} from './live_check.js';
 import {TrackStrip} from './strip.js';
@@ -233,6 +235,8 @@ function dumpsReplaced(from, track = null, trackLength = null) {
   showResult('rebuild-result', '', false);
   $('newtrack-link').hidden = true;
   $('zip-link').hidden = false;
+  $('zip-link').download = from === null ? 'dumps.zip'
+                                         : `${from.replace(/\.[^.]*$/, '')}-dumps.zip`;
   liveCheck.cancel();
   checkSoon();
   if (from !== null) showResult('dumps-result', '', false);
@@ -593,8 +597,38 @@ function acceptFiles(inputId, handle) {
   });
 }
 
+// The editor's tools, named beside it; each works on the dump shown.
+const kTools = {search: openSearchPanel, line: gotoLine, next: nextDiagnostic, marks: openLintPanel};
+
+function startTools() {
+  const mac = /Mac|iPhone|iPad/.test(navigator.platform);
+  for (const button of $('editor-tools').querySelectorAll('button')) {
+    const keys = button.querySelector('kbd');
+    if (mac) keys.textContent = keys.textContent.replace('Ctrl', 'Cmd');
+    button.setAttribute('aria-keyshortcuts', keys.textContent.replace('Cmd', 'Meta')
+                                                .replace('Ctrl', 'Control'));
+    button.addEventListener('click', () => {
+      const view = dumps.shown.editor.view;
+      view.focus();
+      kTools[button.dataset.tool](view);
+    });
+  }
+  if (mac) $('editor-tools').querySelector('.note kbd').textContent = 'Cmd+Enter';
+  // Ctrl+Enter rebuilds from anywhere but the search fields, where it
+  // finds the next match.
+  window.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter' || !(mac ? event.metaKey : event.ctrlKey) || event.altKey ||
+        event.shiftKey || event.target.closest('.cm-panels') || $('rebuild-button').disabled) {
+      return;
+    }
+    event.preventDefault();
+    rebuild();
+  }, true);
+}
+
 function start() {
   dumps = new Dumps(cores.dumpKinds(), $('dump-tabs'), $('dump-panels'), dumpChanged);
+  startTools();
   liveCheck = new LiveCheck(showCheck);
   strip = new TrackStrip($('strip'), stripReadout, openSection);
   $('recompute').addEventListener('change', optionsChanged);

@@ -518,7 +518,7 @@ test('edits are not lost: replacing them asks, a reload offers them back, each d
   // Downloaded (here all five in one zip), the edits are saved: a reload
   // neither asks nor offers them.
   const zip = await download('#zip-link');
-  assert.equal(zip.name, 'dumps.zip');
+  assert.equal(zip.name, 'demo-dumps.zip');
   const files = unzip(zip.bytes);
   assert.deepEqual(Object.keys(files), kDumps);
   assert.ok(files['grassdat.txt'].equals(grass));
@@ -904,6 +904,32 @@ test('typing in the largest dump: keydown to the next paint, beside a plain text
               `worst ${held(editor.worst, 33)}; with 350 ms between keys: median ${ms(spaced.median)}, ` +
               `p90 ${ms(spaced.p90)}, worst ${ms(spaced.worst)}; a plain text box back to back: ` +
               `median ${ms(plain.median)}, worst ${ms(plain.worst)}`);
+});
+
+test('the editor\'s tools are named beside it, Ctrl+Enter rebuilds, and the zip is named after the track',
+     async () => {
+  await decodeInPage(demoPath, 'demo.trk');
+  // A row label that is not its row's number: a warning on line 5.
+  await typeInto('elevdat.txt', 5, 0, 10, '0000000007');
+  await page.waitForSelector('#check-list li');
+  const shownDump = '.dump[data-name="elevdat.txt"]';
+  for (const [tool, opened] of [['Search and replace', '.cm-search'], ['Go to line', '.cm-goto-line'],
+                                ['List of marks', '.cm-panel-lint']]) {
+    await page.click(`#editor-tools button:has-text("${tool}")`);
+    assert.ok(await page.isVisible(`${shownDump} ${opened}`), tool);
+    await page.keyboard.press('Escape');
+  }
+  await page.$eval(editorOf('elevdat.txt'), (e) => e.editorView.dispatch({selection: {anchor: 0}}));
+  await page.click('#editor-tools button:has-text("Next mistake")');
+  assert.equal((await editorPlace('elevdat.txt')).line, 5);
+  assert.equal(await page.getAttribute('#editor-tools button:has-text("Next mistake")',
+                                       'aria-keyshortcuts'), 'F8');
+  // Ctrl+Enter in the editor rebuilds, and types nothing.
+  const before = await dumpText('elevdat.txt');
+  await waitForResult('rebuild-result', () => page.keyboard.press('Control+Enter'));
+  assert.match(await page.textContent('#rebuild-result'), /^newtrack\.trk is ready, with warnings/);
+  assert.equal(await dumpText('elevdat.txt'), before);
+  assert.equal((await download('#zip-link')).name, 'demo-dumps.zip');
 });
 
 test('every control is reached with the keyboard, and the tabs are one tab stop', async () => {
