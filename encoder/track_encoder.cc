@@ -1,6 +1,7 @@
 #include "encoder/track_encoder.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,19 +114,22 @@ class Run {
     const track::EncoderCounts c = track::encoder_counts(im.header);
     if (!options_.recompute && !lengths_are_whole_words()) return finish();
 
-    if (!allocate(DumpKind::sections, c.sections, c.sections) || !open(DumpKind::sections) ||
-        !read(read_section_dump(*text_, im.sections, lines(DumpKind::sections)))) {
+    if ((!allocate(DumpKind::sections, c.sections, c.sections) || !open(DumpKind::sections) ||
+         !read(read_section_dump(*text_, im.sections, lines(DumpKind::sections)))) &&
+        !go_on()) {
       return finish();
     }
-    if (!elevation_rows_fill(c) ||
-        !allocate(DumpKind::elevation, c.elevation, 8 * at_least_zero(c.elevation_rows)) ||
-        !open(DumpKind::elevation) ||
-        !read(read_elevation_dump(*text_, im.elevation, c.elevation_rows,
-                                  lines(DumpKind::elevation)))) {
+    if ((!elevation_rows_fill(c) ||
+         !allocate(DumpKind::elevation, c.elevation, 8 * at_least_zero(c.elevation_rows)) ||
+         !open(DumpKind::elevation) ||
+         !read(read_elevation_dump(*text_, im.elevation, c.elevation_rows,
+                                   lines(DumpKind::elevation)))) &&
+        !go_on()) {
       return finish();
     }
-    if (options_.recompute ? !read_grass_to_end() : !read_grass(c)) return finish();
-    if (options_.recompute ? !read_walls_to_end(c) : !read_walls(c)) return finish();
+    if ((options_.recompute ? !read_grass_to_end() : !read_grass(c)) && !go_on()) return finish();
+    if ((options_.recompute ? !read_walls_to_end(c) : !read_walls(c)) && !go_on()) return finish();
+    if (first_failure_) return finish();
     if (!options_.recompute && !blocks_fill_header(c)) return finish();
     if (options_.recompute) {
       out_.report.console += recompute(im);
@@ -215,7 +219,19 @@ class Run {
     return !out_.report.failed();
   }
 
-  Encoding finish() { return std::move(out_); }
+  // With EncodeOptions::each_dump, a dump's failure is kept and the next
+  // dump read; the run's failure is the first.
+  bool go_on() {
+    if (!options_.each_dump) return false;
+    if (!first_failure_) first_failure_ = out_.report.failure;
+    out_.report.failure.reset();
+    return true;
+  }
+
+  Encoding finish() {
+    if (first_failure_) out_.report.failure = first_failure_;
+    return std::move(out_);
+  }
 
   // sctndat.txt's lines are noted always: the table's warnings point at them.
   DumpLines* lines(DumpKind kind) {
@@ -299,8 +315,9 @@ class Run {
   std::optional<DumpText> text_;
   TrackNames track_names_;
   track::TrackImage image_;
-  std::size_t grass_filled_ = 0;  // grass words read in plain mode
-  DumpLines table_lines_;         // sctndat.txt's, when no others are noted
+  std::size_t grass_filled_ = 0;              // grass words read in plain mode
+  DumpLines table_lines_;                     // sctndat.txt's, when no others are noted
+  std::optional<std::string> first_failure_;  // with each_dump, once a dump failed
 };
 
 }  // namespace

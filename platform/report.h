@@ -72,11 +72,12 @@ struct Report {
     diagnostics.push_back(std::move(diagnostic));
   }
   void fail(std::string message) { fail(failure_message(std::move(message))); }
-  // This step's text followed by the next step's; the first failure stands.
+  // This step's text followed by the next step's; the first failure stands,
+  // a later one (the live check's, one for each dump) is only listed.
   void add(Report next) {
     console += next.console;
     for (Diagnostic& d : next.diagnostics) {
-      if (d.severity == Severity::failure) {
+      if (d.severity == Severity::failure && !failure) {
         fail(std::move(d));
       } else {
         diagnostics.push_back(std::move(d));

@@ -102,6 +102,33 @@ TEST(PageCore, CheckListsEachMessageAtItsPlace) {
   EXPECT_EQ(found, (std::vector<std::string>{"2 5 warning", "2 5 failure"})) << list;
 }
 
+// The live check goes on past a dump that fails: a letter in elevdat.txt
+// and one in grassdat.txt are each listed, where dravolt stops at the first.
+TEST(PageCore, CheckListsEachDumpsFirstFailure) {
+  Dumps dumps;
+  for (const std::size_t k : {std::size_t{2}, std::size_t{3}}) {
+    std::string& text = dumps.text[k];
+    text[text.find(" 0000000") + 1] = 'x';
+  }
+  dumps.point();
+  RunPtr checked(page_check(dumps.data.data(), dumps.sizes.data(), 0));
+  RunPtr encoded(page_encode(dumps.data.data(), dumps.sizes.data(), 0));
+  EXPECT_EQ(page_status(checked.get()), 1);
+  const std::string list = output(checked, 1);
+  EXPECT_NE(list.find("2\x1f"
+                      "4\x1f"
+                      "failure\x1f"),
+            std::string::npos)
+      << list;
+  EXPECT_NE(list.find("3\x1f"
+                      "4\x1f"
+                      "failure\x1f"),
+            std::string::npos)
+      << list;
+  EXPECT_NE(output(encoded, 0).find("elevdat.txt:4: "), std::string::npos);
+  EXPECT_EQ(output(encoded, 0).find("grassdat.txt:4: "), std::string::npos) << output(encoded, 0);
+}
+
 // A trksectionptr entry that no longer points at its Wallsubset is warned
 // of at its row of sctndat.txt, here moved down by an empty line, while
 // dravolt's console line names no place.

@@ -251,14 +251,17 @@ Run* page_encode(const char* const* dumps, const std::size_t* sizes, int options
 }
 
 // dravolt's reading of five dumps, as page_encode takes them, for the live
-// check: output 1 lists its notes, warnings and failure in the order met,
+// check, which goes on past a dump that fails to the next (the first
+// failure of each dump): output 1 lists its notes, warnings and failures in
+// the order met,
 // each as the dump's index (-1 when it names none), its line (0 when it
 // names none), "note", "warning" or "failure" and its text, the fields
 // ended by a 0x1F byte and the entries by a 0x1E byte (a text may hold a
 // line end).
 Run* page_check(const char* const* dumps, const std::size_t* sizes, int options) {
-  const platform::RunOutcome outcome =
-      encoder::encode_run(dump_files(dumps, sizes), encode_options(options));
+  encoder::EncodeOptions each = encode_options(options);
+  each.each_dump = true;
+  const platform::RunOutcome outcome = encoder::encode_run(dump_files(dumps, sizes), each);
   Run* run = new Run;
   run->status = outcome.report.failed() ? 1 : 0;
   std::string list;

@@ -310,7 +310,8 @@ function showCheck({status, diagnostics: checked, sections}) {
       ? 'dravolt\'s check of the dumps as they stand: no message.'
       : `dravolt's check of the dumps as they stand: ${counts.join(' and ')}.`);
   setText('check-note', status === 0 ? ''
-      : 'dravolt stops at its first failure: what follows it is checked once it is mended.');
+      : 'dravolt stops at its first failure; the check goes on to the first failure of each ' +
+        'dump, and checks what follows one, and what needs two dumps, once it is mended.');
   const listed = JSON.stringify(diagnostics);
   if (listed === shownList) return;
   shownList = listed;

@@ -734,6 +734,34 @@ test('the track strip shows every section of the largest track, by mouse and by 
   await page.setViewportSize({width: 1000, height: 900});
 });
 
+test('the live check shows the first failure of each dump at once', async () => {
+  await decodeInPage(demoPath, 'demo.trk');
+  const decoded = quobrin(demoPath, 'demo.trk').dumps;
+  const dumps = [...decoded];
+  dumps[2] = await typeInto('elevdat.txt', 5, 4, 1, 'x');
+  dumps[3] = await typeInto('grassdat.txt', 4, 4, 1, 'y');
+  // The messages of each dump as dravolt gives them with that dump alone
+  // edited, each ending in its failure.
+  const messages = [2, 3].flatMap((k) => {
+    const alone = [...decoded];
+    alone[k] = dumps[k];
+    return shown(dravolt(alone).console).split('\n')
+        .filter((line) => /^(WARNING: )?[a-z]+\.txt:\d+: /.test(line));
+  });
+  assert.match(messages.join('\n'), /\nelevdat\.txt:5: .*\ngrassdat\.txt:4: [^\n]*$/);
+  const listed = () => page.$$eval('#check-list li', (items) => items.map((li) => li.textContent));
+  await page.waitForFunction((n) => document.querySelectorAll('#check-list li').length === n,
+                             messages.length).catch(async () => assert.fail(await listed()));
+  assert.deepEqual(await listed(), messages);
+  for (const dump of ['elevdat.txt', 'grassdat.txt']) {
+    assert.match(await page.textContent(tabOf(dump)), /1 failure/);
+  }
+  // Rebuild's console is dravolt's, which stops at the first.
+  const rebuilt = await rebuildInPage();
+  assert.equal(rebuilt.console, shown(dravolt(dumps).console));
+  assert.doesNotMatch(rebuilt.console, /grassdat\.txt:4/);
+});
+
 test('a trksectionptr entry that misses its Wallsubset is marked, counted and linked at its row', async () => {
   await decodeInPage(demoPath, 'demo.trk');
   // Entry 1 moved down a line by an empty one, and made 76.
