@@ -231,6 +231,7 @@ function dumpsReplaced(from, track = null, trackLength = null) {
   showSections(sections && placeSections(cores, sections, lines));
   built = null;
   $('changes').hidden = true;
+  $('compare').hidden = true;  // OLD is another track now
   showConsole('rebuild-console', '');
   showResult('rebuild-result', '', false);
   $('newtrack-link').hidden = true;
@@ -501,20 +502,57 @@ function showChanges(newTrack, readLines) {
       : `What ${newtrackName()} changes in the track of ${from}` +
         (compared.status === 1 ? ` (${plural(compared.differences.length, 'difference', 'differences')}):`
                                : ':');
+  listDifferences('changes-list', compared, (difference) => {
+    const read = difference.newLine > 0 && readLines && readLines[difference.dump];
+    return (read && read[difference.newLine - 1]) || difference.newLine || difference.oldLine;
+  });
+}
+
+// quobrin --compare's lines in the list `id`, each difference a link to the
+// line `lineOf(difference)` gives in the dumps shown.
+function listDifferences(id, compared, lineOf) {
   const lines = compared.console.split('\n').filter((line) => line !== '');
-  $('changes-list').replaceChildren(...lines.map((text, k) => {
+  $(id).replaceChildren(...lines.map((text, k) => {
     const item = document.createElement('li');
     const difference = compared.differences[k];
-    const read = difference && difference.newLine > 0 && readLines && readLines[difference.dump];
-    const line = difference && ((read && read[difference.newLine - 1]) || difference.newLine ||
-                                difference.oldLine);
-    if (difference && difference.dump >= 0 && line > 0 && difference.text === text) {
+    const line = difference && difference.dump >= 0 && lineOf(difference);
+    if (line > 0 && difference.text === text) {
       item.append(placeLink(dumps.list[difference.dump].name, line, text));
     } else {
       item.append(text);
     }
     return item;
   }));
+}
+
+// Another track compared with the one loaded, as quobrin --compare OLD NEW
+// compares them: the loaded track is OLD, and each difference a link to
+// OLD's line where the dumps shown hold it (dravolt's map of them).
+async function compareFile(file) {
+  const start = performance.now();
+  $('compare').hidden = false;
+  if (sourceTrack === null) {
+    $('compare-summary').textContent = 'Choose a track under step 1 first: it is compared with ' +
+                                       `${file.name}.`;
+    $('compare-list').replaceChildren();
+    timePaint('compare-summary', start);
+    return;
+  }
+  const oldName = source || 'loaded.trk';
+  const compared = cores.compare(sourceTrack, oldName, await readTrack(file), file.name,
+                                 sourceLength, file.size);
+  const shown = cores.dravolt(dumps.list.map((dump) => checkInputBytes(dump.editor.checkInput())));
+  $('compare-summary').textContent = compared.status === 0
+      ? `${file.name} is the same as ${oldName}.`
+      : compared.status === 1
+      ? `What ${file.name} changes in ${oldName} ` +
+        `(${plural(compared.differences.length, 'difference', 'differences')}):`
+      : `quobrin --compare ${oldName} ${file.name}:`;
+  listDifferences('compare-list', compared, (difference) => {
+    const read = difference.oldLine > 0 && shown.lines && shown.lines[difference.dump];
+    return (read && read[difference.oldLine - 1]) || difference.oldLine;
+  });
+  timePaint('compare-summary', start);
 }
 
 // --- Step 4: patch ---
@@ -655,6 +693,7 @@ function start() {
   window.addEventListener('pagehide', () => keepPending && keepNow());
   acceptFiles('track-file', (files) => decodeFile(files[0]));
   acceptFiles('dump-files', readDumpFiles);
+  acceptFiles('compare-file', (files) => compareFile(files[0]));
   acceptFiles('patch-files', patchFiles);
   $('zip-link').addEventListener('click', zipDumps);
   $('newtrack-name').addEventListener('input', nameNewtrack);

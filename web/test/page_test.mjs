@@ -347,6 +347,38 @@ test('a wall record edited by keyboard rebuilds as dravolt does, with and withou
   await page.setChecked('#recompute', false);
 });
 
+test('another track compared with the one loaded, as quobrin --compare, each line a link', async () => {
+  const folder = scratch();
+  fs.copyFileSync(demoPath, path.join(folder, 'demo.trk'));
+  const dumps = quobrin(demoPath, 'demo.trk').dumps;
+  // NEW: grass row 0 value 1 and elevation row 1 value 1 retyped.
+  dumps[3] = Buffer.from(dumps[3].toString('latin1').replace('0000000005', '0000000006'), 'latin1');
+  dumps[2] = Buffer.from(dumps[2].toString('latin1').replace('0000000009', '0000000019'), 'latin1');
+  fs.writeFileSync(path.join(folder, 'new.trk'), dravolt(dumps).track);
+  const expected = run('quobrin', ['--compare', 'demo.trk', 'new.trk'], folder);
+  assert.equal(expected.status, 1);
+  const lines = shown(expected.console).split('\n').filter((line) => line !== '');
+  assert.equal(lines.length, 2);
+  await decodeInPage(demoPath, 'demo.trk');
+  // An empty line above grass row 0: OLD's row 0 is on line 5 of the dump shown.
+  await typeInto('grassdat.txt', 4, 0, 0, '\n');
+  await waitForResult('compare-summary', () => page.setInputFiles('#compare-file',
+                                                                  path.join(folder, 'new.trk')));
+  assert.equal(await page.textContent('#compare-summary'),
+               'What new.trk changes in demo.trk (2 differences):');
+  assert.deepEqual(await page.$$eval('#compare-list li a', (items) => items.map((a) => a.textContent)),
+                   lines);
+  for (const [k, dump, line] of [[lines.findIndex((l) => l.startsWith('grassdat')), 'grassdat.txt', 5],
+                                 [lines.findIndex((l) => l.startsWith('elevdat')), 'elevdat.txt', 5]]) {
+    await showDump('headrdat.txt');
+    await page.click(`#compare-list li:nth-child(${k + 1}) a`);
+    assert.deepEqual(await editorPlace(dump), {line, focused: true, inView: true});
+  }
+  // Another track decoded is another OLD: the comparison goes.
+  await decodeInPage(demoPath, 'demo.trk');
+  assert.ok(await page.$eval('#compare', (e) => e.hidden));
+});
+
 test('a Changes link lands on its row where the edited dump holds it', async () => {
   await decodeInPage(demoPath, 'demo.trk');
   // Elevation row 1 (line 5) gets a new first value, then an empty line is
