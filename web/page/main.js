@@ -8,11 +8,12 @@
 // browser to be offered back after a reload, each set of dumps shown under a
 // record of its own.
 
+import {nextDiagnostic, openLintPanel} from '@codemirror/lint';
+import {gotoLine, openSearchPanel} from '@codemirror/search';
+
 import {Dumps} from './dumps.js';
 import {byteUrl, downloadName, readBytes, zipOf} from './files.js';
 import {bytesToText} from './bytes.js';
-import {gotoLine, openSearchPanel} from '@codemirror/search';
-import {nextDiagnostic, openLintPanel} from '@codemirror/lint';
 import {forgetEdits, keepEdits, keptEdits, newEditsKey} from './keep.js';
 import {LiveCheck, checkText, placeSections} from './live_check.js';
 import {TrackStrip} from './strip.js';
