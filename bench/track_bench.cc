@@ -6,10 +6,10 @@
 // Reported as track words per second.
 #include <benchmark/benchmark.h>
 
-#include "decoder/track_check.h"
 #include "decoder/track_compare.h"
 #include "decoder/track_reader.h"
 #include "encoder/track_encoder.h"
+#include "quobrin/track_check.h"
 #include "tests/dump_set.h"
 #include "tests/track_builder.h"
 

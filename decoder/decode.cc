@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "base/formatted.h"
+#include "base/shown_text.h"
 #include "decoder/text_dump.h"
 #include "decoder/track_reader.h"
-#include "platform/formatted.h"
-#include "platform/shown_text.h"
 #include "track/dump_kinds.h"
 
 namespace decoder {

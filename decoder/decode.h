@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/bytes.h"
+#include "base/file_read.h"
+#include "base/report.h"
 #include "decoder/track_reader.h"
-#include "platform/bytes.h"
-#include "platform/file_read.h"
-#include "platform/report.h"
 #include "track/track_image.h"
 
 namespace decoder {

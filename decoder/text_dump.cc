@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "platform/dos_text_writer.h"
+#include "base/dos_text_writer.h"
 #include "track/walls.h"
 
 namespace decoder {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/bytes.h"
+#include "base/bytes.h"
 #include "track/dump_kinds.h"
 #include "track/track_image.h"
 #include "track/walls.h"

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <span>
 
+#include "base/formatted.h"
 #include "decoder/text_dump.h"
 #include "decoder/track_reader.h"
-#include "platform/formatted.h"
 #include "track/walls.h"
 
 namespace decoder {

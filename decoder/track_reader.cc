@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/formatted.h"
+#include "base/formatted.h"
 #include "track/dump_kinds.h"
 #include "track/word.h"
 

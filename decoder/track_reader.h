@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/report.h"
+#include "base/report.h"
 #include "track/track_image.h"
 
 namespace decoder {

@@ -4,8 +4,8 @@
 #include <cassert>
 #include <string>
 
+#include "base/formatted.h"
 #include "encoder/edit_checks.h"
-#include "platform/formatted.h"
 #include "track/dump_kinds.h"
 #include "track/walls.h"
 

@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "base/report.h"
 #include "encoder/dump_text.h"
-#include "platform/report.h"
 #include "track/track_format.h"
 
 namespace encoder {

@@ -2,8 +2,8 @@
 
 #include <type_traits>
 
-#include "platform/formatted.h"
-#include "platform/text_mode.h"
+#include "base/formatted.h"
+#include "base/text_mode.h"
 
 namespace encoder {
 

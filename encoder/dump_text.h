@@ -26,9 +26,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/bytes.h"
+#include "base/report.h"
 #include "encoder/dump_fields.h"
-#include "platform/bytes.h"
-#include "platform/report.h"
 
 namespace encoder {
 

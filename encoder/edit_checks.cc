@@ -1,9 +1,9 @@
 #include "encoder/edit_checks.h"
 
-#include "platform/dos_names.h"
-#include "platform/formatted.h"
-#include "platform/platform_io.h"
-#include "platform/text_mode.h"
+#include "base/dos_names.h"
+#include "base/formatted.h"
+#include "base/text_mode.h"
+#include "os/platform_io.h"
 #include "track/dump_kinds.h"
 
 namespace encoder {

@@ -25,9 +25,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/report.h"
+#include "base/text_mode.h"
 #include "encoder/dump_text.h"
-#include "platform/report.h"
-#include "platform/text_mode.h"
 
 namespace encoder {
 

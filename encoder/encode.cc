@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/formatted.h"
+#include "base/formatted.h"
 
 namespace encoder {
 namespace {

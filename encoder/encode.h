@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "base/report.h"
 #include "encoder/track_encoder.h"
-#include "platform/report.h"
 
 namespace encoder {
 

@@ -14,11 +14,11 @@
 #include <optional>
 #include <string>
 
+#include "base/bytes.h"
+#include "base/file_read.h"
+#include "base/report.h"
 #include "encoder/dump_readers.h"
 #include "encoder/dump_text.h"
-#include "platform/bytes.h"
-#include "platform/file_read.h"
-#include "platform/report.h"
 #include "track/dump_kinds.h"
 #include "track/track_image.h"
 

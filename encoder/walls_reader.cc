@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/formatted.h"
 #include "encoder/dump_readers.h"
 #include "encoder/edit_checks.h"
-#include "platform/formatted.h"
 #include "track/dump_kinds.h"
 #include "track/walls.h"
 

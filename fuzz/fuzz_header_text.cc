@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/text_mode.h"
 #include "patcher/patch_block.h"
-#include "platform/text_mode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string raw(reinterpret_cast<const char*>(data), size);

@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "platform/dos_names.h"
-#include "platform/formatted.h"
-#include "platform/shown_text.h"
-#include "platform/text_mode.h"
-#include "platform/words.h"
+#include "base/dos_names.h"
+#include "base/formatted.h"
+#include "base/shown_text.h"
+#include "base/text_mode.h"
+#include "base/words.h"
 
 namespace patcher {
 namespace {

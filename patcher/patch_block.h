@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/report.h"
+#include "base/report.h"
 
 namespace patcher {
 
@@ -46,7 +46,7 @@ struct HeaderReading {
 // The most of HEADER.TXT that is read; a real one is a few dozen bytes.
 inline constexpr std::size_t kLongestHeaderText = std::size_t{1} << 20;
 
-// `text` is HEADER.TXT in text mode (see platform/text_mode.h).
+// `text` is HEADER.TXT in text mode (see base/text_mode.h).
 HeaderReading read_header_text(std::string_view text);
 
 }  // namespace patcher

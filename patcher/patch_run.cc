@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/formatted.h"
+#include "base/text_mode.h"
 #include "patcher/patch_block.h"
-#include "platform/formatted.h"
-#include "platform/text_mode.h"
 
 namespace patcher {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/file_read.h"
-#include "platform/report.h"
+#include "base/file_read.h"
+#include "base/report.h"
 
 namespace patcher {
 

@@ -1,4 +1,4 @@
-#include "platform/dos_text_writer.h"
+#include "base/dos_text_writer.h"
 
 #include <gtest/gtest.h>
 

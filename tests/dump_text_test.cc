@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_mode.h"
+#include "base/text_mode.h"
 
 namespace {
 

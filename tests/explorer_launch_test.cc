@@ -1,4 +1,4 @@
-#include "platform/explorer_launch.h"
+#include "os/explorer_launch.h"
 
 #include <gtest/gtest.h>
 

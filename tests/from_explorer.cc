@@ -2,7 +2,7 @@
 // shipped programs' started_from_explorer, which is false outside Windows:
 // they run as if started from Explorer, and the wait for Enter reads the
 // test's empty standard input and ends at once.
-#include "platform/explorer_launch.h"
+#include "os/explorer_launch.h"
 
 namespace platform {
 

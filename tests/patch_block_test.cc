@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text_mode.h"
+#include "base/text_mode.h"
 
 namespace {
 

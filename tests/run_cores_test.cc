@@ -5,8 +5,8 @@
 
 #include "decoder/decode.h"
 #include "encoder/encode.h"
+#include "os/run.h"
 #include "patcher/patch_run.h"
-#include "platform/run.h"
 #include "tests/dump_set.h"
 #include "tests/scratch.h"
 #include "tests/track_builder.h"

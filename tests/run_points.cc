@@ -9,7 +9,7 @@
 // RUN_POINT_SIGNAL=sync the sync of the file or folder named by RUN_POINT
 // fails instead, or with RUN_POINT=#N the N-th fsync of the run (see fsync
 // below). The points of the replacement of a set of files are named
-// in platform/file_set.cc ("record written", "moving NAME", "placing NAME",
+// in os/file_set.cc ("record written", "moving NAME", "placing NAME",
 // ...). The shipped programs read no environment variable.
 #include <signal.h>
 #include <sys/stat.h>
@@ -23,7 +23,7 @@
 #include <new>
 #include <string>
 
-#include "platform/run_guard.h"
+#include "os/run_guard.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 // SameText against a file of earlier bytes: new bytes given in pieces of
 // every size (across line ends, the uncompared line and the read buffer).
-#include "platform/same_text.h"
+#include "os/same_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/shown_text.h"
+#include "base/shown_text.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/platform_io.h"
+#include "os/platform_io.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/formatted.h"
+#include "base/formatted.h"
 #include "track/track_image.h"
 
 namespace track {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/bytes.h"
+#include "base/bytes.h"
 #include "track/track_format.h"
 
 namespace track {

@@ -1,10 +1,10 @@
-// The words of a track file (see platform/words.h), and whole runs of them.
+// The words of a track file (see base/words.h), and whole runs of them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/words.h"
+#include "base/words.h"
 
 namespace track {
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "base/file_read.h"
+#include "base/report.h"
 #include "decoder/decode.h"
 #include "decoder/text_dump.h"
 #include "decoder/track_compare.h"
@@ -22,8 +24,6 @@
 #include "encoder/encode.h"
 #include "patcher/patch_block.h"
 #include "patcher/patch_run.h"
-#include "platform/file_read.h"
-#include "platform/report.h"
 #include "track/dump_kinds.h"
 #include "track/walls.h"
 

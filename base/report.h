@@ -1,0 +1,153 @@
+// What the cores of the three programs hand back. A core works on bytes in
+// memory; it gives the console text of its steps, the message that ends the
+// run if one fails, and the files to write, each with the console lines
+// that go around it. Only the main prints and writes them (os/run.h),
+// so a program and anything else built on the cores show the same text.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/bytes.h"
+
+namespace platform {
+
+enum class Severity { note, warning, failure };
+
+// One message of a run in a form that tools can take apart: how grave it
+// is, the file and line it points at, and its text. The console shows it as
+// console_line() renders it, and only so: a warning of any step reaches the
+// console through a Diagnostic.
+struct Diagnostic {
+  Severity severity = Severity::warning;
+  std::string file;  // the dump (or other input) it points into; empty when none
+  int line = 0;      // from 1 in `file`; 0 when it names no line
+  std::string text;  // the message, without its "WARNING: ", place and last line end
+  // Whether the console line names the place: not for the table's warnings,
+  // whose console text stays as dravolt prints it, the place serving the
+  // page's marks alone.
+  bool place_shown = true;
+};
+
+// "WARNING: " for a warning ("NOTE: " for a note), then its place,
+// "FILE:LINE: " or "FILE: ", its text and a line end.
+std::string console_line(const Diagnostic& diagnostic);
+
+// The console lines of several, in order.
+std::string console_lines(const std::vector<Diagnostic>& diagnostics);
+
+// A failure of no particular line; `message` as the console shows it.
+Diagnostic failure_message(std::string message);
+
+// A step's console text ("\n" line ends) and the message that ends the run,
+// if the step failed. `diagnostics` holds the warnings and notes in the
+// order met, then the failure, each also rendered in `console` or `failure`.
+struct Report {
+  std::string console;
+  std::optional<std::string> failure;
+  std::vector<Diagnostic> diagnostics;
+
+  static Report failing(Diagnostic diagnostic) {
+    Report out;
+    out.fail(std::move(diagnostic));
+    return out;
+  }
+  static Report failing(std::string message) {
+    return failing(failure_message(std::move(message)));
+  }
+  bool failed() const { return failure.has_value(); }
+  // A warning or note, at its place in the console text.
+  void warn(Diagnostic diagnostic) {
+    console += console_line(diagnostic);
+    diagnostics.push_back(std::move(diagnostic));
+  }
+  // The message that ends the run, unless one already does.
+  void fail(Diagnostic diagnostic) {
+    if (failure) return;
+    diagnostic.severity = Severity::failure;
+    failure = console_line(diagnostic);
+    diagnostics.push_back(std::move(diagnostic));
+  }
+  void fail(std::string message) { fail(failure_message(std::move(message))); }
+  // This step's text followed by the next step's; the first failure stands,
+  // a later one (the live check's, one for each dump) is only listed.
+  void add(Report next) {
+    console += next.console;
+    for (Diagnostic& d : next.diagnostics) {
+      if (d.severity == Severity::failure && !failure) {
+        fail(std::move(d));
+      } else {
+        diagnostics.push_back(std::move(d));
+      }
+    }
+  }
+};
+
+// A file the run writes, and what the console shows around the writing.
+struct OutputFile {
+  enum class Mode {
+    // Written whole to a temporary file beside its own; the run's replaced
+    // files go into place together once all are written.
+    replace,
+    // `bytes` go over the start of the file, which keeps the rest.
+    overwrite_start
+  };
+  std::string name;
+  Bytes bytes;
+  // When set, the bytes are made as the file is written, a piece at a time,
+  // instead of held in `bytes`; false when the sink failed.
+  std::function<bool(ByteSink&)> stream;
+  Mode mode = Mode::replace;
+  std::string before;        // printed before the file is opened
+  std::string cannot_open;   // the failure when it cannot be opened, unless the reason is known
+  std::string opened;        // once it is open
+  std::string cannot_write;  // the failure when it cannot be written
+  std::optional<Diagnostic>
+      created;          // overwrite_start only: once written, when the file had to be made
+  std::string written;  // once written
+  std::vector<Diagnostic> warnings;  // once written, after `written`
+  std::string cannot_place;          // replace only: the failure when it cannot be put in place
+  // replace only: the run tells whether the new bytes differ from those of
+  // the file that stands in its place, line `uncompared_line` (from 1) aside.
+  bool compared_with_earlier = false;
+  int uncompared_line = 0;
+  // overwrite_start only: the failures when the file is a link, when it has
+  // more than one name, and when it is one of the run's inputs (each named
+  // with its failure).
+  std::string is_link;
+  std::string hard_linked;
+  std::vector<std::pair<std::string, std::string>> inputs;
+};
+
+// The file's bytes, made whole in memory when they are streamed.
+Bytes whole_bytes(const OutputFile& file);
+
+// A whole run: its report, then, when it did not fail, its files in order,
+// and the text once they are all in place.
+struct RunOutcome {
+  Report report;
+  std::vector<OutputFile> files;
+  std::string done;
+  // What the replaced files are of (the track file), named by a later run
+  // that finishes their replacement after an interruption.
+  std::string set_of;
+  // When a replaced file differs from its `earlier` bytes: whether the
+  // earlier files give what the run's files give all the same (they rebuild
+  // to the track decoded). When not, or when this is not set, the earlier
+  // files are kept in a new earlier-N in their folder.
+  std::function<bool()> earlier_equivalent;
+};
+
+// Every diagnostic of the run in the order the console shows them: the
+// report's, then each file's. `created` as for console_text.
+std::vector<Diagnostic> run_diagnostics(const RunOutcome& outcome, bool created = false);
+
+// The whole console text of the run when every file is written as it
+// should be, as something built on the cores without files shows it.
+// `created`: the files written over at their start did not exist before.
+std::string console_text(const RunOutcome& outcome, bool created = false);
+
+}  // namespace platform

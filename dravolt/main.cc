@@ -1,0 +1,183 @@
+// dravolt [-o FILE] [--check] [--recompute] [--strict] [--quiet] [DIR...]
+//
+// Reads the five text dumps that quobrin wrote (headrdat.txt, sctndat.txt,
+// elevdat.txt, grassdat.txt, wallsdat.txt) from each folder named, or from
+// the current folder, and writes the track they describe there as
+// newtrack.trk, or as FILE. With --check it writes nothing.
+// Exit status 0 once every track is written, 1 on any failure.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/dos_names.h"
+#include "base/formatted.h"
+#include "base/shown_text.h"
+#include "encoder/encode.h"
+#include "os/command_line.h"
+#include "os/console.h"
+#include "os/explorer_launch.h"
+#include "os/file_set.h"
+#include "os/files.h"
+#include "os/platform_io.h"
+#include "os/run.h"
+#include "track/dump_kinds.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: dravolt [OPTION]... [DIR]...\n"
+    "Reads the five text files that quobrin wrote (headrdat.txt, sctndat.txt,\n"
+    "elevdat.txt, grassdat.txt, wallsdat.txt) from each folder DIR, or from the\n"
+    "current folder, and writes the track they describe there as newtrack.trk.\n"
+    "\n"
+    "  -o, --output FILE  write the track as FILE instead (one DIR at most)\n"
+    "  --check            read and check the text files; write nothing\n"
+    "  -r, --recompute    compute header words 5 and 6 and the trksectionptr\n"
+    "                     table from the text files\n"
+    "  -s, --strict       take every warning as a failure: the track is then not\n"
+    "                     written\n"
+    "  -q, --quiet        show only warnings, failures and the closing line\n"
+    "  -h, --help, /?     show this help and end\n"
+    "  --version          show the version and end\n"
+    "  --                 end the options; what follows are folders\n"
+    "\n";
+
+constexpr platform::ProgramOption kOptions[] = {{"--output", "-o", "FILE"},
+                                                {"--check", "", ""},
+                                                {"--recompute", "-r", ""},
+                                                {"--strict", "-s", ""},
+                                                {"--quiet", "-q", ""}};
+const platform::ProgramInfo kProgram{"dravolt", "Final Release version", kHelp, kOptions};
+
+// The folder as it stands before a dump's name: "a/", or empty for the
+// current folder.
+std::string dump_folder(const std::string& folder) {
+  if (folder.empty()) return folder;
+  const bool ends_in_separator =
+      std::string_view(platform::kPathSeparators).find(folder.back()) != std::string_view::npos;
+  return ends_in_separator ? folder : folder + "/";
+}
+
+// Reads each dump of a folder ("a/", or empty for the current one) when the
+// run comes to it into the buffer of the one before, so that the five are
+// never held together. The room is enough for the largest dump of the
+// largest track; a larger file makes it grow.
+class DumpsInTurn {
+ public:
+  explicit DumpsInTurn(std::string folder) : folder_(std::move(folder)) {}
+
+  const platform::FileRead& operator()(track::DumpKind kind) {
+    platform::Bytes buffer = last_ ? std::move(*last_) : platform::Bytes();
+    buffer.reserve(kRoom);
+    last_ = platform::read_file(folder_ + track::dump_layout(kind).file_name, encoder::kLongestDump,
+                                platform::Beyond::refused, nullptr, std::move(buffer));
+    return last_;
+  }
+
+ private:
+  static constexpr std::size_t kRoom = std::size_t{256} << 10;
+  std::string folder_;
+  platform::FileRead last_;
+};
+
+// Why the command line can not be carried out, or nothing: every folder
+// and the -o name are looked at before any text file is read.
+std::optional<std::string> refusal(const platform::CommandLine& line) {
+  for (const std::string& folder : line.arguments) {
+    if (!platform::is_folder(folder)) {
+      return platform::formatted(
+          "dravolt: %s is not a folder; dravolt reads the text files in a folder (see dravolt "
+          "--help).\n",
+          platform::shown(folder).c_str());
+    }
+  }
+  const std::optional<std::string> output = line.value("--output");
+  if (!output) return std::nullopt;
+  if (line.arguments.size() > 1) {
+    return std::string(
+        "dravolt: -o names one track file, so it takes one folder at most; see "
+        "dravolt --help.\n");
+  }
+  if (*output == "-") {
+    return std::string(
+        "dravolt: -o -: dravolt writes the track to a file, never to standard "
+        "output; name a file.\n");
+  }
+  if (platform::is_folder(*output)) {
+    return platform::formatted("dravolt: -o %s is a folder; name the track file to write.\n",
+                               platform::shown(*output).c_str());
+  }
+  const std::string_view last = platform::last_component(*output);
+  for (const track::DumpLayout& dump : track::kDumps) {
+    if (platform::same_ignoring_case(last, dump.file_name)) {
+      return platform::formatted(
+          "dravolt: -o %s would write over one of the text files dravolt reads; name another "
+          "file.\n",
+          platform::shown(*output).c_str());
+    }
+  }
+  if (platform::is_kept_beside(last)) {
+    return platform::formatted(
+        "dravolt: -o %s would write over a file that quobrin and dravolt keep beside the text "
+        "files; name another file.\n",
+        platform::shown(*output).c_str());
+  }
+  return std::nullopt;
+}
+
+// One folder's run: its status. With --check nothing is written.
+int run_in(platform::Console& console, const platform::CommandLine& line,
+           const std::string& folder) {
+  encoder::EncodeOptions options;
+  options.recompute = line.has("--recompute");
+  options.strict = line.has("--strict");
+  options.folder = dump_folder(folder);
+  const std::string track_file =
+      line.value("--output").value_or(options.folder + encoder::kTrackFileName);
+  platform::FolderLock lock(options.folder, "dravolt");
+  if (!platform::enter_folder(console, lock, platform::LockKind::shared, options.folder,
+                              track::dump_file_names(), {encoder::kTrackFileName})) {
+    return 1;
+  }
+  DumpsInTurn dumps(options.folder);
+  const platform::RunOutcome outcome =
+      encoder::encode_run(std::ref(dumps), options, track::kNoMemoryLimit, track_file);
+  if (!line.has("--check")) return platform::carry_out(console, outcome);
+  const int status = platform::check_out(console, outcome);
+  if (status == 0) {
+    console.print(platform::formatted("Checked: %s would be written; nothing was.\n",
+                                      platform::shown(track_file).c_str()));
+  }
+  return status;
+}
+
+// The run over the folders named (the current one when none is): its
+// status.
+int rebuild_all(platform::Console& console, const platform::CommandLine& line) {
+  if (std::optional<std::string> refused = refusal(line)) return console.fail(*refused);
+  if (line.arguments.size() <= 1) {
+    return console.close(run_in(console, line, line.arguments.empty() ? "" : line.arguments[0]));
+  }
+  int failed = 0;
+  for (const std::string& folder : line.arguments) {
+    console.print(platform::formatted("\n== %s\n", platform::shown(folder).c_str()));
+    if (run_in(console, line, folder) != 0) ++failed;
+    if (!console.ok()) return 1;
+  }
+  console.say(platform::formatted(line.has("--check") ? "%zu folders checked, %d failed.\n"
+                                                      : "%zu folders rebuilt, %d failed.\n",
+                                  line.arguments.size(), failed));
+  return console.status(failed == 0 ? 0 : 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::guard_run();
+  platform::Console console;
+  const platform::CommandLine line = platform::read_command_line(argc, argv, kProgram);
+  if (line.reply) return platform::reply(console, line);
+  if (line.has("--quiet")) console.set_quiet();
+  return platform::keep_window_open(console, rebuild_all(console, line));
+}
