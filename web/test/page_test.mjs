@@ -374,6 +374,7 @@ test('another track compared with the one loaded, as quobrin --compare, each lin
     await page.click(`#compare-list li:nth-child(${k + 1}) a`);
     assert.deepEqual(await editorPlace(dump), {line, focused: true, inView: true});
   }
+  await assertNoAxeViolation();
   // Another track decoded is another OLD: the comparison goes.
   await decodeInPage(demoPath, 'demo.trk');
   assert.ok(await page.$eval('#compare', (e) => e.hidden));
@@ -597,6 +598,7 @@ test('kept edits: each track and each tab under a record of its own, offered new
     await page.waitForSelector('#restore:not([hidden])');
     assert.deepEqual((await offers()).map((text) => /of (\S+) from/.exec(text)[1]),
                      ['demo.trk', 'largest.trk', 'demo.trk']);
+    await assertNoAxeViolation();
     await page.click('#restore-list li:nth-child(3) button:text("Restore them")');
     assert.equal(await dumpText('grassdat.txt'), shown(grass.toString('latin1')));
     // Another track shown over the two offers standing deletes nothing: a
@@ -1027,11 +1029,10 @@ test('every control is reached with the keyboard, and the tabs are one tab stop'
                   'wallsdat.txt');
 });
 
-test('axe-core finds no WCAG A or AA violation, in light and dark', async () => {
-  const axe = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
-  await decodeInPage(demoPath, 'demo.trk');
-  await rebuildInPage();
-  await page.addScriptTag({path: axe});
+// What axe-core finds against WCAG A and AA in the page as it stands, in
+// light and dark.
+async function assertNoAxeViolation() {
+  await page.addScriptTag({path: createRequire(import.meta.url).resolve('axe-core/axe.min.js')});
   for (const colorScheme of ['light', 'dark']) {
     await page.emulateMedia({colorScheme});
     const found = await page.evaluate(() => window.axe.run(document, {
@@ -1041,6 +1042,12 @@ test('axe-core finds no WCAG A or AA violation, in light and dark', async () => 
     assert.deepEqual(violations, [], colorScheme);
   }
   await page.emulateMedia({colorScheme: 'light'});
+}
+
+test('axe-core finds no WCAG A or AA violation, in light and dark', async () => {
+  await decodeInPage(demoPath, 'demo.trk');
+  await rebuildInPage();
+  await assertNoAxeViolation();
 });
 
 test('the page loads nothing but its two files, and its size', async () => {
