@@ -165,8 +165,9 @@ async function offerKept() {
       $('restore').hidden = list.children.length === 0;
       if (restore) {
         keepBeforeReplacing();
+        // A record of another shape gives nothing to load.
         dumps.list.forEach((dump, k) => {
-          const {bytes, text} = kept.dumps[k];
+          const {bytes, text} = (kept.dumps && kept.dumps[k]) || {};
           if (bytes) dump.load(bytes, text === null ? undefined : text);
         });
         dumpsReplaced(kept.source);
