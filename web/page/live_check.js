@@ -5,6 +5,8 @@
 
 /* global tracktoolsCoreFactory, tracktoolsCores */
 
+import {beyondByte, dumpBytes, textToBytes} from './bytes.js';
+
 // One check, here or in the Worker (so it uses nothing but its arguments):
 // dravolt's messages, and when it reads the dumps, the track strip's
 // sections of the track they make, edited against `base`, each at the lines
@@ -20,10 +22,7 @@ function checkDumps(cores, {dumps: given, options, base}) {
 // An edited dump's text as the check reads it: CR LF line ends, and each
 // character beyond one byte as '?' (the page marks those itself).
 export function checkText(text) {
-  const dump = text.replace(/[^\u0000-\u00ff]/gu, '?').replace(/\n/g, '\r\n');
-  const bytes = new Uint8Array(dump.length);
-  for (let i = 0; i < dump.length; ++i) bytes[i] = dump.charCodeAt(i);
-  return bytes;
+  return dumpBytes(text.replace(beyondByte(), '?'));
 }
 
 // The strip's sections of a track dravolt built, each at the lines where it
@@ -44,12 +43,12 @@ export function placeSections(cores, sections, lines) {
 // before (the dumps not edited, the track loaded): nothing is copied twice.
 const kSame = 0;
 
-// checkDumps calls placeSections and checkText by the names the bundle
-// gives them. `inputs`: the five dumps, then the base track.
+// The functions checkDumps calls go by the names the bundle gives them.
+// `inputs`: the five dumps, then the base track.
 function workerSource() {
+  const named = [placeSections, checkText, beyondByte, dumpBytes, textToBytes];
   return `const cores = (${tracktoolsCoreFactory.toString()})();
-const ${placeSections.name} = ${placeSections.toString()};
-const ${checkText.name} = ${checkText.toString()};
+${named.map((f) => `const ${f.name} = ${f.toString()};`).join('\n')}
 const checkDumps = ${checkDumps.toString()};
 let held = [];
 onmessage = async (event) => {
