@@ -624,9 +624,11 @@ function dropped(files) {
 function acceptFiles(inputId, handle) {
   const input = $(inputId);
   input.disabled = false;
-  let chosen = null;
+  let chosen = null;  // a copy: the input's own list empties with it
   input.addEventListener('click', () => {
-    chosen = input.files;
+    const copy = new DataTransfer();
+    for (const file of input.files) copy.items.add(file);
+    chosen = copy.files;
     input.value = '';
   });
   input.addEventListener('cancel', () => {

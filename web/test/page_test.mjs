@@ -649,6 +649,11 @@ test('a track chosen again is decoded again, and the old dumps\' check goes at o
                                                       .toString('latin1')));
   assert.ok(await page.$eval('#check', (e) => e.hidden || e.querySelectorAll('li').length === 0));
   assert.doesNotMatch(await page.textContent(tabOf('elevdat.txt')), /warning/);
+  // The chooser closed with nothing chosen still names the track.
+  await Promise.all([page.waitForEvent('filechooser'), page.click('#track-file')]);
+  await page.$eval('#track-file', (input) => input.dispatchEvent(new Event('cancel')));
+  assert.deepEqual(await page.$eval('#track-file', (input) => [...input.files].map((f) => f.name)),
+                   ['demo.trk']);
 });
 
 test('a 100 MB track file is read only as far as the cores read it', async () => {
