@@ -71,6 +71,11 @@ class Report {
     failed_ = true;
   }
   void fail(std::string message) { fail(failure_message(std::move(message))); }
+  // Reads on past the failure met (the live check shows each dump's
+  // first): it stays listed, and failure() is still the first one met.
+  void read_on() { failed_ = false; }
+  // Once read on: failed when any failure is listed.
+  void end_reading_on() { failed_ = failure().has_value(); }
   // What this step says, then what the next one says; the first failure stands.
   void add(Report next) {
     for (Diagnostic& d : next.said_) {

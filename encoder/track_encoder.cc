@@ -1,6 +1,8 @@
 #include "encoder/track_encoder.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "base/formatted.h"
@@ -122,19 +124,22 @@ class Run {
     const track::EncoderCounts c = track::encoder_counts(im.header);
     if (!options_.recompute && !lengths_are_whole_words()) return finish();
 
-    if (!allocate(DumpKind::sections, c.sections, c.sections) || !open(DumpKind::sections) ||
-        !read(read_section_dump(*text_, im.sections, lines(DumpKind::sections)))) {
+    if ((!allocate(DumpKind::sections, c.sections, c.sections) || !open(DumpKind::sections) ||
+         !read(read_section_dump(*text_, im.sections, lines(DumpKind::sections)))) &&
+        !go_on()) {
       return finish();
     }
-    if (!elevation_rows_fill(c) ||
-        !allocate(DumpKind::elevation, c.elevation, 8 * at_least_zero(c.elevation_rows)) ||
-        !open(DumpKind::elevation) ||
-        !read(read_elevation_dump(*text_, im.elevation, c.elevation_rows,
-                                  lines(DumpKind::elevation)))) {
+    if ((!elevation_rows_fill(c) ||
+         !allocate(DumpKind::elevation, c.elevation, 8 * at_least_zero(c.elevation_rows)) ||
+         !open(DumpKind::elevation) ||
+         !read(read_elevation_dump(*text_, im.elevation, c.elevation_rows,
+                                   lines(DumpKind::elevation)))) &&
+        !go_on()) {
       return finish();
     }
-    if (options_.recompute ? !read_grass_to_end() : !read_grass(c)) return finish();
-    if (options_.recompute ? !read_walls_to_end(c) : !read_walls(c)) return finish();
+    if ((options_.recompute ? !read_grass_to_end() : !read_grass(c)) && !go_on()) return finish();
+    if ((options_.recompute ? !read_walls_to_end(c) : !read_walls(c)) && !go_on()) return finish();
+    if (read_on_) return finish();
     if (!options_.recompute && !blocks_fill_header(c)) return finish();
     if (options_.recompute) {
       out_.report.say(recompute(im));
@@ -223,7 +228,19 @@ class Run {
     return !out_.report.failed();
   }
 
-  Encoding finish() { return std::move(out_); }
+  // With EncodeOptions::each_dump, a dump's failure is kept and the next
+  // dump read; the run's failure is the first.
+  bool go_on() {
+    if (!options_.each_dump) return false;
+    out_.report.read_on();
+    read_on_ = true;
+    return true;
+  }
+
+  Encoding finish() {
+    if (read_on_) out_.report.end_reading_on();
+    return std::move(out_);
+  }
 
   // The lines of headrdat.txt's and sctndat.txt's rows are always noted:
   // the messages about header words and table entries stand at them.
@@ -315,7 +332,8 @@ class Run {
   std::optional<DumpText> text_;
   TrackNames track_names_;
   track::TrackImage image_;
-  std::size_t grass_filled_ = 0;  // grass words read in plain mode
+  std::size_t grass_filled_ = 0;              // grass words read in plain mode
+  bool read_on_ = false;  // with each_dump, once a dump failed
 };
 
 }  // namespace

@@ -72,6 +72,11 @@ struct EncodeOptions {
   // (Encoding::lines). Off for the programs, which print no such map and
   // read the largest dumps without counting their lines.
   bool note_lines = false;
+  // The page's live check: once the header is read, a dump that fails
+  // leaves the next to be read all the same, so that each dump's first
+  // failure is found; the checks that need two dumps are then skipped and
+  // no track is made. Off for the programs, which stop at the first.
+  bool each_dump = false;
 };
 
 // `memory_limit` bounds the four arrays together; tests lower it to reach

@@ -123,6 +123,52 @@ TEST(PageCore, CheckListsEachMessageAtItsPlace) {
   EXPECT_EQ(found, (std::vector<std::string>{"2 5 warning", "2 5 failure"})) << list;
 }
 
+// The live check goes on past a dump that fails: a letter in elevdat.txt
+// and one in grassdat.txt are each listed, where dravolt stops at the first.
+TEST(PageCore, CheckListsEachDumpsFirstFailure) {
+  Dumps dumps;
+  for (const std::size_t k : {std::size_t{2}, std::size_t{3}}) {
+    std::string& text = dumps.text[k];
+    text[text.find(" 0000000") + 1] = 'x';
+  }
+  dumps.point();
+  RunPtr checked(page_check(dumps.data.data(), dumps.sizes.data(), 0));
+  RunPtr encoded(page_encode(dumps.data.data(), dumps.sizes.data(), 0));
+  EXPECT_EQ(page_status(checked.get()), 1);
+  const std::string list = output(checked, 1);
+  EXPECT_NE(list.find("2\x1f"
+                      "4\x1f"
+                      "failure\x1f"),
+            std::string::npos)
+      << list;
+  EXPECT_NE(list.find("3\x1f"
+                      "4\x1f"
+                      "failure\x1f"),
+            std::string::npos)
+      << list;
+  EXPECT_NE(output(encoded, 0).find("elevdat.txt:4: "), std::string::npos);
+  EXPECT_EQ(output(encoded, 0).find("grassdat.txt:4: "), std::string::npos) << output(encoded, 0);
+}
+
+// A trksectionptr entry that no longer points at its Wallsubset is warned
+// of at its row of sctndat.txt, here moved down by an empty line, while
+// dravolt's console line names no place.
+TEST(PageCore, CheckPlacesATableWarningAtItsRow) {
+  Dumps dumps;
+  dumps.text[1].replace(dumps.text[1].find("001 0000000072"), 14, "\r\n001 0000000076");
+  dumps.point();
+  RunPtr checked(page_check(dumps.data.data(), dumps.sizes.data(), 0));
+  RunPtr encoded(page_encode(dumps.data.data(), dumps.sizes.data(), 0));
+  EXPECT_EQ(page_status(checked.get()), 0);
+  const std::string warning = "trksectionptr entry 1 is 76 but Wallsubset 1 starts at byte 72.";
+  EXPECT_EQ(output(checked, 1),
+            "1\x1f"
+            "6\x1fwarning\x1f" +
+                warning + "\x1e");
+  EXPECT_NE(output(encoded, 0).find("\nWARNING: " + warning + "\n"), std::string::npos)
+      << output(encoded, 0);
+}
+
 // The Changes view: quobrin --compare's words, with each difference's dump
 // and its lines in the old and the new dumps.
 TEST(PageCore, CompareNamesEachDifferenceWithItsLines) {

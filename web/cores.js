@@ -43,11 +43,15 @@ Module.cores = (() => {
     return result;
   }
 
-  // quobrin TRACK, the track's bytes given with its file name.
-  function quobrin(track, name) {
-    return runCore(([at, nameAt]) => Module._page_decode(at, track.length, nameAt),
+  // quobrin TRACK, the track's bytes (at most mostBytesRead() of them)
+  // given with its file name and the file's length (by default their count).
+  function quobrin(track, name, length = track.length) {
+    return runCore(([at, nameAt]) => Module._page_decode(at, track.length, nameAt, length),
                    [track, new TextEncoder().encode(name + '\0')]);
   }
+
+  // How much of a track file the cores read; the rest need not be read.
+  const mostBytesRead = () => Module._page_most_bytes_read();
 
   // A call of dravolt's core on five dumps (null for a missing one) in the
   // cores' order.
@@ -98,9 +102,11 @@ Module.cores = (() => {
   // quobrin --compare OLD NEW: the status as cmp gives it, the console text
   // and the differences as {dump (an index, -1 for none), oldLine, newLine
   // (0 when not there), text}.
-  function compare(oldTrack, oldName, newTrack, newName) {
+  function compare(oldTrack, oldName, newTrack, newName, oldLength = oldTrack.length,
+                   newLength = newTrack.length) {
     const run = runCore(([o, on, n, nn]) => Module._page_compare(o, oldTrack.length, on, n,
-                                                                 newTrack.length, nn),
+                                                                 newTrack.length, nn, oldLength,
+                                                                 newLength),
                         [oldTrack, new TextEncoder().encode(oldName + '\0'), newTrack,
                          new TextEncoder().encode(newName + '\0')]);
     const differences = entries(run.files[0]).map(([dump, oldLine, newLine, text]) =>
@@ -135,5 +141,8 @@ Module.cores = (() => {
   });
   // Whether `ready` has resolved, known at once.
   const started = () => runtimeInitialized;
-  return {quobrin, dravolt, check, compare, sections, dumpKinds, tavmerk, ready, started};
+  // The module's memory, which never shrinks (for the page's test).
+  const memoryBytes = () => HEAPU8.length;
+  return {quobrin, dravolt, check, compare, sections, dumpKinds, tavmerk, mostBytesRead,
+          memoryBytes, ready, started};
 })();

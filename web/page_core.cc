@@ -101,8 +101,11 @@ encoder::EncodeOptions encode_options(int options) {
   return {.recompute = (options & kPageRecompute) != 0, .strict = (options & kPageStrict) != 0};
 }
 
-decoder::DecodeInput decode_input(const char* track, std::size_t size, const char* track_name) {
-  return decoder::input_in_memory(track_name, bytes(track, size));
+decoder::DecodeInput decode_input(const char* track, std::size_t size, const char* track_name,
+                                  double file_length = -1) {
+  decoder::DecodeInput input = decoder::input_in_memory(track_name, bytes(track, size));
+  if (file_length >= 0) input.file_length = static_cast<int64_t>(file_length);
+  return input;
 }
 
 encoder::DumpFiles dump_files(const char* const* dumps, const std::size_t* sizes) {
@@ -230,8 +233,14 @@ std::string line_list(const std::array<std::vector<int>, track::kDumpCount>& map
 extern "C" {
 
 // quobrin TRACK: the console text and the five dumps.
-Run* page_decode(const char* track, std::size_t size, const char* track_name) {
-  return finished(decoder::decode_run(decode_input(track, size, track_name)));
+Run* page_decode(const char* track, std::size_t size, const char* track_name, double file_length) {
+  return finished(decoder::decode_run(decode_input(track, size, track_name, file_length)));
+}
+
+// How much of a track file the decoder reads: the page reads no more of the
+// user's file, so that a large one never grows the module's memory.
+std::size_t page_most_bytes_read() {
+  return decoder::kMostBytesRead;
 }
 
 // quobrin --compare OLD NEW: the status as cmp gives it, the console text,
@@ -239,9 +248,11 @@ Run* page_decode(const char* track, std::size_t size, const char* track_name) {
 // after the walls data), its line in OLD's dump and in NEW's (0 when not
 // there) and its text (see WireList).
 Run* page_compare(const char* old_track, std::size_t old_size, const char* old_name,
-                  const char* new_track, std::size_t new_size, const char* new_name) {
-  const decoder::TrackComparison comparison = decoder::compare_tracks(
-      decode_input(old_track, old_size, old_name), decode_input(new_track, new_size, new_name));
+                  const char* new_track, std::size_t new_size, const char* new_name,
+                  double old_length, double new_length) {
+  const decoder::TrackComparison comparison =
+      decoder::compare_tracks(decode_input(old_track, old_size, old_name, old_length),
+                              decode_input(new_track, new_size, new_name, new_length));
   Run* run = new Run;
   run->status = comparison.status();
   run->console = decoder::comparison_text(comparison);
@@ -270,12 +281,15 @@ Run* page_encode(const char* const* dumps, const std::size_t* sizes, int options
 }
 
 // dravolt's reading of five dumps, as page_encode takes them, for the live
-// check: output 1 lists its notes, warnings and failure in the order met,
+// check, which goes on past a dump that fails to the next (the first
+// failure of each dump): output 1 lists its notes, warnings and failures in
+// the order met,
 // each as the dump's index (-1 when it names none), its line (0 when it
 // names none), "note", "warning" or "failure" and its text (see WireList).
 Run* page_check(const char* const* dumps, const std::size_t* sizes, int options) {
-  const platform::RunOutcome outcome =
-      encoder::encode_run(dump_files(dumps, sizes), encode_options(options));
+  encoder::EncodeOptions each = encode_options(options);
+  each.each_dump = true;
+  const platform::RunOutcome outcome = encoder::encode_run(dump_files(dumps, sizes), each);
   Run* run = new Run;
   run->status = outcome.report.failed() ? 1 : 0;
   WireList list;

@@ -9,9 +9,15 @@ struct Run;
 
 extern "C" {
 
-Run* page_decode(const char* track, std::size_t size, const char* track_name);
+// A track is handed over as the part of it the decoder reads (at most
+// page_most_bytes_read() bytes), with the file's whole length; a length
+// below 0 says the bytes are the whole file.
+Run* page_decode(const char* track, std::size_t size, const char* track_name,
+                 double file_length = -1);
 Run* page_compare(const char* old_track, std::size_t old_size, const char* old_name,
-                  const char* new_track, std::size_t new_size, const char* new_name);
+                  const char* new_track, std::size_t new_size, const char* new_name,
+                  double old_length = -1, double new_length = -1);
+std::size_t page_most_bytes_read();
 // dravolt's options for page_encode and page_check, or-ed together; the
 // page has them from page_options.
 inline constexpr int kPageRecompute = 1;  // --recompute

@@ -23,12 +23,15 @@ export const editorText = (bytes) => bytesToText(bytes).replace(/\r\n/g, '\n');
 export const dumpBytes = (text) => textToBytes(text.replace(/\n/g, '\r\n'));
 
 // Characters that a dump can not hold: anything beyond one byte.
-export const kBeyondByte = /[^\u0000-\u00ff]/gu;
+export function beyondByte() {
+  return /[^\u0000-\u00ff]/gu;
+}
+export const kBeyondByte = beyondByte();
 
-// "U+2212 −": how a character beyond one byte is named.
+// "U+2212": how a character beyond one byte is named, as dravolt names it
+// (no glyph, which a console of one code page could not show).
 export function characterName(character) {
-  const code = character.codePointAt(0).toString(16).toUpperCase().padStart(4, '0');
-  return `U+${code} ${character}`;
+  return 'U+' + character.codePointAt(0).toString(16).toUpperCase().padStart(4, '0');
 }
 
 // What a character beyond one byte may have been meant as.

@@ -34,7 +34,9 @@ class Dump {
                      'Download ' + kind.name);
     this.undo = make('button', {type: 'button', className: 'quiet', hidden: true},
                      'Undo all edits of this dump');
-    this.panel.append(make('p', {}, kind.about), host,
+    this.empty = make('p', {className: 'note'},
+                      'Choose a track or drop the five dumps to edit them.');
+    this.panel.append(make('p', {}, kind.about), this.empty, host,
                       make('div', {className: 'actions'}, this.link, this.undo));
     tabs.append(this.tab);
     panels.append(this.panel);
@@ -52,6 +54,7 @@ class Dump {
 
   load(bytes, text) {
     this.editor.load(bytes, text);
+    this.empty.hidden = true;
     this.link.hidden = false;
     this.showMark();
   }
@@ -64,8 +67,10 @@ class Dump {
     const warnings = this.found.filter((found) => found.severity === 'warning').length;
     const marks = [modified ? 'edited' : '', failures ? plural(failures, 'failure', 'failures') : '',
                    warnings ? plural(warnings, 'warning', 'warnings') : ''].filter(Boolean);
-    this.mark.textContent = marks.length ? ` (${marks.join('; ')})` : '';
-    this.undo.hidden = !modified;
+    // Written only when it changes: a key need not lay the tabs out again.
+    const text = marks.length ? ` (${marks.join('; ')})` : '';
+    if (this.mark.textContent !== text) this.mark.textContent = text;
+    if (this.undo.hidden === modified) this.undo.hidden = !modified;
   }
 
   showCheck(found) {
@@ -102,6 +107,7 @@ export class Dumps {
   }
 
   show(shown) {
+    this.shown = shown;
     for (const dump of this.list) {
       const selected = dump === shown;
       dump.panel.hidden = !selected;

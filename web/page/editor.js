@@ -97,6 +97,8 @@ export class DumpEditor {
     this.bytes = null;       // as loaded; null while there is none
     this.loaded = null;      // the loaded text, a CodeMirror Text
     this.saved = null;       // the text last downloaded or loaded
+    this.beyond = null;      // {doc, marks}: the characters beyond one byte in doc
+    this.marked = null;      // {doc, found}: what the marks show, in doc
     this.extensions = [
       lineNumbers(), highlightSpecialChars(), history(),
       search({top: true}),
@@ -112,8 +114,10 @@ export class DumpEditor {
     this.view.dom.editorView = this.view;  // for the page's test
   }
 
+  // Read-only until a dump is loaded: text typed there would be no dump.
   newState(text) {
-    return EditorState.create({doc: text, extensions: this.extensions});
+    return EditorState.create({doc: text, extensions: [this.extensions,
+                                                        EditorState.readOnly.of(!this.present())]});
   }
 
   // Loads a dump's bytes, with a history of its own. `text`, when given,
@@ -160,11 +164,22 @@ export class DumpEditor {
     return this.modified() ? dumpBytes(this.text()) : this.bytes;
   }
 
-  // The bytes for the live check: as current(), with a character beyond
-  // one byte as '?' (marked on its own).
-  checkBytes() {
+  // What the live check reads: the bytes as loaded while unedited, else
+  // the text, which the check makes bytes of (checkText in live_check.js)
+  // away from the keys' path; null for a dump that is missing.
+  checkInput() {
     if (!this.present()) return null;
-    return this.modified() ? dumpBytes(this.text().replace(kBeyondByte, '?')) : this.bytes;
+    return this.modified() ? this.text() : this.bytes;
+  }
+
+  // The marks of the characters beyond one byte, found once for each text
+  // (a dump as loaded is bytes, and holds none).
+  beyondMarks() {
+    const doc = this.view.state.doc;
+    if (!this.beyond || this.beyond.doc !== doc) {
+      this.beyond = {doc, marks: this.modified() ? beyondByteDiagnostics(doc) : []};
+    }
+    return this.beyond.marks;
   }
 
   undoAll() {
@@ -172,26 +187,40 @@ export class DumpEditor {
   }
 
   // Marks the live check's messages at their lines (`found`: {line, severity,
-  // text}, line 0 for none) and each character beyond one byte.
+  // text, beyond}, line 0 for none) and each character beyond one byte
+  // where it stands (the entries `beyond` are those).
   showDiagnostics(found) {
     const doc = this.view.state.doc;
+    // The marks shown move with the edits: they need no new ones until
+    // the text or the messages change.
+    const key = JSON.stringify(found);
+    if (this.marked && this.marked.doc === doc && this.marked.found === key) return;
+    this.marked = {doc, found: key};
     const marks = [];
-    for (const {line, severity, text} of found) {
-      if (line < 1) continue;
+    for (const {line, severity, text, beyond} of found) {
+      if (line < 1 || beyond) continue;
       const at = doc.line(Math.min(line, doc.lines));
       marks.push({from: at.from, to: at.to, severity: kMarks[severity], message: text});
     }
-    marks.push(...beyondByteDiagnostics(doc));
+    marks.push(...this.beyondMarks());
     marks.sort((a, b) => a.from - b.from);
     this.view.dispatch(setDiagnostics(this.view.state, marks));
   }
 
-  // The first character beyond one byte: its line (from 1) and message.
+  // The first character beyond one byte on each line that holds one: its
+  // line (from 1) and message.
+  beyondByteLines() {
+    const doc = this.view.state.doc;
+    const lines = [];
+    for (const {from, message} of this.beyondMarks()) {
+      const line = doc.lineAt(from).number;
+      if (lines.length === 0 || lines.at(-1).line !== line) lines.push({line, message});
+    }
+    return lines;
+  }
+
   firstBeyondByte() {
-    if (!this.modified()) return null;
-    const [first] = beyondByteDiagnostics(this.view.state.doc);
-    if (!first) return null;
-    return {line: this.view.state.doc.lineAt(first.from).number, message: first.message};
+    return this.beyondByteLines()[0] || null;
   }
 
   // Selects line `line` (from 1) in the middle of the view and focuses it.

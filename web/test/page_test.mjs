@@ -85,20 +85,29 @@ const dialogs = [];
 let dialogAnswer = true;
 const largest = path.join(os.tmpdir(), `largest-${process.pid}.trk`);
 
+const kContext = {viewport: {width: 1000, height: 900}, acceptDownloads: true};
+
+// The page opened in a tab of `context`, ready, its dialogs answered as
+// dialogAnswer says.
+async function openPage(context) {
+  const tab = await context.newPage();
+  tab.on('request', (request) => requests.push(request.url()));
+  tab.on('pageerror', (error) => assert.fail(`the page threw: ${error.message}`));
+  tab.on('dialog', (dialog) => {
+    dialogs.push({type: dialog.type(), message: dialog.message()});
+    (dialogAnswer ? dialog.accept() : dialog.dismiss()).catch(() => {});
+  });
+  await tab.goto(pathToFileURL(path.join(pageDir, 'index.html')).href);
+  await tab.waitForSelector('#loading[data-ready]', {state: 'attached'});
+  return tab;
+}
+
 before(async () => {
   assert.equal(run('trackgen', ['largest', largest], root).status, 0);
   const args = [];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   browser = await chromium.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args});
-  page = await browser.newPage({viewport: {width: 1000, height: 900}, acceptDownloads: true});
-  page.on('request', (request) => requests.push(request.url()));
-  page.on('pageerror', (error) => assert.fail(`the page threw: ${error.message}`));
-  page.on('dialog', (dialog) => {
-    dialogs.push({type: dialog.type(), message: dialog.message()});
-    (dialogAnswer ? dialog.accept() : dialog.dismiss()).catch(() => {});
-  });
-  await page.goto(pathToFileURL(path.join(pageDir, 'index.html')).href);
-  await page.waitForSelector('#loading[data-ready]', {state: 'attached'});
+  page = await openPage(await browser.newContext(kContext));
 });
 
 after(async () => {
@@ -189,6 +198,16 @@ async function typeInto(dump, line, column, length, text, options = {}) {
   assert.equal(await dumpText(dump), edited);
   return Buffer.from(edited.replace(/\n/g, '\r\n'), 'latin1');
 }
+
+// The offers of kept edits a tab shows, newest first.
+const offers = (tab = page) => tab.$$eval('#restore:not([hidden]) #restore-list li p',
+                                         (items) => items.map((p) => p.textContent));
+
+// Forgets the edits that earlier tests left kept in the browser.
+const forgetKeptEdits = () => page.evaluate(() => new Promise((done) => {
+  const request = indexedDB.deleteDatabase('tracktools-page');
+  request.onsuccess = request.onerror = request.onblocked = () => done();
+}));
 
 // Where a dump's editor stands: the line its selection starts on, whether
 // that line is in view, and whether the editor has the focus.
@@ -328,6 +347,39 @@ test('a wall record edited by keyboard rebuilds as dravolt does, with and withou
   await page.setChecked('#recompute', false);
 });
 
+test('another track compared with the one loaded, as quobrin --compare, each line a link', async () => {
+  const folder = scratch();
+  fs.copyFileSync(demoPath, path.join(folder, 'demo.trk'));
+  const dumps = quobrin(demoPath, 'demo.trk').dumps;
+  // NEW: grass row 0 value 1 and elevation row 1 value 1 retyped.
+  dumps[3] = Buffer.from(dumps[3].toString('latin1').replace('0000000005', '0000000006'), 'latin1');
+  dumps[2] = Buffer.from(dumps[2].toString('latin1').replace('0000000009', '0000000019'), 'latin1');
+  fs.writeFileSync(path.join(folder, 'new.trk'), dravolt(dumps).track);
+  const expected = run('quobrin', ['--compare', 'demo.trk', 'new.trk'], folder);
+  assert.equal(expected.status, 1);
+  const lines = shown(expected.console).split('\n').filter((line) => line !== '');
+  assert.equal(lines.length, 2);
+  await decodeInPage(demoPath, 'demo.trk');
+  // An empty line above grass row 0: OLD's row 0 is on line 5 of the dump shown.
+  await typeInto('grassdat.txt', 4, 0, 0, '\n');
+  await waitForResult('compare-summary', () => page.setInputFiles('#compare-file',
+                                                                  path.join(folder, 'new.trk')));
+  assert.equal(await page.textContent('#compare-summary'),
+               'What new.trk changes in demo.trk (2 differences):');
+  assert.deepEqual(await page.$$eval('#compare-list li a', (items) => items.map((a) => a.textContent)),
+                   lines);
+  for (const [k, dump, line] of [[lines.findIndex((l) => l.startsWith('grassdat')), 'grassdat.txt', 5],
+                                 [lines.findIndex((l) => l.startsWith('elevdat')), 'elevdat.txt', 5]]) {
+    await showDump('headrdat.txt');
+    await page.click(`#compare-list li:nth-child(${k + 1}) a`);
+    assert.deepEqual(await editorPlace(dump), {line, focused: true, inView: true});
+  }
+  await assertNoAxeViolation();
+  // Another track decoded is another OLD: the comparison goes.
+  await decodeInPage(demoPath, 'demo.trk');
+  assert.ok(await page.$eval('#compare', (e) => e.hidden));
+});
+
 test('a Changes link lands on its row where the edited dump holds it', async () => {
   await decodeInPage(demoPath, 'demo.trk');
   // Elevation row 1 (line 5) gets a new first value, then an empty line is
@@ -401,7 +453,7 @@ test('after a rebuild the result takes the focus, and each FILE:LINE is a link t
   await page.setViewportSize({width: 1000, height: 900});
 });
 
-test('an edit after a rebuild withdraws the download', async () => {
+test('an edit or a changed box after a rebuild withdraws the download', async () => {
   await decodeInPage(demoPath, 'demo.trk');
   await rebuildInPage();
   await page.fill('#newtrack-name', 'mine.trk');
@@ -417,11 +469,23 @@ test('an edit after a rebuild withdraws the download', async () => {
   assert.equal(await dumpText('elevdat.txt'), shown(quobrin(demoPath, 'demo.trk').dumps[2]
                                                       .toString('latin1')));
   await page.fill('#newtrack-name', 'newtrack.trk');
+  // Either box, ticked or unticked after a rebuild: the track offered was
+  // built without it, and goes.
+  for (const [box, ticked] of [['#recompute', true], ['#recompute', false], ['#strict', true],
+                               ['#strict', false]]) {
+    assert.notEqual((await rebuildInPage()).track, null);
+    await page.setChecked(box, ticked);
+    assert.ok(await page.$eval('#newtrack-link', (a) => a.hidden), box);
+    assert.equal(await page.textContent('#rebuild-result'),
+                 'The options have changed since newtrack.trk was built: press Rebuild for a ' +
+                 'track built with them.');
+  }
 });
 
 test('edits are not lost: replacing them asks, a reload offers them back, each dump undoes alone',
      async () => {
   const demo = quobrin(demoPath, 'demo.trk');
+  await forgetKeptEdits();
   await decodeInPage(demoPath, 'demo.trk');
   const grass = await typeInto('grassdat.txt', 4, 4, 1, '7');
   await typeInto('elevdat.txt', 5, 0, 0, '9');
@@ -466,9 +530,10 @@ test('edits are not lost: replacing them asks, a reload offers them back, each d
   assert.deepEqual(dialogs.map((d) => d.type), ['beforeunload']);
   await page.waitForSelector('#loading[data-ready]', {state: 'attached'});
   await page.waitForSelector('#restore:not([hidden])');
-  assert.match(await page.textContent('#restore-question'),
-               /^Restore the edits of demo\.trk from \d\d:\d\d( [AP]M)?\?$/);
-  await page.click('#restore-yes');
+  const offered = await offers();
+  assert.equal(offered.length, 1, offered.join('\n'));
+  assert.match(offered[0], /^Restore the edits of demo\.trk from \d\d:\d\d( [AP]M)?\?$/);
+  await page.click('#restore-list li:first-child button:text("Restore them")');
   const restored = await pageDumps();
   assert.ok(restored[3].equals(grass));
   assert.ok(restored[0].equals(demo.dumps[0]));
@@ -486,7 +551,7 @@ test('edits are not lost: replacing them asks, a reload offers them back, each d
   // Downloaded (here all five in one zip), the edits are saved: a reload
   // neither asks nor offers them.
   const zip = await download('#zip-link');
-  assert.equal(zip.name, 'dumps.zip');
+  assert.equal(zip.name, 'demo-dumps.zip');
   const files = unzip(zip.bytes);
   assert.deepEqual(Object.keys(files), kDumps);
   assert.ok(files['grassdat.txt'].equals(grass));
@@ -498,6 +563,111 @@ test('edits are not lost: replacing them asks, a reload offers them back, each d
   await page.waitForTimeout(200);
   assert.equal(dialogs.length, 0);
   assert.ok(await page.$eval('#restore', (e) => e.hidden));
+});
+
+test('kept edits: each track and each tab under a record of its own, offered newest first',
+     async () => {
+  const main = page;
+  await forgetKeptEdits();
+  const context = await browser.newContext(kContext);
+  try {
+    // Before a track is loaded the editors take no typing, and say why.
+    page = await openPage(context);
+    assert.ok(await page.isVisible('.dump[data-name="headrdat.txt"] ' +
+                                   'p:text-is("Choose a track or drop the five dumps to edit them.")'));
+    await page.focus(contentOf('headrdat.txt'));
+    await page.keyboard.type('12');
+    await page.keyboard.press('Control+v');
+    assert.equal(await dumpText('headrdat.txt'), '');
+    // Tab 1: demo.trk edited, then largest.trk shown over it and edited;
+    // tab 2: demo.trk edited. Both are closed once their edits are kept.
+    await decodeInPage(demoPath, 'demo.trk');
+    const grass = await typeInto('grassdat.txt', 4, 4, 1, '7');
+    await decodeInPage(largest, 'largest.trk');
+    await typeInto('elevdat.txt', 300, 0, 1, '8');
+    const first = page;
+    page = await openPage(context);
+    await decodeInPage(demoPath, 'demo.trk');
+    await typeInto('wallsdat.txt', 9, 0, 1, '5');
+    await page.waitForTimeout(600);
+    await first.close();
+    await page.close();
+    // A new tab offers all three, newest first; restored, tab 1's demo.trk
+    // edits are back.
+    page = await openPage(context);
+    await page.waitForSelector('#restore:not([hidden])');
+    assert.deepEqual((await offers()).map((text) => /of (\S+) from/.exec(text)[1]),
+                     ['demo.trk', 'largest.trk', 'demo.trk']);
+    await assertNoAxeViolation();
+    await page.click('#restore-list li:nth-child(3) button:text("Restore them")');
+    assert.equal(await dumpText('grassdat.txt'), shown(grass.toString('latin1')));
+    // Another track shown over the two offers standing deletes nothing: a
+    // reload offers them, and the edits restored, which are this tab's now.
+    await decodeInPage(largest, 'largest.trk');
+    assert.equal((await offers()).length, 2);
+    await page.waitForTimeout(600);
+    await page.reload();
+    await page.waitForSelector('#restore:not([hidden])');
+    assert.deepEqual((await offers()).map((text) => /of (\S+) from/.exec(text)[1]),
+                     ['demo.trk', 'demo.trk', 'largest.trk']);
+    // No more than 20 are offered, the newest.
+    await page.evaluate(() => new Promise((done) => {
+      const request = indexedDB.open('tracktools-page', 1);
+      request.onsuccess = () => {
+        const transaction = request.result.transaction('edits', 'readwrite');
+        for (let k = 0; k < 22; ++k) {
+          transaction.objectStore('edits').put({source: `old-${k}.trk`, time: k, dumps: []}, `old-${k}`);
+        }
+        transaction.oncomplete = () => { request.result.close(); done(); };
+      };
+    }));
+    await page.reload();
+    await page.waitForSelector('#restore:not([hidden])');
+    const offered = await offers();
+    assert.equal(offered.length, 20);
+    assert.match(offered.at(-1), /of old-5\.trk from/);
+  } finally {
+    await context.close();
+    page = main;
+  }
+});
+
+test('a track chosen again is decoded again, and the old dumps\' check goes at once', async () => {
+  const choose = async (trackPath) => {
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#track-file')]);
+    await waitForResult('decode-result', () => chooser.setFiles(trackPath));
+  };
+  await choose(demoPath);
+  // A row label that is not its row's number: the check's warning, listed
+  // and named in the tab.
+  await typeInto('elevdat.txt', 5, 0, 10, '0000000007');
+  await page.waitForSelector('#check-list li');
+  dialogs.length = 0;
+  await choose(demoPath);
+  assert.deepEqual(dialogs.map((d) => d.type), ['confirm']);
+  assert.equal(await dumpText('elevdat.txt'), shown(quobrin(demoPath, 'demo.trk').dumps[2]
+                                                      .toString('latin1')));
+  assert.ok(await page.$eval('#check', (e) => e.hidden || e.querySelectorAll('li').length === 0));
+  assert.doesNotMatch(await page.textContent(tabOf('elevdat.txt')), /warning/);
+  // The chooser closed with nothing chosen still names the track.
+  await Promise.all([page.waitForEvent('filechooser'), page.click('#track-file')]);
+  await page.$eval('#track-file', (input) => input.dispatchEvent(new Event('cancel')));
+  assert.deepEqual(await page.$eval('#track-file', (input) => [...input.files].map((f) => f.name)),
+                   ['demo.trk']);
+});
+
+test('a 100 MB track file is read only as far as the cores read it', async () => {
+  const folder = scratch();
+  const big = path.join(folder, 'big.trk');
+  fs.copyFileSync(demoPath, big);
+  fs.truncateSync(big, 100 << 20);
+  const expected = run('quobrin', ['big.trk'], folder);
+  await waitForResult('decode-result', () => page.setInputFiles('#track-file', big));
+  assert.equal(await page.textContent('#decode-console'), shown(expected.console));
+  const memory = await page.evaluate(() => tracktoolsCores.memoryBytes());
+  console.log(`the cores' memory after a 100 MB track: ${(memory / 2 ** 20).toFixed(1)} MiB`);
+  assert.ok(memory < 64 * 2 ** 20, `${memory} bytes`);
+  fs.rmSync(folder, {recursive: true});
 });
 
 test('the live check marks each of dravolt\'s messages at its line as the user types', async () => {
@@ -603,6 +773,63 @@ test('the track strip shows every section of the largest track, by mouse and by 
   await page.setViewportSize({width: 1000, height: 900});
 });
 
+test('the live check shows the first failure of each dump at once', async () => {
+  await decodeInPage(demoPath, 'demo.trk');
+  const decoded = quobrin(demoPath, 'demo.trk').dumps;
+  const dumps = [...decoded];
+  dumps[2] = await typeInto('elevdat.txt', 5, 4, 1, 'x');
+  dumps[3] = await typeInto('grassdat.txt', 4, 4, 1, 'y');
+  // The messages of each dump as dravolt gives them with that dump alone
+  // edited, each ending in its failure.
+  const messages = [2, 3].flatMap((k) => {
+    const alone = [...decoded];
+    alone[k] = dumps[k];
+    return shown(dravolt(alone).console).split('\n')
+        .filter((line) => /^(WARNING: )?[a-z]+\.txt:\d+: /.test(line));
+  });
+  assert.match(messages.join('\n'), /\nelevdat\.txt:5: .*\ngrassdat\.txt:4: [^\n]*$/);
+  const listed = () => page.$$eval('#check-list li', (items) => items.map((li) => li.textContent));
+  await page.waitForFunction((n) => document.querySelectorAll('#check-list li').length === n,
+                             messages.length).catch(async () => assert.fail(await listed()));
+  assert.deepEqual(await listed(), messages);
+  for (const dump of ['elevdat.txt', 'grassdat.txt']) {
+    assert.match(await page.textContent(tabOf(dump)), /1 failure/);
+  }
+  // Rebuild's console is dravolt's, which stops at the first.
+  const rebuilt = await rebuildInPage();
+  assert.equal(rebuilt.console, shown(dravolt(dumps).console));
+  assert.doesNotMatch(rebuilt.console, /grassdat\.txt:4/);
+});
+
+test('a trksectionptr entry that misses its Wallsubset is marked, counted and linked at its row', async () => {
+  await decodeInPage(demoPath, 'demo.trk');
+  // Entry 1 moved down a line by an empty one, and made 76.
+  await typeInto('sctndat.txt', 5, 0, 14, '\n001 0000000076');
+  const warning = 'trksectionptr entry 1 is 76 but Wallsubset 1 starts at byte 72.';
+  await page.waitForSelector('#check-list li a');
+  assert.deepEqual(await page.$$eval('#check-list li', (items) => items.map((li) => li.textContent)),
+                   [`WARNING: sctndat.txt:6: ${warning}`]);
+  assert.match(await page.textContent(tabOf('sctndat.txt')), /1 warning/);
+  await showDump('headrdat.txt');
+  await page.click('#check-list li a');
+  assert.deepEqual(await editorPlace('sctndat.txt'), {line: 6, focused: true, inView: true});
+  assert.ok(await page.$eval(editorOf('sctndat.txt'), (e) => [...e.querySelectorAll('.cm-lintRange-warning')]
+      .some((mark) => e.editorView.state.doc.lineAt(e.editorView.posAtDOM(mark)).number === 6)));
+  // The rebuild: dravolt's console as it is, the result linking the row.
+  const rebuilt = await rebuildInPage();
+  assert.match(rebuilt.console, new RegExp(`\nWARNING: ${warning.replace(/\./g, '\\.')}\n`));
+  await page.click('#rebuild-result a');
+  assert.equal((await editorPlace('sctndat.txt')).line, 6);
+});
+
+test('each console is a region named for its program', async () => {
+  await decodeInPage(demoPath, 'demo.trk');
+  await rebuildInPage();
+  for (const name of ['quobrin\'s messages', 'dravolt\'s messages']) {
+    assert.equal(await page.getByRole('region', {name, exact: true}).count(), 1, name);
+  }
+});
+
 test('line ends: an unedited dump keeps its bytes; an edited one gets CR LF and keeps a lone CR', async () => {
   const demo = quobrin(demoPath, 'demo.trk');
   // grassdat.txt with LF line ends and a lone CR in its third line.
@@ -619,13 +846,17 @@ test('line ends: an unedited dump keeps its bytes; an edited one gets CR LF and 
   assert.ok(edited.toString('latin1').startsWith(text.split('\n').slice(0, 3).join('\r\n')));
 });
 
-test('a character beyond one byte is marked where it stands and stops the rebuild', async () => {
+test('a character beyond one byte is marked where it stands, listed in the same words, and stops the rebuild', async () => {
+  const message = 'U+2212 is not a character the dumps can hold (the minus sign is -).';
   await decodeInPage(demoPath, 'demo.trk');
   await typeInto('elevdat.txt', 5, 0, 1, '\u2212');
   await page.waitForSelector('.dump[data-name="elevdat.txt"] .cm-lintRange-error');
+  await page.waitForSelector('#check-list li');
+  assert.deepEqual(await page.$$eval('#check-list li', (items) => items.map((li) => li.textContent)),
+                   [`elevdat.txt:5: ${message}`]);
+  assert.match(await page.textContent(tabOf('elevdat.txt')), /\(edited; 1 failure\)/);
   await rebuildInPage();
-  assert.equal(await page.textContent('#rebuild-console'),
-               'elevdat.txt:5: U+2212 \u2212 is not a character the dumps can hold (the minus sign is -).\n');
+  assert.equal(await page.textContent('#rebuild-console'), `elevdat.txt:5: ${message}\n`);
   assert.match(await page.textContent('#rebuild-result'), /^Not rebuilt: elevdat\.txt line 5/);
   assert.ok(await page.$eval('#newtrack-link', (a) => a.hidden));
   await showDump('elevdat.txt');
@@ -666,34 +897,106 @@ test('patches the packed file given with HEADER.TXT as tavmerk does', async () =
   }
 });
 
-// Printed, not asserted: the figures depend on the machine's load.
-test('typing in the largest dumps: keydown to paint', async () => {
-  await decodeInPage(largest, 'largest.trk');
+// Keydown to the next paint of each of `keys`, typed where the focus is,
+// each key after the last one's paint and `gap` ms after it was pressed:
+// the times in ms, in order.
+async function keyToPaint(keys, gap) {
   await page.evaluate(() => {
-    window.keyTimes = [];
-    new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) {
-        if (entry.name === 'keydown') window.keyTimes.push(entry.duration);
-      }
-    }).observe({type: 'event', durationThreshold: 16});
+    if (window.keyPaints) return;
+    document.addEventListener('keydown', (event) => {
+      const start = event.timeStamp;
+      window.painted = new Promise((done) => requestAnimationFrame(() => {
+        // A task queued in the frame runs once it is painted.
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => done(performance.now() - start);
+        channel.port2.postMessage(0);
+      }));
+    }, true);
+    window.keyPaints = true;
   });
-  let keys = 0;
-  for (const [dump, line] of [['wallsdat.txt', 3000], ['grassdat.txt', 2700]]) {
-    const text = '1234567890'.repeat(3);
-    await typeInto(dump, line, 0, 0, text, {delay: 40});
-    keys += text.length;
+  const times = [];
+  for (const key of keys) {
+    const pressed = Date.now();
+    await page.keyboard.press(key);
+    times.push(await page.evaluate(() => window.painted));
+    if (gap) await page.waitForTimeout(Math.max(0, gap - (Date.now() - pressed)));
   }
-  await page.waitForTimeout(300);
-  // Event Timing reports only the keys that took 16 ms or more (in steps
-  // of 8 ms); the others count as under 16 ms.
-  const slow = await page.evaluate(() => window.keyTimes);
-  const times = [...slow, ...Array(keys - slow.length).fill(0)].sort((a, b) => a - b);
-  const median = times[Math.floor(keys / 2)];
-  const max = times[keys - 1];
-  const held = median <= 16 && max <= 50 ? 'held' : 'MISSED';
-  console.log(`page time, typing in the largest dumps, keydown to paint (Event Timing, ${keys} ` +
-              `keys): median ${median < 16 ? 'under 16' : median} ms, longest ${max} ms ` +
-              `(targets 16 and 50 ms: ${held})`);
+  return times;
+}
+
+function keyFigures(times) {
+  const sorted = [...times].sort((a, b) => a - b);
+  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  return {median: at(0.5), p90: at(0.9), worst: sorted.at(-1)};
+}
+
+// Printed, not asserted: the figures depend on the machine's load. The
+// plain text box, holding the same text in the same page, is the speed to
+// match.
+test('typing in the largest dump: keydown to the next paint, beside a plain text box', async () => {
+  await decodeInPage(largest, 'largest.trk');
+  const dump = 'grassdat.txt';
+  const size = (await dumpText(dump)).length;
+  const keys = [...'1234567890'.repeat(10)];
+  const where = async () => {
+    await showDump(dump);
+    await page.$eval(editorOf(dump), (e) => {
+      const view = e.editorView;
+      view.dispatch({selection: {anchor: view.state.doc.line(2700).from}, scrollIntoView: true});
+      view.focus();
+    });
+    await page.waitForTimeout(400);
+  };
+  await where();
+  const editor = keyFigures(await keyToPaint(keys, 0));
+  await page.click(`.dump[data-name="${dump}"] button:text("Undo all edits of this dump")`);
+  await where();
+  const spaced = keyFigures(await keyToPaint(keys, 350));
+  await page.click(`.dump[data-name="${dump}"] button:text("Undo all edits of this dump")`);
+  await page.$eval(editorOf(dump), (e) => {
+    const box = Object.assign(document.createElement('textarea'), {id: 'plain', rows: 20, cols: 80,
+                                                                   value: e.editorView.state.doc.toString()});
+    box.setAttribute('aria-label', 'plain');
+    e.after(box);
+    box.selectionStart = box.selectionEnd = box.value.split('\n').slice(0, 2699).join('\n').length + 1;
+    box.focus();
+  });
+  await page.waitForTimeout(400);
+  const plain = keyFigures(await keyToPaint(keys, 0));
+  await page.$eval('#plain', (box) => box.remove());
+  const ms = (n) => `${n.toFixed(1)} ms`;
+  const held = (n, target) => `${ms(n)} (target ${target} ms: ${n <= target ? 'held' : 'MISSED'})`;
+  console.log(`page time, typing in ${dump} of the largest track (${size} characters), keydown to ` +
+              `the next paint, ${keys.length} keys back to back: median ${held(editor.median, 16)}, ` +
+              `worst ${held(editor.worst, 33)}; with 350 ms between keys: median ${ms(spaced.median)}, ` +
+              `p90 ${ms(spaced.p90)}, worst ${ms(spaced.worst)}; a plain text box back to back: ` +
+              `median ${ms(plain.median)}, worst ${ms(plain.worst)}`);
+});
+
+test('the editor\'s tools are named beside it, Ctrl+Enter rebuilds, and the zip is named after the track',
+     async () => {
+  await decodeInPage(demoPath, 'demo.trk');
+  // A row label that is not its row's number: a warning on line 5.
+  await typeInto('elevdat.txt', 5, 0, 10, '0000000007');
+  await page.waitForSelector('#check-list li');
+  const shownDump = '.dump[data-name="elevdat.txt"]';
+  for (const [tool, opened] of [['Search and replace', '.cm-search'], ['Go to line', '.cm-goto-line'],
+                                ['List of marks', '.cm-panel-lint']]) {
+    await page.click(`#editor-tools button:has-text("${tool}")`);
+    assert.ok(await page.isVisible(`${shownDump} ${opened}`), tool);
+    await page.keyboard.press('Escape');
+  }
+  await page.$eval(editorOf('elevdat.txt'), (e) => e.editorView.dispatch({selection: {anchor: 0}}));
+  await page.click('#editor-tools button:has-text("Next mistake")');
+  assert.equal((await editorPlace('elevdat.txt')).line, 5);
+  assert.equal(await page.getAttribute('#editor-tools button:has-text("Next mistake")',
+                                       'aria-keyshortcuts'), 'F8');
+  // Ctrl+Enter in the editor rebuilds, and types nothing.
+  const before = await dumpText('elevdat.txt');
+  await waitForResult('rebuild-result', () => page.keyboard.press('Control+Enter'));
+  assert.match(await page.textContent('#rebuild-result'), /^newtrack\.trk is ready, with warnings/);
+  assert.equal(await dumpText('elevdat.txt'), before);
+  assert.equal((await download('#zip-link')).name, 'demo-dumps.zip');
 });
 
 test('every control is reached with the keyboard, and the tabs are one tab stop', async () => {
@@ -731,11 +1034,10 @@ test('every control is reached with the keyboard, and the tabs are one tab stop'
                   'wallsdat.txt');
 });
 
-test('axe-core finds no WCAG A or AA violation, in light and dark', async () => {
-  const axe = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
-  await decodeInPage(demoPath, 'demo.trk');
-  await rebuildInPage();
-  await page.addScriptTag({path: axe});
+// What axe-core finds against WCAG A and AA in the page as it stands, in
+// light and dark.
+async function assertNoAxeViolation() {
+  await page.addScriptTag({path: createRequire(import.meta.url).resolve('axe-core/axe.min.js')});
   for (const colorScheme of ['light', 'dark']) {
     await page.emulateMedia({colorScheme});
     const found = await page.evaluate(() => window.axe.run(document, {
@@ -745,6 +1047,12 @@ test('axe-core finds no WCAG A or AA violation, in light and dark', async () => 
     assert.deepEqual(violations, [], colorScheme);
   }
   await page.emulateMedia({colorScheme: 'light'});
+}
+
+test('axe-core finds no WCAG A or AA violation, in light and dark', async () => {
+  await decodeInPage(demoPath, 'demo.trk');
+  await rebuildInPage();
+  await assertNoAxeViolation();
 });
 
 test('the page loads nothing but its two files, and its size', async () => {
