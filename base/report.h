@@ -77,9 +77,10 @@ class Report {
   // Once read on: failed when any failure is listed.
   void end_reading_on() { failed_ = failure().has_value(); }
   // What this step says, then what the next one says; the first failure stands.
+  // A later failure (the live check's, one for each dump) is only listed.
   void add(Report next) {
     for (Diagnostic& d : next.said_) {
-      if (d.severity == Severity::failure) {
+      if (d.severity == Severity::failure && !failed_) {
         fail(std::move(d));
       } else {
         said_.push_back(std::move(d));

@@ -151,8 +151,8 @@ TEST(PageCore, CheckListsEachDumpsFirstFailure) {
 }
 
 // A trksectionptr entry that no longer points at its Wallsubset is warned
-// of at its row of sctndat.txt, here moved down by an empty line, while
-// dravolt's console line names no place.
+// of at its row of sctndat.txt, here moved down by an empty line, in the
+// page's list as on dravolt's console.
 TEST(PageCore, CheckPlacesATableWarningAtItsRow) {
   Dumps dumps;
   dumps.text[1].replace(dumps.text[1].find("001 0000000072"), 14, "\r\n001 0000000076");
@@ -164,8 +164,9 @@ TEST(PageCore, CheckPlacesATableWarningAtItsRow) {
   EXPECT_EQ(output(checked, 1),
             "1\x1f"
             "6\x1fwarning\x1f" +
-                warning + "\x1e");
-  EXPECT_NE(output(encoded, 0).find("\nWARNING: " + warning + "\n"), std::string::npos)
+                warning + "\x1f\x1e");
+  EXPECT_NE(output(encoded, 0).find("\nWARNING: sctndat.txt:6: " + warning + "\n"),
+            std::string::npos)
       << output(encoded, 0);
 }
 
