@@ -815,9 +815,9 @@ test('a trksectionptr entry that misses its Wallsubset is marked, counted and li
   assert.deepEqual(await editorPlace('sctndat.txt'), {line: 6, focused: true, inView: true});
   assert.ok(await page.$eval(editorOf('sctndat.txt'), (e) => [...e.querySelectorAll('.cm-lintRange-warning')]
       .some((mark) => e.editorView.state.doc.lineAt(e.editorView.posAtDOM(mark)).number === 6)));
-  // The rebuild: dravolt's console as it is, the result linking the row.
+  // The rebuild: dravolt's console as it is, at the same place, the result linking the row.
   const rebuilt = await rebuildInPage();
-  assert.match(rebuilt.console, new RegExp(`\nWARNING: ${warning.replace(/\./g, '\\.')}\n`));
+  assert.ok(rebuilt.console.includes(`\nWARNING: sctndat.txt:6: ${warning}\n`), rebuilt.console);
   await page.click('#rebuild-result a');
   assert.equal((await editorPlace('sctndat.txt')).line, 6);
 });
