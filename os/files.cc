@@ -1,14 +1,11 @@
 #include "os/files.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <new>
 #include <string>
 
 #include "base/dos_names.h"
-#include "base/formatted.h"
-#include "base/shown_text.h"
 #include "os/dos_name_lookup.h"
 #include "os/folder_lock.h"
 #include "os/platform_io.h"
@@ -55,12 +52,7 @@ DosName find_dos_name_in(const OpenFolder& folder, const std::string& name) {
   for (const std::string& entry : folder.names()) {
     if (same_ignoring_case(entry, last)) matches.push_back(folder.prefix() + entry);
   }
-  if (matches.empty()) return {name, {}};
-  if (matches.size() == 1) return {matches[0], {}};
-  std::sort(matches.begin(), matches.end());
-  return {{},
-          formatted("%s matches both %s and %s; rename one of them.\n", shown(name).c_str(),
-                    shown(matches[0]).c_str(), shown(matches[1]).c_str())};
+  return chosen_dos_name(name, std::move(matches));
 }
 
 std::string folder_of(const std::string& name) {
