@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/dos_names.h"
@@ -30,6 +31,10 @@ DosName find_dos_name(const std::string& name) {
   while (const dirent* entry = ::readdir(dir.get())) {
     if (same_ignoring_case(entry->d_name, last)) matches.push_back(prefix + entry->d_name);
   }
+  return chosen_dos_name(name, std::move(matches));
+}
+
+DosName chosen_dos_name(const std::string& name, std::vector<std::string> matches) {
   if (matches.empty()) return {name, {}};
   if (matches.size() == 1) return {matches[0], {}};
   std::sort(matches.begin(), matches.end());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -19,5 +20,10 @@ struct DosName {
 // more entries that match under other cases are a collision: "%s matches
 // both %s and %s; rename one of them.\n", naming the first two in order.
 DosName find_dos_name(const std::string& name);
+
+// The name found for `name` among `matches`, the entries of its folder
+// that match it under other cases: `name` as typed when there is none, the
+// one when there is one, and the collision otherwise.
+DosName chosen_dos_name(const std::string& name, std::vector<std::string> matches);
 
 }  // namespace platform

@@ -1,14 +1,11 @@
 #include "os/files.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <new>
 #include <string>
 
 #include "base/dos_names.h"
-#include "base/formatted.h"
-#include "base/shown_text.h"
 #include "os/dos_name_lookup.h"
 #include "os/folder_lock.h"
 #include "os/platform_io.h"
@@ -55,12 +52,7 @@ DosName find_dos_name_in(const OpenFolder& folder, const std::string& name) {
   for (const std::string& entry : folder.names()) {
     if (same_ignoring_case(entry, last)) matches.push_back(folder.prefix() + entry);
   }
-  if (matches.empty()) return {name, {}};
-  if (matches.size() == 1) return {matches[0], {}};
-  std::sort(matches.begin(), matches.end());
-  return {{},
-          formatted("%s matches both %s and %s; rename one of them.\n", shown(name).c_str(),
-                    shown(matches[0]).c_str(), shown(matches[1]).c_str())};
+  return chosen_dos_name(name, std::move(matches));
 }
 
 std::string folder_of(const std::string& name) {
@@ -218,6 +210,22 @@ void ReplacementFile::placed() {
   lock_fd_ = -1;
 }
 
+SetOutcome ReplacementFile::rename_into_place(bool over) {
+  SignalsHeld held;
+  const OpenFolder& folder = *folder_;
+  const Entry temp = folder.entry(temp_);
+  if (!folder.readable()) return {SetResult::cannot_sync, 0, {}};
+  const std::string name(last_component(target_));
+  if (!temp.plain() || !temp.same_file(made_) ||
+      !(over ? folder.rename(temp_, name) : folder.rename_new(temp_, name))) {
+    return {SetResult::failed, 0, {}};
+  }
+  placed();
+  SetOutcome out;
+  if (!folder.sync()) out.result = SetResult::not_durable;
+  return out;
+}
+
 bool ReplacementFile::append(std::string_view piece) {
   if (fd_ < 0) return false;
   if (write_all(fd_, piece, 0, false)) return true;
@@ -262,20 +270,8 @@ SetOutcome put_in_place(std::span<ReplacementFile> files, const std::string& set
   if (out.result == SetResult::placed && !files.empty()) {
     const OpenFolder& folder = *files[0].folder_;
     if (files.size() == 1 && !keep_earlier) {
-      // One rename replaces one file whole, once the temporary is known to
-      // be the file written, in this folder.
-      SignalsHeld held;
-      const ReplacementFile& file = files[0];
-      const Entry temp = folder.entry(file.temp_);
-      if (!folder.readable()) {
-        out = {SetResult::cannot_sync, 0, {}};
-      } else if (!temp.plain() || !temp.same_file(file.made_) ||
-                 !folder.rename(file.temp_, std::string(last_component(file.target_)))) {
-        out = {SetResult::failed, 0, {}};
-      } else {
-        files[0].placed();
-        if (!folder.sync()) out.result = SetResult::not_durable;
-      }
+      // One rename replaces one file whole.
+      out = files[0].rename_into_place(true);
     } else {
       std::vector<SetFile> set;
       for (const ReplacementFile& f : files) {
@@ -300,18 +296,7 @@ SetOutcome put_in_place_new(ReplacementFile& file) {
   if (file.temp_.empty() || !file.make_durable()) {
     out = {SetResult::failed, 0, {}};
   } else {
-    SignalsHeld held;
-    const OpenFolder& folder = *file.folder_;
-    const Entry temp = folder.entry(file.temp_);
-    if (!folder.readable()) {
-      out = {SetResult::cannot_sync, 0, {}};
-    } else if (!temp.plain() || !temp.same_file(file.made_) ||
-               !folder.rename_new(file.temp_, std::string(last_component(file.target_)))) {
-      out = {SetResult::failed, 0, {}};
-    } else {
-      file.placed();
-      if (!folder.sync()) out.result = SetResult::not_durable;
-    }
+    out = file.rename_into_place(false);
   }
   if (out.result != SetResult::placed && out.result != SetResult::not_durable) file.discard();
   return out;

@@ -101,6 +101,10 @@ class ReplacementFile {
   // Syncs and closes the complete temporary file.
   bool make_durable();
   void placed();
+  // The one checked rename of a durable temporary that is still the file
+  // written: over what stands under the target's name (`over`), or only
+  // where nothing does; then the folder is synced.
+  SetOutcome rename_into_place(bool over);
 
   const OpenFolder* folder_;
   std::string target_;

@@ -21,4 +21,12 @@ DumpSet format_dumps(const track::TrackImage& image, std::string_view track_file
   return set;
 }
 
+std::vector<std::string> dumps_of(const track::TrackImage& image,
+                                  std::string_view track_file_name) {
+  const DumpSet set = format_dumps(image, track_file_name);
+  std::vector<std::string> out;
+  for (const auto& file : set.files) out.emplace_back(file->view());
+  return out;
+}
+
 }  // namespace testing_support

@@ -2,7 +2,9 @@
 // tests, fuzz targets, seeds and benchmarks that need them in memory.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "decoder/text_dump.h"
 #include "encoder/track_encoder.h"
@@ -23,5 +25,8 @@ FormattedDump format_text_dump(track::DumpKind kind, std::string_view text_file_
                                std::string_view track_file_name, const track::TrackImage& image);
 
 DumpSet format_dumps(const track::TrackImage& image, std::string_view track_file_name = "t.trk");
+
+// The texts of the five dumps, in track::kDumps order.
+std::vector<std::string> dumps_of(const track::TrackImage& image, std::string_view track_file_name);
 
 }  // namespace testing_support

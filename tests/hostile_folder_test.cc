@@ -26,7 +26,9 @@
 
 namespace {
 
+using testing_support::dumps_of;
 using testing_support::lock_of_ours;
+using testing_support::other_track;
 using testing_support::ScratchDir;
 using testing_support::walk;
 using testing_support::Walk;
@@ -34,19 +36,6 @@ using testing_support::Walk;
 const char* const kPosixOnly =
     "the test-only builds, symbolic links, FIFOs and file locks here are POSIX (a Windows run "
     "holds its folder open so that it can not be swapped, and opens no link)";
-
-std::vector<std::string> dumps_of(const track::TrackImage& image, const std::string& name) {
-  const testing_support::DumpSet set = testing_support::format_dumps(image, name);
-  std::vector<std::string> out;
-  for (const auto& file : set.files) out.emplace_back(file->view());
-  return out;
-}
-
-track::TrackImage other_track() {
-  testing_support::TrackBuilder b;
-  for (int s = 0; s < 6; ++s) b.section(testing_support::wallsubset(s, 2));
-  return b.widthtype(1).grass(std::vector<int32_t>(12, 7)).image();
-}
 
 const std::string& dump_name(std::size_t k) {
   static const std::vector<std::string> names = track::dump_file_names();

@@ -23,25 +23,13 @@
 
 namespace {
 
+using testing_support::dumps_of;
 using testing_support::on_console;
+using testing_support::other_track;
 using testing_support::ScratchDir;
 
 const char* const kPosixOnly =
     "the test-only builds, SIGKILL, file locks and folder modes here are POSIX";
-
-// A track's dumps as quobrin writes them for the file `name`.
-std::vector<std::string> dumps_of(const track::TrackImage& image, const std::string& name) {
-  const testing_support::DumpSet set = testing_support::format_dumps(image, name);
-  std::vector<std::string> out;
-  for (const auto& file : set.files) out.emplace_back(file->view());
-  return out;
-}
-
-track::TrackImage other_track() {
-  testing_support::TrackBuilder b;
-  for (int s = 0; s < 6; ++s) b.section(testing_support::wallsubset(s, 2));
-  return b.widthtype(1).grass(std::vector<int32_t>(12, 7)).image();
-}
 
 // The earlier set (of a.trk) in the folder and t.trk, whose set replaces it.
 struct Sets {

@@ -82,6 +82,12 @@ std::string TrackBuilder::bytes() const {
   return track_file_bytes(image());
 }
 
+track::TrackImage other_track() {
+  TrackBuilder b;
+  for (int s = 0; s < 6; ++s) b.section(wallsubset(s, 2));
+  return b.widthtype(1).grass(std::vector<int32_t>(12, 7)).image();
+}
+
 TrackBuilder demo_track() {
   Wallsubset first = wallsubset(7, 1, 10);
   first.fixed[1] = 1;

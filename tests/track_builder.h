@@ -69,6 +69,10 @@ extern const std::string kDemoReading;
 enum class Values { positive, mixed_sign };
 TrackBuilder largest_track(Values values = Values::positive);
 
+// A small track other than the worked example, for a folder whose dumps
+// or record belong to another track: six sections of two records each.
+track::TrackImage other_track();
+
 // A well-formed track of random shape for property tests and seeds.
 TrackBuilder random_track(uint32_t seed);
 
