@@ -124,8 +124,7 @@ Report grass_failing(const Rows& dump, const DumpText& text) {
   if (dump.heading_failed() || text.position() != text.end()) return dump.failing();
   return Report::failing(text.failure_at(
       text.position(),
-      "a number is due but the file ends; if a grass row was removed, lower header word 5 by 12 "
-      "for each row removed, or run dravolt --recompute."));
+      "a number is due but the file ends; if a grass row was removed, lower header word 5 by 12 for each row removed, or run dravolt --recompute."));
 }
 
 Report read_grass_dump(DumpText& text, std::span<int32_t> grass, int rows, std::size_t& filled,

@@ -55,10 +55,10 @@ void warn_of_mismatches(const track::TrackImage& image, const RowPlaces& header,
   const std::vector<TableDifference> differing = table_differences(image);
   for (std::size_t k = 0; k < differing.size() && k < 10; ++k) {
     const TableDifference& d = differing[k];
-    report.warn(table.at(d.entry, platform::Severity::warning,
-                         platform::formatted("trksectionptr entry %zu is %d but "
-                                             "Wallsubset %zu starts at byte %d.",
-                                             d.entry, d.stands, d.entry, d.offset)));
+    report.warn(table.at(
+        d.entry, platform::Severity::warning,
+        platform::formatted("trksectionptr entry %zu is %d but Wallsubset %zu starts at byte %d.",
+                            d.entry, d.stands, d.entry, d.offset)));
   }
   if (differing.size() > 10) {
     report.warn(
@@ -257,13 +257,12 @@ class Run {
     for (int word : {5, 6}) {
       const int32_t length = image_.header.word[static_cast<std::size_t>(word)];
       if (length % 4 == 0) continue;
-      out_.report.fail(places(DumpKind::header)
-                           .at(static_cast<std::size_t>(word), platform::Severity::failure,
-                               platform::formatted(
-                                   "header word %d is %d, not a multiple of 4, and quobrin would "
-                                   "refuse the track; make it a multiple of 4, or run dravolt "
-                                   "--recompute to write the track with the lengths it holds.",
-                                   word, length)));
+      out_.report.fail(
+          places(DumpKind::header)
+              .at(static_cast<std::size_t>(word), platform::Severity::failure,
+                  platform::formatted(
+                      "header word %d is %d, not a multiple of 4, and quobrin would refuse the track; make it a multiple of 4, or run dravolt --recompute to write the track with the lengths it holds.",
+                      word, length)));
       return false;
     }
     return true;
@@ -284,10 +283,10 @@ class Run {
       out_.report.fail(
           places(DumpKind::header)
               .at(static_cast<std::size_t>(b.word), platform::Severity::failure,
-                  platform::formatted("header word %d is %d but the %s hold %zu bytes; run dravolt "
-                                      "--recompute to write the track with the lengths it holds.",
-                                      b.word, image_.header.word[static_cast<std::size_t>(b.word)],
-                                      b.what, 4 * b.held)));
+                  platform::formatted(
+                      "header word %d is %d but the %s hold %zu bytes; run dravolt --recompute to write the track with the lengths it holds.",
+                      b.word, image_.header.word[static_cast<std::size_t>(b.word)], b.what,
+                      4 * b.held)));
       return false;
     }
     return true;
@@ -332,8 +331,8 @@ class Run {
   std::optional<DumpText> text_;
   TrackNames track_names_;
   track::TrackImage image_;
-  std::size_t grass_filled_ = 0;              // grass words read in plain mode
-  bool read_on_ = false;  // with each_dump, once a dump failed
+  std::size_t grass_filled_ = 0;  // grass words read in plain mode
+  bool read_on_ = false;          // with each_dump, once a dump failed
 };
 
 }  // namespace

@@ -286,14 +286,12 @@ class WallsReader {
                                  ? std::string()
                                  : platform::formatted(" (only its low 16 bits, %d, count)", low);
     return text_.failure_at(
-        at, platform::formatted(
-                found == 1 ? "Wallsubset %d: its record count, %d%s, calls for %zu values, but %zu "
-                             "stands before %s: a number or a line may be missing or extra, or "
-                             "the count be wrong; make the records and the count agree."
-                           : "Wallsubset %d: its record count, %d%s, calls for %zu values, but "
-                             "%zu stand before %s: a number or a line may be missing or extra, or "
-                             "the count be wrong; make the records and the count agree.",
-                s, count, bits.c_str(), last_due(), found, next_named().c_str()));
+        at,
+        platform::formatted(
+            found == 1
+                ? "Wallsubset %d: its record count, %d%s, calls for %zu values, but %zu stands before %s: a number or a line may be missing or extra, or the count be wrong; make the records and the count agree."
+                : "Wallsubset %d: its record count, %d%s, calls for %zu values, but %zu stand before %s: a number or a line may be missing or extra, or the count be wrong; make the records and the count agree.",
+            s, count, bits.c_str(), last_due(), found, next_named().c_str()));
   }
 
   // Reads on to the next Wallsubset# line or the end, counting the values.
@@ -339,17 +337,16 @@ class WallsReader {
     const std::optional<std::size_t> grown = first_off_the_table();
     if (!grown) {
       return failing(text_.failure_at(
-          beyond_, platform::formatted("more walls numbers than header word 6 (%d) leaves room "
-                                       "for; run dravolt --recompute, or raise header word 6 by "
-                                       "20 for each record added.",
-                                       *header_word_6_)));
+          beyond_,
+          platform::formatted(
+              "more walls numbers than header word 6 (%d) leaves room for; run dravolt --recompute, or raise header word 6 by 20 for each record added.",
+              *header_word_6_)));
     }
     return failing(text_.failure_at(
         read_[*grown].count,
-        platform::formatted("Wallsubset %zu holds more walls numbers than header word 6 (%d) "
-                            "leaves room for; run dravolt --recompute, or raise header word 6 "
-                            "by 20 for each record added.",
-                            *grown, *header_word_6_)));
+        platform::formatted(
+            "Wallsubset %zu holds more walls numbers than header word 6 (%d) leaves room for; run dravolt --recompute, or raise header word 6 by 20 for each record added.",
+            *grown, *header_word_6_)));
   }
 
   // The first Wallsubset whose words as read disagree with its length in

@@ -180,22 +180,20 @@ bool enter_folder(Console& console, FolderLock& lock, LockKind kind,
                   const std::vector<std::string>& set, const std::vector<std::string>& outputs,
                   bool check) {
   if (!lock.usable()) {
-    console.say(
-        formatted("%s is not a plain file of its own (a link, a folder, or a file with "
-                  "other names); nothing was done. Remove it and run again.\n",
-                  (lock.folder().prefix() + kLockFileName).c_str()));
+    console.say(formatted(
+        "%s is not a plain file of its own (a link, a folder, or a file with other names); nothing was done. Remove it and run again.\n",
+        (lock.folder().prefix() + kLockFileName).c_str()));
     return false;
   }
   if (!wait_for(console, lock, kind)) return false;
   const OpenFolder& folder = lock.folder();
   std::string set_of;
   if (check && has_record(folder, &set_of)) {
-    console.say(formatted(set_of.empty()
-                              ? "An interrupted replacement of the text files waits here; nothing "
-                                "was checked. Run dravolt or quobrin to finish it.\n"
-                              : "An interrupted replacement of the text files of %s waits here; "
-                                "nothing was checked. Run dravolt or quobrin to finish it.\n",
-                          set_of.c_str()));
+    console.say(formatted(
+        set_of.empty()
+            ? "An interrupted replacement of the text files waits here; nothing was checked. Run dravolt or quobrin to finish it.\n"
+            : "An interrupted replacement of the text files of %s waits here; nothing was checked. Run dravolt or quobrin to finish it.\n",
+        set_of.c_str()));
     return false;
   }
   if (check) return console.ok();
@@ -204,10 +202,9 @@ bool enter_folder(Console& console, FolderLock& lock, LockKind kind,
     // Another run may have finished it meanwhile: then nothing is said.
     const Interrupted interrupted = finish_interrupted(folder, set);
     if (interrupted.state == Interrupted::set_aside) {
-      console.say(
-          formatted("%s does not match the files in this folder; it was set aside as %s "
-                    "and no file was changed. Check the text files, then remove it.\n",
-                    (folder.prefix() + kRecordName).c_str(), interrupted.set_aside_as.c_str()));
+      console.say(formatted(
+          "%s does not match the files in this folder; it was set aside as %s and no file was changed. Check the text files, then remove it.\n",
+          (folder.prefix() + kRecordName).c_str(), interrupted.set_aside_as.c_str()));
       return false;
     }
     if (interrupted.state == Interrupted::unreadable) {

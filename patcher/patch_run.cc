@@ -10,18 +10,20 @@ namespace patcher {
 namespace {
 
 const std::string kRule = std::string(64, '*') + "\n";
-constexpr const char* kRights = "Copyright (c) 2026 the Tavmerk authors. Licensed under the MIT licence.\n";
+constexpr const char* kRights =
+    "Copyright (c) 2026 the Tavmerk authors. Licensed under the MIT licence.\n";
+constexpr const char* kDistribution =
+    "Free to use, copy, modify and sell, keeping this notice; no warranty.\n";
 constexpr const char* kPurpose =
     "TAVMERK.exe - patch for PFLAVOR.exe when packing track 3do files.\n"
     "For use with the program PFLAVOR.EXE on repacked into the track 3do file\n";
 
 std::string opening_banner() {
-  return "\n\n" + kRule + kRights + "Free to use, copy, modify and sell, keeping this notice; no warranty.\n" + kRule + kPurpose;
+  return "\n\n" + kRule + kRights + kDistribution + kRule + kPurpose;
 }
 
 std::string second_banner() {
-  return "\n" + kRule + kRights + "Free to use, copy, modify and sell, keeping this notice; no warranty.\n" + kRule +
-         kPurpose;
+  return "\n" + kRule + kRights + kDistribution + kRule + kPurpose;
 }
 
 // `tool`: the name PFLAVOR.EXE was found under.

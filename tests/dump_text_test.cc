@@ -41,10 +41,12 @@ TEST(ReadDumpNumber, SyntaxAndRange) {
       {"\x80\x01z", 0, "f.txt:1: a number is due but \"\\x80\\x01z\" stands there.\n"},
       // A character beyond one byte, in UTF-8, is named by its code; bytes
       // that are no such character are shown as bytes.
-      {"\xE2\x88\x92" "5", 0,
-       "f.txt:1: U+2212 is not a character the dumps can hold (the minus sign is -).\n"},
-      {"\xC2\xA0" "5", 0,
-       "f.txt:1: U+00A0 is not a character the dumps can hold (type a plain space).\n"},
+      {"\xE2\x88\x92"
+       "5",
+       0, "f.txt:1: U+2212 is not a character the dumps can hold (the minus sign is -).\n"},
+      {"\xC2\xA0"
+       "5",
+       0, "f.txt:1: U+00A0 is not a character the dumps can hold (type a plain space).\n"},
       {"\xF0\x9F\x98\x80", 0, "f.txt:1: U+1F600 is not a character the dumps can hold.\n"},
       {"\xE2\x88", 0, "f.txt:1: a number is due but \"\\xE2\\x88\" stands there.\n"},
       {"\xC0\x80", 0, "f.txt:1: a number is due but \"\\xC0\\x80\" stands there.\n"},

@@ -608,8 +608,8 @@ TEST(FaultInjection, TavmerkKilledMakingThePackedFileLeavesNoneShort) {
   ScratchDir dir;
   common_files(dir, false);
   ::unlink(dir.file("packed.3do").c_str());
-  const auto killed = testing_support::run_program(
-      TAVMERK_AT_POINTS_PATH, {}, dir.path(), at_point("packed.3do", std::to_string(SIGKILL)));
+  const auto killed = testing_support::run_program(TAVMERK_AT_POINTS_PATH, {}, dir.path(),
+                                                   at_point("packed.3do", std::to_string(SIGKILL)));
   EXPECT_EQ(killed.signal, SIGKILL);
   EXPECT_FALSE(dir.exists("packed.3do"));
   const auto r = testing_support::run_program(TAVMERK_PATH, {}, dir.path());

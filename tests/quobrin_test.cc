@@ -315,8 +315,7 @@ TEST(Quobrin, WallsThatDoNotFollowTheTableAreWrittenAsDravoltReadsThem) {
 
     auto plain = run_program(DRAVOLT_PATH, {}, dir.path());
     EXPECT_EQ(plain.status, 0);
-    EXPECT_NE(plain.out.find("WARNING: sctndat.txt:"), std::string::npos)
-        << plain.out;
+    EXPECT_NE(plain.out.find("WARNING: sctndat.txt:"), std::string::npos) << plain.out;
     EXPECT_EQ(dir.read("newtrack.trk"), track);
     auto mended = run_program(DRAVOLT_PATH, {"-r"}, dir.path());
     EXPECT_EQ(mended.status, 0);

@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
 
 namespace testing_support {

@@ -23,9 +23,11 @@ const std::string kRule = std::string(64, '*') + "\n";
 const std::string kPurpose =
     "TAVMERK.exe - patch for PFLAVOR.exe when packing track 3do files.\n"
     "For use with the program PFLAVOR.EXE on repacked into the track 3do file\n";
-const std::string kRights = "Copyright (c) 2026 the Tavmerk authors. Licensed under the MIT licence.\n";
+const std::string kRights =
+    "Copyright (c) 2026 the Tavmerk authors. Licensed under the MIT licence.\n";
 const std::string kBanners =
-    "\n\n" + kRule + kRights + "Free to use, copy, modify and sell, keeping this notice; no warranty.\n" + kRule + kPurpose +
+    "\n\n" + kRule + kRights +
+    "Free to use, copy, modify and sell, keeping this notice; no warranty.\n" + kRule + kPurpose +
     "\n\nFound... Pflavor.exe file.\n" + "\n" + kRule + kRights +
     "Free to use, copy, modify and sell, keeping this notice; no warranty.\n" + kRule + kPurpose;
 const std::string kHeader = "track.3do\n1\n2\n3\nline five\n4\n5\nABCDEFGH";
@@ -90,7 +92,9 @@ TEST(Tavmerk, FailuresPatchAndCreateNothing) {
     std::string console;
   } cases[] = {
       {"no PFLAVOR.EXE", false, kHeader,
-       "\n\n" + kRule + kRights + "Free to use, copy, modify and sell, keeping this notice; no warranty.\n" + kRule + kPurpose +
+       "\n\n" + kRule + kRights +
+           "Free to use, copy, modify and sell, keeping this notice; no warranty.\n" + kRule +
+           kPurpose +
            "\n\nThe program can not open or find the PFLAVOR.EXE file.\n"
            "The Output files from Halvick's Pflavor.exe program in the same directory\n"
            "or path as this program for this patch to work\n"},
