@@ -99,9 +99,7 @@ function sourceLabel(name) {
 function mayReplace(targets, by) {
   const unsaved = targets.filter((dump) => dump.editor.unsaved()).map((dump) => dump.name);
   return unsaved.length === 0 ||
-         window.confirm(`Replace your unsaved edits of ${nameList(unsaved)} with ${by}? ` +
-                        'This browser keeps them, to offer them back when the page is next ' +
-                        'opened.');
+         window.confirm(`Replace your unsaved edits of ${nameList(unsaved)} with ${by}? This browser keeps them, to offer them back when the page is next opened.`);
 }
 
 // Work that need not follow a key at once waits for a moment the page is
@@ -314,8 +312,7 @@ function showCheck({status, diagnostics: checked, sections}) {
       ? 'dravolt\'s check of the dumps as they stand: no message.'
       : `dravolt's check of the dumps as they stand: ${counts.join(' and ')}.`);
   setText('check-note', status === 0 ? ''
-      : 'dravolt stops at its first failure; the check goes on to the first failure of each ' +
-        'dump, and checks what follows one, and what needs two dumps, once it is mended.');
+      : 'dravolt stops at its first failure; the check goes on to the first failure of each dump, and checks what follows one, and what needs two dumps, once it is mended.');
   const listed = JSON.stringify(diagnostics);
   if (listed === shownList) return;
   shownList = listed;
@@ -340,8 +337,7 @@ function withdrawBuilt(why) {
 
 function dumpChanged() {
   if (built && dumps.list.some((dump, k) => !dump.editor.view.state.doc.eq(built[k]))) {
-    withdrawBuilt('The dumps have changed since newtrack.trk was built: ' +
-                  'press Rebuild for a track of the dumps as they stand.');
+    withdrawBuilt('The dumps have changed since newtrack.trk was built: press Rebuild for a track of the dumps as they stand.');
   }
   keepSoon();
   checkSoon();
@@ -349,8 +345,7 @@ function dumpChanged() {
 
 function optionsChanged() {
   if (built) {
-    withdrawBuilt('The options have changed since newtrack.trk was built: ' +
-                  'press Rebuild for a track built with them.');
+    withdrawBuilt('The options have changed since newtrack.trk was built: press Rebuild for a track built with them.');
   }
   checkSoon();
 }
@@ -469,8 +464,7 @@ function rebuild() {
                 placed.find((found) => found.severity === 'warning');
   const at = beyond ? [beyond.name, beyond.line] : first && [dumps.list[first.dump].name, first.line];
   if (beyond) {
-    showResult('rebuild-result', `Not rebuilt: ${beyond.name} line ${beyond.line} holds a ` +
-               'character the dumps can not hold.', true, at);
+    showResult('rebuild-result', `Not rebuilt: ${beyond.name} line ${beyond.line} holds a character the dumps can not hold.`, true, at);
   } else if (run.status === 0) {
     showResult('rebuild-result', shownDiagnostics.some((found) => found.severity === 'warning')
         ? 'newtrack.trk is ready, with warnings: read them above.' : 'newtrack.trk is ready.',
@@ -535,8 +529,7 @@ async function compareFile(file) {
   const start = performance.now();
   $('compare').hidden = false;
   if (sourceTrack === null) {
-    $('compare-summary').textContent = 'Choose a track under step 1 first: it is compared with ' +
-                                       `${file.name}.`;
+    $('compare-summary').textContent = `Choose a track under step 1 first: it is compared with ${file.name}.`;
     $('compare-list').replaceChildren();
     timePaint('compare-summary', start);
     return;
@@ -548,8 +541,7 @@ async function compareFile(file) {
   $('compare-summary').textContent = compared.status === 0
       ? `${file.name} is the same as ${oldName}.`
       : compared.status === 1
-      ? `What ${file.name} changes in ${oldName} ` +
-        `(${plural(compared.differences.length, 'difference', 'differences')}):`
+      ? `What ${file.name} changes in ${oldName} (${plural(compared.differences.length, 'difference', 'differences')}):`
       : `quobrin --compare ${oldName} ${file.name}:`;
   listDifferences('compare-list', compared, (difference) => {
     const read = difference.oldLine > 0 && shown.lines && shown.lines[difference.dump];
@@ -616,8 +608,7 @@ function dropped(files) {
     $('decode').scrollIntoView({block: 'start'});
     return decodeFile(files[0]);
   }
-  say(`Not taken: ${nameList(names)}. Drop one track file, dumps, or HEADER.TXT with its ` +
-      'packed file.');
+  say(`Not taken: ${nameList(names)}. Drop one track file, dumps, or HEADER.TXT with its packed file.`);
 }
 
 // A file chosen again is a change too (to start over): the choice is

@@ -52,8 +52,7 @@ export class TrackStrip {
     if (n > 0) {
       const section = this.sections[this.picked];
       this.canvas.setAttribute('aria-valuenow', String(this.picked));
-      this.canvas.setAttribute('aria-valuetext', `Section ${this.picked} of ${n}: ` +
-                               `${section.records} records${section.edited ? ', edited' : ''}`);
+      this.canvas.setAttribute('aria-valuetext', `Section ${this.picked} of ${n}: ${section.records} records${section.edited ? ', edited' : ''}`);
       this.readout(section, this.picked);
     }
     this.draw();
