@@ -485,7 +485,17 @@ struct Replacing {
       }
       bool removable = own;
       if (!removable && f.copy) {
-        removable = is_recorded(entry(f.kept), f.copied);
+        // The copy kept stands for the file beside only when it holds its
+        // bytes; a link beside holds none of its own.
+        std::string leaf;
+        const OpenFolder* in = place(f.kept, leaf);
+        const bool link = entry(f.backup).kind == EntryKind::link;
+        const std::optional<std::string> was =
+            link ? std::nullopt : read_entry(folder, f.backup, kLongestRecord << 8);
+        const std::optional<std::string> copy =
+            in ? read_entry(*in, leaf, kLongestRecord << 8) : std::nullopt;
+        removable =
+            is_recorded(entry(f.kept), f.copied) && (link || (was && copy && *was == *copy));
       } else if (!removable) {
         const std::optional<std::string> was = read_entry(folder, f.backup, kLongestRecord << 8);
         const std::optional<std::string> now = read_entry(folder, f.target, kLongestRecord << 8);

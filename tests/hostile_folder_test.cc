@@ -151,6 +151,16 @@ std::vector<Case> cases() {
                    }
                    l.set_record(text + "end\n");
                  }});
+  out.push_back({"record naming a kept copy that is not the file beside", [](const Layout& l) {
+                   l.root.make_folder("f/earlier-1");
+                   l.root.write("f/earlier-1/headrdat.txt", "the user's copy of headrdat.txt");
+                   l.root.write("f/headrdat.txt.old1-0", "a file the copy does not hold");
+                   l.set_record("set\tt.trk\nearlier\tearlier-1\t" + id_of(l.in_f("earlier-1")) +
+                                "\nfile\theadrdat.txt\theadrdat.txt.tmp1-0\theadrdat.txt.old1-0\t"
+                                "earlier-1/headrdat.txt\tcopy\tf:1:2:3:4\t" +
+                                id_of(l.in_f("headrdat.txt.old1-0")) + "\t" +
+                                id_of(l.in_f("earlier-1/headrdat.txt")) + "\nend\n");
+                 }});
   out.push_back({"earlier-1 made a link outside after the record", [](const Layout& l) {
                    l.killed_at("placing sctndat.txt");
                    ASSERT_EQ(::rename(l.in_f("earlier-1").c_str(), l.root.file("moved").c_str()),
