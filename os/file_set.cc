@@ -205,11 +205,13 @@ std::optional<Record> parse_record(std::string_view text) {
   return r;
 }
 
-// A file of the folder read whole, never through a link; nothing when it
-// is no regular file or longer than `limit`.
+// A file of the folder read whole, never through a link unless `follow`;
+// nothing when it is no regular file (a FIFO, a device, where a link may
+// lead) or longer than `limit`.
 std::optional<std::string> read_entry(const OpenFolder& folder, const std::string& name,
-                                      std::size_t limit) {
-  const int fd = folder.open(name, O_RDONLY | kOpenFlags);
+                                      std::size_t limit, bool follow = false) {
+  const int fd = follow ? folder.open_following(name, O_RDONLY | kOpenFlags)
+                        : folder.open(name, O_RDONLY | kOpenFlags);
   if (fd < 0) return std::nullopt;
   const Entry e = entry_of(fd);
   std::optional<std::string> bytes;
@@ -638,10 +640,10 @@ SetOutcome replace_set(const OpenFolder& folder, const std::vector<SetFile>& fil
       }
     }
     if (f.copy) {
-      const FileRead bytes =
-          read_file(folder.prefix() + f.target, SIZE_MAX, Beyond::unread, nullptr, {}, &folder);
+      const std::optional<std::string> bytes =
+          read_entry(folder, f.target, kLongestRecord << 8, true);
       const std::optional<Entry> copied =
-          bytes ? write_new_file(*r.earlier, f.target, bytes->view()) : std::nullopt;
+          bytes ? write_new_file(*r.earlier, f.target, *bytes) : std::nullopt;
       if (!copied) {
         drop_kept(r);
         return {SetResult::cannot_make, 0, folder.prefix() + f.kept};

@@ -71,11 +71,12 @@ std::string folder_of(const std::string& name) {
 }  // namespace
 
 FileRead read_file(const std::string& name, std::size_t limit, Beyond beyond,
-                   std::optional<int64_t>* regular_size, Bytes reuse, const OpenFolder* in) {
+                   std::optional<int64_t>* regular_size, Bytes reuse, const OpenFolder* in,
+                   bool regular_only) {
   const DosName found = in ? find_dos_name_in(*in, name) : find_dos_name(name);
   if (!found.collision.empty()) return refused<Bytes>(found.collision);
   struct stat st;
-  int fd = open_existing(found.found, O_RDONLY, st, false, in);
+  int fd = open_existing(found.found, O_RDONLY, st, regular_only, in);
   if (fd < 0) return std::nullopt;
   // One byte past the limit tells a file that is larger.
   const std::size_t most = beyond == Beyond::refused && limit < SIZE_MAX ? limit + 1 : limit;

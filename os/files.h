@@ -38,9 +38,11 @@ bool write_all(int fd, std::string_view bytes, long long offset = 0, bool positi
 // The bytes go into `reuse`'s room when it has enough: a program that
 // reads several files in turn touches no fresh memory for each. With `in`,
 // the folder of `name` held open, the file is found and opened from there.
+// With `regular_only`, anything but a regular file (a FIFO a writer holds
+// open, a device) is not read: a file the run only compares never waits.
 FileRead read_file(const std::string& name, std::size_t limit = SIZE_MAX,
                    Beyond beyond = Beyond::unread, std::optional<int64_t>* regular_size = nullptr,
-                   Bytes reuse = {}, const OpenFolder* in = nullptr);
+                   Bytes reuse = {}, const OpenFolder* in = nullptr, bool regular_only = false);
 
 // Whether `name` is a folder (or a link to one), as typed.
 bool is_folder(const std::string& name);

@@ -74,7 +74,7 @@ bool write_dumps(platform::Console& console, platform::RunOutcome& outcome,
     encoder::DumpFiles earlier;
     for (std::size_t k = 0; k < earlier.size(); ++k) {
       earlier[k] = platform::read_file(prefix + track::kDumps[k].file_name, encoder::kLongestDump,
-                                       platform::Beyond::refused, nullptr, {}, &folder);
+                                       platform::Beyond::refused, nullptr, {}, &folder, true);
     }
     if (rebuild_to(earlier, track)) return true;
     const std::optional<DecodeInput> named = named_track_beside(earlier, prefix);

@@ -318,6 +318,29 @@ std::vector<std::string> dumps_in(const std::string& folder) {
   return out;
 }
 
+// A dump that is a link to a FIFO a writer holds open, beside edited dumps
+// that quobrin keeps: the link's target holds no bytes to copy into
+// earlier-N, and the run stops at once with nothing replaced, never
+// waiting on the FIFO with the folder locked.
+TEST(HostileFolder, DumpThatIsALinkToAFifoIsNeverWaitedOn) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  Layout l;
+  ASSERT_EQ(::mkfifo(l.root.file("outside/fifo").c_str(), 0644), 0);
+  ::unlink(l.in_f("headrdat.txt").c_str());
+  ASSERT_EQ(::symlink("../outside/fifo", l.in_f("headrdat.txt").c_str()), 0);
+  const Walk before = walk(l.f());
+  const Walk outside = walk(l.root.file("outside"));
+  const int writer = ::open(l.root.file("outside/fifo").c_str(), O_RDWR | O_NONBLOCK);
+  testing_support::RunLimits limits;
+  limits.alarm_seconds = 8;
+  const auto r = testing_support::run_program(QUOBRIN_PATH, {"t.trk"}, l.f(), limits);
+  ::close(writer);
+  EXPECT_EQ(r.signal, 0) << "the run hung";
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(walk(l.f()).entries, before.entries);
+  EXPECT_EQ(walk(l.root.file("outside")).entries, outside.entries);
+}
+
 // quobrin -d DIR, DIR swapped for a link to another folder once the first
 // earlier dump is moved away: the run goes on in the folder it holds open
 // and the other folder, its edited dumps, stays as it was.
