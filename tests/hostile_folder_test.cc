@@ -365,6 +365,34 @@ TEST(HostileFolder, FolderSwappedForALinkPartWayLeavesTheOtherFolderAlone) {
   EXPECT_EQ(dumps_in(l.root.file("d.away")), dumps_of(Layout::sets().new_image, "t.trk"));
 }
 
+// The same swap once headrdat.txt is written, the other folder holding the
+// new track's dumps and the folder the run holds a number edited in
+// wallsdat.txt: the dumps written after the swap are compared with those
+// the run replaces, not the other folder's, so the edit is kept in
+// earlier-1.
+TEST(HostileFolder, FolderSwappedForALinkPartWayKeepsTheEditsItHolds) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  Layout l;
+  const std::vector<std::string> fresh = dumps_of(Layout::sets().new_image, "t.trk");
+  l.root.make_folder("other");
+  for (std::size_t k = 0; k < 5; ++k) {
+    l.root.write("other/" + dump_name(k), fresh[k]);
+    l.root.write("f/" + dump_name(k), fresh[k]);
+  }
+  std::string edited = fresh[4];
+  edited.replace(edited.rfind("0000000010"), 10, "0000000077");
+  l.root.write("f/wallsdat.txt", edited);
+  testing_support::RunLimits limits;
+  limits.environment = {{"RUN_POINT", "d/headrdat.txt"}, {"RUN_POINT_SIGNAL", "swap:d:other"}};
+  ASSERT_EQ(::rename(l.f().c_str(), l.root.file("d").c_str()), 0);
+  ASSERT_EQ(::rename(l.root.file("d/t.trk").c_str(), l.root.file("t.trk").c_str()), 0);
+  const auto r = testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"-d", "d", "t.trk"},
+                                              l.root.path(), limits);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(l.root.read("d.away/earlier-1/wallsdat.txt"), edited);
+  EXPECT_EQ(dumps_in(l.root.file("d.away")), fresh);
+}
+
 const std::string kLockRefused =
     "textfiles.lock is not a plain file of its own (a link, a folder, or a file with other "
     "names); nothing was done. Remove it and run again.\n";
