@@ -46,8 +46,13 @@ int open_existing(const std::string& name, int flags, struct stat& st, bool regu
   return fd;
 }
 
-// The name under which a file of `folder` is found, as find_dos_name finds
-// it, from the folder held open.
+std::string folder_of(const std::string& name) {
+  const std::size_t sep = name.find_last_of(kPathSeparators);
+  return sep == std::string::npos ? std::string(".") : name.substr(0, sep + 1);
+}
+
+}  // namespace
+
 DosName find_dos_name_in(const OpenFolder& folder, const std::string& name) {
   const std::string last(last_component(name));
   if (last.empty() || folder.entry(last).exists()) return {name, {}};
@@ -62,13 +67,6 @@ DosName find_dos_name_in(const OpenFolder& folder, const std::string& name) {
           formatted("%s matches both %s and %s; rename one of them.\n", shown(name).c_str(),
                     shown(matches[0]).c_str(), shown(matches[1]).c_str())};
 }
-
-std::string folder_of(const std::string& name) {
-  const std::size_t sep = name.find_last_of(kPathSeparators);
-  return sep == std::string::npos ? std::string(".") : name.substr(0, sep + 1);
-}
-
-}  // namespace
 
 FileRead read_file(const std::string& name, std::size_t limit, Beyond beyond,
                    std::optional<int64_t>* regular_size, Bytes reuse, const OpenFolder* in,

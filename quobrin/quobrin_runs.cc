@@ -34,21 +34,25 @@ platform::Outcome<platform::Folder> folder_to_write(const std::string& name) {
   return out;
 }
 
-// The track that the earlier dumps in `prefix` name on line 2, when it
+// The track that the earlier dumps in `folder` name on line 2, when it
 // stands beside them: its last part only, in their folder, a plain file
 // and no link, read no further than the decoder reads.
 std::optional<DecodeInput> named_track_beside(const encoder::DumpFiles& earlier,
-                                              const std::string& prefix) {
+                                              const platform::OpenFolder& folder) {
   const std::optional<std::string> named = named_track(earlier);
   if (!named) return std::nullopt;
-  const platform::DosName found =
-      platform::find_dos_name(prefix + std::string(platform::last_component(*named)));
-  struct stat st;
-  if (!found.collision.empty() || platform::entry_status(found.found, st) != 0 ||
-      !S_ISREG(st.st_mode)) {
+  const platform::DosName found = platform::find_dos_name_in(
+      folder, folder.prefix() + std::string(platform::last_component(*named)));
+  if (!found.collision.empty() ||
+      folder.entry(std::string(platform::last_component(found.found))).kind !=
+          platform::EntryKind::file) {
     return std::nullopt;
   }
-  return read_decode_input(found.found);
+  DecodeInput input;
+  input.track_file_name = found.found;
+  input.file = platform::read_file(found.found, kMostBytesRead, platform::Beyond::unread,
+                                   &input.file_length, {}, &folder, true);
+  return input;
 }
 
 // Writes the dumps of `track` into the folder `prefix` ("" or "DIR/")
@@ -77,7 +81,7 @@ bool write_dumps(platform::Console& console, platform::RunOutcome& outcome,
                                        platform::Beyond::refused, nullptr, {}, &folder, true);
     }
     if (rebuild_to(earlier, track)) return true;
-    const std::optional<DecodeInput> named = named_track_beside(earlier, prefix);
+    const std::optional<DecodeInput> named = named_track_beside(earlier, folder);
     return named && unedited_dumps_of(earlier, *named);
   };
   return platform::carry_out(console, outcome, &lock.folder()) == 0;

@@ -393,6 +393,24 @@ TEST(HostileFolder, FolderSwappedForALinkPartWayKeepsTheEditsItHolds) {
   EXPECT_EQ(dumps_in(l.root.file("d.away")), fresh);
 }
 
+// The same swap, the earlier dumps those of a.trk, which only the other
+// folder holds: the track their line 2 names is looked for in the folder
+// the run holds, so they are kept in earlier-1.
+TEST(HostileFolder, FolderSwappedForALinkPartWayFindsNoTrackInTheOtherFolder) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  Layout l;
+  l.root.make_folder("other");
+  l.root.write("other/a.trk", testing_support::track_file_bytes(other_track()));
+  testing_support::RunLimits limits;
+  limits.environment = {{"RUN_POINT", "d/headrdat.txt"}, {"RUN_POINT_SIGNAL", "swap:d:other"}};
+  ASSERT_EQ(::rename(l.f().c_str(), l.root.file("d").c_str()), 0);
+  ASSERT_EQ(::rename(l.root.file("d/t.trk").c_str(), l.root.file("t.trk").c_str()), 0);
+  const auto r = testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"-d", "d", "t.trk"},
+                                              l.root.path(), limits);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(dumps_in(l.root.file("d.away/earlier-1")), Layout::sets().earlier);
+}
+
 const std::string kLockRefused =
     "textfiles.lock is not a plain file of its own (a link, a folder, or a file with other "
     "names); nothing was done. Remove it and run again.\n";
