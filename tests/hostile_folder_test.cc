@@ -26,7 +26,6 @@
 
 namespace {
 
-using testing_support::lock_of_ours;
 using testing_support::ScratchDir;
 using testing_support::walk;
 using testing_support::Walk;
@@ -284,16 +283,11 @@ TEST_P(HostileFolder, NoRunLosesAFileOrReachesOutside) {
     EXPECT_EQ(testing_support::broken(before, after, outside_before, walk(l.root.file("outside"))),
               "");
     if (run.args == std::vector<std::string>{"--check"}) {
-      // A check writes nothing: its own lock is the one file it may make.
+      // A check writes nothing: its own lock is the one file it may make,
+      // and one that stood before (a killed run's) stays as it was.
       std::map<std::string, std::string> entries = after.entries;
-      std::map<std::string, std::string> were = before.entries;
-      const auto lock = were.find("textfiles.lock");
-      if (lock == were.end() ||
-          (lock->second.starts_with("f:") && lock_of_ours(lock->second.substr(2)))) {
-        were.erase("textfiles.lock");
-        entries.erase("textfiles.lock");
-      }
-      EXPECT_EQ(entries, were);
+      if (!before.entries.contains("textfiles.lock")) entries.erase("textfiles.lock");
+      EXPECT_EQ(entries, before.entries);
     }
   }
 }
