@@ -538,8 +538,8 @@ bool write_record(const Replacing& r, bool& synced) {
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return false;
     ListedTemporary listed;
-    const bool written = listed.list(r.folder.prefix() + temp) && write_all(fd, text) &&
-                         sync_file(fd, r.folder.prefix() + temp);
+    const bool written = listed.list(r.folder.prefix() + temp, r.folder.descriptor()) &&
+                         write_all(fd, text) && sync_file(fd, r.folder.prefix() + temp);
     const bool closed = close_file(fd) == 0;
     if (written && closed && r.folder.rename_new(temp, kRecordName)) {
       synced = r.folder.sync();

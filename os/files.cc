@@ -152,7 +152,7 @@ Outcome<ReplacementFile> ReplacementFile::begin(const std::string& target_as_typ
       // and a file of that name that is not ours is never removed.
       SignalsHeld held;
       fd = folder.open(temp, O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
-      if (fd >= 0 && !listed.list(folder.prefix() + temp)) {
+      if (fd >= 0 && !listed.list(folder.prefix() + temp, folder.descriptor())) {
         close_file(fd);
         (void)folder.remove(temp);
         return std::nullopt;
@@ -390,7 +390,7 @@ Update create_whole(const std::string& name, std::string_view bytes) {
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) break;
     ListedTemporary listed;
-    const bool ok = listed.list(folder.prefix() + temp);
+    const bool ok = listed.list(folder.prefix() + temp, folder.descriptor());
     reached(name.c_str());
     const bool written = ok && write_all(fd, bytes, 0, true) && sync_file(fd, name);
     const bool closed = close_file(fd) == 0;

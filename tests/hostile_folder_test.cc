@@ -405,6 +405,26 @@ TEST(HostileFolder, FolderSwappedForALinkPartWayFindsNoTrackInTheOtherFolder) {
   EXPECT_EQ(dumps_in(l.root.file("d.away/earlier-1")), Layout::sets().earlier);
 }
 
+// The same swap, then SIGTERM: the run's temporaries are removed from the
+// folder it holds, never looked for through the link.
+TEST(HostileFolder, FolderSwappedForALinkPartWayThenASignalRemovesTheTemporariesItMade) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  Layout l;
+  l.root.make_folder("other");
+  testing_support::RunLimits limits;
+  limits.environment = {{"RUN_POINT", "d/sctndat.txt"},
+                        {"RUN_POINT_SIGNAL", "swap:d:other:" + std::to_string(SIGTERM)}};
+  ASSERT_EQ(::rename(l.f().c_str(), l.root.file("d").c_str()), 0);
+  ASSERT_EQ(::rename(l.root.file("d/t.trk").c_str(), l.root.file("t.trk").c_str()), 0);
+  const Walk before = walk(l.root.file("d"));
+  const auto r = testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"-d", "d", "t.trk"},
+                                              l.root.path(), limits);
+  EXPECT_EQ(r.signal, SIGTERM);
+  std::map<std::string, std::string> left = walk(l.root.file("d.away")).entries;
+  left.erase("textfiles.lock");  // a killed run's, which does no harm
+  EXPECT_EQ(left, before.entries);
+}
+
 const std::string kLockRefused =
     "textfiles.lock is not a plain file of its own (a link, a folder, or a file with other "
     "names); nothing was done. Remove it and run again.\n";

@@ -7,8 +7,9 @@
 // so that renaming over NAME, or to NAME, fails (a %p in NAME stands for
 // the process id, as in the names of the run's own files); with
 // swap:DIR:OTHER it moves the folder DIR to DIR.away and puts a symbolic
-// link to OTHER in its place; with file:NAME it makes a file NAME holding
-// "appeared\n", as another program might. With
+// link to OTHER in its place (swap:DIR:OTHER:SIGNAL then sends SIGNAL);
+// with file:NAME it makes a file NAME holding "appeared\n", as another
+// program might. With
 // RUN_POINT_SIGNAL=sync the sync of the file or folder named by RUN_POINT
 // fails instead, or with RUN_POINT=#N the N-th fsync of the run (see fsync
 // below). The points of the replacement of a set of files are named
@@ -37,13 +38,20 @@ void reached(const char* where) {
   if (point == nullptr || what == nullptr || std::strcmp(point, where) != 0) return;
   if (std::strcmp(what, "memory") == 0) throw std::bad_alloc();
   if (std::strncmp(what, "swap:", 5) == 0) {
-    // swap:DIR:OTHER: DIR moves to DIR.away and a link to OTHER takes its place.
+    // swap:DIR:OTHER: DIR moves to DIR.away and a link to OTHER takes its
+    // place; swap:DIR:OTHER:SIGNAL then sends SIGNAL.
     const std::string names = what + 5;
     const std::string folder = names.substr(0, names.find(':'));
-    const std::string other = names.substr(names.find(':') + 1);
+    std::string other = names.substr(names.find(':') + 1);
+    int then = 0;
+    if (const std::size_t colon = other.find(':'); colon != std::string::npos) {
+      then = std::atoi(other.c_str() + colon + 1);
+      other.resize(colon);
+    }
     if (::rename(folder.c_str(), (folder + ".away").c_str()) == 0) {
       (void)::symlink(other.c_str(), folder.c_str());
     }
+    if (then != 0) ::raise(then);
     return;
   }
   if (std::strncmp(what, "file:", 5) == 0) {
