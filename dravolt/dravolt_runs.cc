@@ -138,7 +138,7 @@ int run_in(platform::Console& console, const platform::CommandLine& line,
   options.strict = line.has("--strict");
   options.folder = dump_folder(folder);
   const std::string track_file = track_file_of(line, folder);
-  platform::FolderLock lock(options.folder, "dravolt");
+  platform::FolderLock lock(options.folder, "dravolt", line.has("--check"));
   // The temporaries of ended runs are removed as quobrin removes them: the
   // dumps' and the track's.
   std::vector<std::string> outputs = track::dump_file_names();

@@ -205,11 +205,13 @@ std::optional<Record> parse_record(std::string_view text) {
   return r;
 }
 
-// A file of the folder read whole, never through a link; nothing when it
-// is no regular file or longer than `limit`.
+// A file of the folder read whole, never through a link unless `follow`;
+// nothing when it is no regular file (a FIFO, a device, where a link may
+// lead) or longer than `limit`.
 std::optional<std::string> read_entry(const OpenFolder& folder, const std::string& name,
-                                      std::size_t limit) {
-  const int fd = folder.open(name, O_RDONLY | kOpenFlags);
+                                      std::size_t limit, bool follow = false) {
+  const int fd = follow ? folder.open_following(name, O_RDONLY | kOpenFlags)
+                        : folder.open(name, O_RDONLY | kOpenFlags);
   if (fd < 0) return std::nullopt;
   const Entry e = entry_of(fd);
   std::optional<std::string> bytes;
@@ -485,7 +487,17 @@ struct Replacing {
       }
       bool removable = own;
       if (!removable && f.copy) {
-        removable = is_recorded(entry(f.kept), f.copied);
+        // The copy kept stands for the file beside only when it holds its
+        // bytes; a link beside holds none of its own.
+        std::string leaf;
+        const OpenFolder* in = place(f.kept, leaf);
+        const bool link = entry(f.backup).kind == EntryKind::link;
+        const std::optional<std::string> was =
+            link ? std::nullopt : read_entry(folder, f.backup, kLongestRecord << 8);
+        const std::optional<std::string> copy =
+            in ? read_entry(*in, leaf, kLongestRecord << 8) : std::nullopt;
+        removable =
+            is_recorded(entry(f.kept), f.copied) && (link || (was && copy && *was == *copy));
       } else if (!removable) {
         const std::optional<std::string> was = read_entry(folder, f.backup, kLongestRecord << 8);
         const std::optional<std::string> now = read_entry(folder, f.target, kLongestRecord << 8);
@@ -526,8 +538,8 @@ bool write_record(const Replacing& r, bool& synced) {
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return false;
     ListedTemporary listed;
-    const bool written = listed.list(r.folder.prefix() + temp) && write_all(fd, text) &&
-                         sync_file(fd, r.folder.prefix() + temp);
+    const bool written = listed.list(r.folder.prefix() + temp, r.folder.descriptor()) &&
+                         write_all(fd, text) && sync_file(fd, r.folder.prefix() + temp);
     const bool closed = close_file(fd) == 0;
     if (written && closed && r.folder.rename_new(temp, kRecordName)) {
       synced = r.folder.sync();
@@ -628,10 +640,10 @@ SetOutcome replace_set(const OpenFolder& folder, const std::vector<SetFile>& fil
       }
     }
     if (f.copy) {
-      const FileRead bytes =
-          read_file(folder.prefix() + f.target, SIZE_MAX, Beyond::unread, nullptr, {}, &folder);
+      const std::optional<std::string> bytes =
+          read_entry(folder, f.target, kLongestRecord << 8, true);
       const std::optional<Entry> copied =
-          bytes ? write_new_file(*r.earlier, f.target, bytes->view()) : std::nullopt;
+          bytes ? write_new_file(*r.earlier, f.target, *bytes) : std::nullopt;
       if (!copied) {
         drop_kept(r);
         return {SetResult::cannot_make, 0, folder.prefix() + f.kept};

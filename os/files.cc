@@ -43,8 +43,13 @@ int open_existing(const std::string& name, int flags, struct stat& st, bool regu
   return fd;
 }
 
-// The name under which a file of `folder` is found, as find_dos_name finds
-// it, from the folder held open.
+std::string folder_of(const std::string& name) {
+  const std::size_t sep = name.find_last_of(kPathSeparators);
+  return sep == std::string::npos ? std::string(".") : name.substr(0, sep + 1);
+}
+
+}  // namespace
+
 DosName find_dos_name_in(const OpenFolder& folder, const std::string& name) {
   const std::string last(last_component(name));
   if (last.empty() || folder.entry(last).exists()) return {name, {}};
@@ -55,19 +60,13 @@ DosName find_dos_name_in(const OpenFolder& folder, const std::string& name) {
   return chosen_dos_name(name, std::move(matches));
 }
 
-std::string folder_of(const std::string& name) {
-  const std::size_t sep = name.find_last_of(kPathSeparators);
-  return sep == std::string::npos ? std::string(".") : name.substr(0, sep + 1);
-}
-
-}  // namespace
-
 FileRead read_file(const std::string& name, std::size_t limit, Beyond beyond,
-                   std::optional<int64_t>* regular_size, Bytes reuse, const OpenFolder* in) {
+                   std::optional<int64_t>* regular_size, Bytes reuse, const OpenFolder* in,
+                   bool regular_only) {
   const DosName found = in ? find_dos_name_in(*in, name) : find_dos_name(name);
   if (!found.collision.empty()) return refused<Bytes>(found.collision);
   struct stat st;
-  int fd = open_existing(found.found, O_RDONLY, st, false, in);
+  int fd = open_existing(found.found, O_RDONLY, st, regular_only, in);
   if (fd < 0) return std::nullopt;
   // One byte past the limit tells a file that is larger.
   const std::size_t most = beyond == Beyond::refused && limit < SIZE_MAX ? limit + 1 : limit;
@@ -145,7 +144,7 @@ Outcome<ReplacementFile> ReplacementFile::begin(const std::string& target_as_typ
       // and a file of that name that is not ours is never removed.
       SignalsHeld held;
       fd = folder.open(temp, O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
-      if (fd >= 0 && !listed.list(folder.prefix() + temp)) {
+      if (fd >= 0 && !listed.list(folder.prefix() + temp, folder.descriptor())) {
         close_file(fd);
         (void)folder.remove(temp);
         return std::nullopt;
@@ -376,7 +375,7 @@ Update create_whole(const std::string& name, std::string_view bytes) {
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) break;
     ListedTemporary listed;
-    const bool ok = listed.list(folder.prefix() + temp);
+    const bool ok = listed.list(folder.prefix() + temp, folder.descriptor());
     reached(name.c_str());
     const bool written = ok && write_all(fd, bytes, 0, true) && sync_file(fd, name);
     const bool closed = close_file(fd) == 0;

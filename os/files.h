@@ -18,6 +18,7 @@
 
 #include "base/bytes.h"
 #include "base/file_read.h"
+#include "os/dos_name_lookup.h"
 #include "os/file_set.h"
 #include "os/open_folder.h"
 #include "os/run_guard.h"
@@ -38,9 +39,15 @@ bool write_all(int fd, std::string_view bytes, long long offset = 0, bool positi
 // The bytes go into `reuse`'s room when it has enough: a program that
 // reads several files in turn touches no fresh memory for each. With `in`,
 // the folder of `name` held open, the file is found and opened from there.
+// With `regular_only`, anything but a regular file (a FIFO a writer holds
+// open, a device) is not read: a file the run only compares never waits.
 FileRead read_file(const std::string& name, std::size_t limit = SIZE_MAX,
                    Beyond beyond = Beyond::unread, std::optional<int64_t>* regular_size = nullptr,
-                   Bytes reuse = {}, const OpenFolder* in = nullptr);
+                   Bytes reuse = {}, const OpenFolder* in = nullptr, bool regular_only = false);
+
+// The name under which `name`, a file of `folder`, is found, as
+// find_dos_name finds it, from the folder held open.
+DosName find_dos_name_in(const OpenFolder& folder, const std::string& name);
 
 // Whether `name` is a folder (or a link to one), as typed.
 bool is_folder(const std::string& name);

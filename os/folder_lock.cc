@@ -43,14 +43,16 @@ void unlock(int fd) {
 #endif
 }
 
-FolderLock::FolderLock(const std::string& prefix, const char* program)
-    : folder_(prefix), program_(program) {
+FolderLock::FolderLock(const std::string& prefix, const char* program, bool as_found)
+    : folder_(prefix), as_found_(as_found), program_(program) {
   open_file();
 }
 
 void FolderLock::open_file() {
-  fd_ = folder_.open(kLockFileName, O_RDWR | O_CREAT | kOpenFlags, 0666);
-  writable_ = fd_ >= 0;
+  fd_ = folder_.open(kLockFileName, O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
+  made_ = fd_ >= 0;
+  if (fd_ < 0 && errno == EEXIST) fd_ = folder_.open(kLockFileName, O_RDWR | kOpenFlags);
+  writable_ = fd_ >= 0 && (made_ || !as_found_);
   // A lock file that stands read-only still locks.
   if (fd_ < 0 && errno != ELOOP) fd_ = folder_.open(kLockFileName, O_RDONLY | kOpenFlags);
   if (fd_ >= 0 && !entry_of(fd_).plain()) {
@@ -65,7 +67,7 @@ void FolderLock::open_file() {
 FolderLock::~FolderLock() {
   if (fd_ < 0) return;
   // A lock file that holds what no run of ours wrote is left as it is.
-  const bool ours = holds_a_name();
+  const bool ours = holds_a_name() && (made_ || !as_found_);
 #ifdef _WIN32
   // Windows removes no file that another run holds open.
   close_file(fd_);

@@ -38,8 +38,10 @@ class FolderLock {
   // The folder `prefix` ("" or "DIR/") and its lock file opened, no lock
   // taken yet. Where no lock file can be made or opened in a folder the run
   // may not write, the lock does nothing and every call succeeds: the run
-  // goes on unlocked (nothing can be replaced there).
-  FolderLock(const std::string& prefix, const char* program);
+  // goes on unlocked (nothing can be replaced there). With `as_found`, for
+  // a run that changes no file, a lock file that stood before is neither
+  // written nor removed: only one the run made itself goes again.
+  FolderLock(const std::string& prefix, const char* program, bool as_found = false);
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
   ~FolderLock();
@@ -68,6 +70,8 @@ class FolderLock {
   int fd_ = -1;
   bool writable_ = false;
   bool unusable_ = false;
+  bool as_found_ = false;
+  bool made_ = false;  // the lock file was made by this run
   const char* program_;
 };
 

@@ -180,6 +180,10 @@ bool OpenFolder::readable() const {
   return handle_ != nullptr;
 }
 
+int OpenFolder::descriptor() const {
+  return -1;
+}
+
 #else
 
 namespace {
@@ -235,6 +239,10 @@ bool OpenFolder::opened() const {
 
 bool OpenFolder::readable() const {
   return fd_ >= 0 && readable_;
+}
+
+int OpenFolder::descriptor() const {
+  return fd_;
 }
 
 std::string OpenFolder::path(const std::string& name) const {

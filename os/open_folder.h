@@ -56,6 +56,9 @@ class OpenFolder {
   bool readable() const;
   // "DIR/" as the run names the folder's files; "" for the current folder.
   const std::string& prefix() const { return prefix_; }
+  // The open folder's descriptor, for a removal in a signal handler; -1
+  // where names are found by path only (Windows).
+  int descriptor() const;
 
   Entry entry(const std::string& name) const;
   // Opens `name` (open() flags and mode), never through a link in its place

@@ -85,7 +85,7 @@ bool write_replacement(Console& console, const OutputFile& file, const OpenFolde
   }
   console.print(file.opened);
   std::optional<SameText> same;
-  if (file.compared_with_earlier) same.emplace(out->target(), file.uncompared_line);
+  if (file.compared_with_earlier) same.emplace(out->target(), file.uncompared_line, &folder);
   if (!write_whole(*out, file, same ? &*same : nullptr)) {
     console.say(file.cannot_write);
     return false;

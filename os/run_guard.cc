@@ -17,12 +17,22 @@ namespace {
 constexpr int kSlots = 8;
 constexpr std::size_t kLongestPath = 4096;
 char listed_path[kSlots][kLongestPath];
+int listed_in[kSlots];            // the folder's descriptor, or -1
+std::size_t listed_leaf[kSlots];  // where the last name begins in the path
 volatile sig_atomic_t listed[kSlots];
 
 void remove_listed() {
   for (int k = 0; k < kSlots; ++k) {
     if (listed[k]) {
+#ifndef _WIN32
+      if (listed_in[k] >= 0) {
+        (void)::unlinkat(listed_in[k], listed_path[k] + listed_leaf[k], 0);
+      } else {
+        (void)remove_file(listed_path[k]);
+      }
+#else
       (void)remove_file(listed_path[k]);
+#endif
       listed[k] = 0;
     }
   }
@@ -128,13 +138,16 @@ void guard_run() {
 #endif
 }
 
-bool ListedTemporary::list(const std::string& path) {
+bool ListedTemporary::list(const std::string& path, int folder) {
   unlist();
   if (path.size() >= kLongestPath) return false;
   SignalsHeld held;
   for (int k = 0; k < kSlots; ++k) {
     if (!listed[k]) {
       std::memcpy(listed_path[k], path.c_str(), path.size() + 1);
+      const std::size_t sep = path.find_last_of(kPathSeparators);
+      listed_leaf[k] = sep == std::string::npos ? 0 : sep + 1;
+      listed_in[k] = folder;
       listed[k] = 1;
       slot_ = k;
       return true;

@@ -30,8 +30,11 @@ class ListedTemporary {
   ListedTemporary& operator=(ListedTemporary&&) = delete;
   ~ListedTemporary() { unlist(); }
 
-  // False when the list is full or the name too long for it.
-  bool list(const std::string& path);
+  // False when the list is full or the name too long for it. With
+  // `folder`, the descriptor of the folder held open that the file is in,
+  // the file is removed from that folder by its last name, never found
+  // again through the path (a folder swapped for a link meanwhile).
+  bool list(const std::string& path, int folder = -1);
   void unlist();
 
  private:

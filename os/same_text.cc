@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/dos_names.h"
 #include "os/platform_io.h"
 
 namespace platform {
@@ -11,10 +12,12 @@ constexpr std::size_t kChunk = std::size_t{64} << 10;
 
 }  // namespace
 
-SameText::SameText(const std::string& name, int uncompared_line) : uncompared_(uncompared_line) {
+SameText::SameText(const std::string& name, int uncompared_line, const OpenFolder* in)
+    : uncompared_(uncompared_line) {
   // Opened without waiting, then looked at: anything but a plain file
   // (a FIFO, a device) is not read.
-  fd_ = ::open(name.c_str(), O_RDONLY | kOpenFlags | kNonBlocking);
+  fd_ = in ? in->open_following(std::string(last_component(name)), O_RDONLY | kOpenFlags)
+           : ::open(name.c_str(), O_RDONLY | kOpenFlags | kNonBlocking);
   struct stat st;
   if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
     close_file(fd_);

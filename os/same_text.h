@@ -10,14 +10,17 @@
 #include <string_view>
 #include <vector>
 
+#include "os/open_folder.h"
+
 namespace platform {
 
 class SameText {
  public:
   // Nothing is compared when no regular file stands at `name` (same() is
   // then true: there is nothing to keep). `uncompared_line` counts from 1;
-  // 0 compares every line.
-  SameText(const std::string& name, int uncompared_line);
+  // 0 compares every line. With `in`, the folder of `name` held open, the
+  // file is found and opened from there.
+  SameText(const std::string& name, int uncompared_line, const OpenFolder* in = nullptr);
   SameText(const SameText&) = delete;
   SameText& operator=(const SameText&) = delete;
   ~SameText();

@@ -6,6 +6,7 @@
 #include "base/formatted.h"
 #include "base/shown_text.h"
 #include "decoder/track_compare.h"
+#include "os/dos_name_lookup.h"
 #include "os/files.h"
 #include "os/platform_io.h"
 #include "os/run.h"
@@ -33,20 +34,24 @@ platform::Outcome<platform::Folder> folder_to_write(const std::string& name) {
   return out;
 }
 
-// The track that the earlier dumps name on line 2, when it stands beside
-// them: its last part only, in their folder held open, a regular file and
-// no link, read no further than the decoder reads.
+// The track that the earlier dumps in `folder` name on line 2, when it
+// stands beside them: its last part only, in their folder, a plain file
+// and no link, read no further than the decoder reads.
 std::optional<DecodeInput> named_track_beside(const encoder::DumpFiles& earlier,
                                               const platform::OpenFolder& folder) {
   const std::optional<std::string> named = named_track(earlier);
   if (!named) return std::nullopt;
-  const std::string name(platform::last_component(*named));
-  if (folder.entry(name).kind != platform::EntryKind::file) return std::nullopt;
+  const platform::DosName found = platform::find_dos_name_in(
+      folder, folder.prefix() + std::string(platform::last_component(*named)));
+  if (!found.collision.empty() ||
+      folder.entry(std::string(platform::last_component(found.found))).kind !=
+          platform::EntryKind::file) {
+    return std::nullopt;
+  }
   DecodeInput input;
-  input.track_file_name = folder.prefix() + name;
-  input.file = platform::read_file(input.track_file_name, kMostBytesRead, platform::Beyond::unread,
-                                   &input.file_length, {}, &folder);
-  if (!input.file || !input.file_length) return std::nullopt;  // replaced meanwhile
+  input.track_file_name = found.found;
+  input.file = platform::read_file(found.found, kMostBytesRead, platform::Beyond::unread,
+                                   &input.file_length, {}, &folder, true);
   return input;
 }
 
@@ -73,7 +78,7 @@ bool write_dumps(platform::Console& console, platform::RunOutcome& outcome,
     encoder::DumpFiles earlier;
     for (std::size_t k = 0; k < earlier.size(); ++k) {
       earlier[k] = platform::read_file(prefix + track::kDumps[k].file_name, encoder::kLongestDump,
-                                       platform::Beyond::refused, nullptr, {}, &folder);
+                                       platform::Beyond::refused, nullptr, {}, &folder, true);
     }
     if (rebuild_to(earlier, track)) return true;
     const std::optional<DecodeInput> named = named_track_beside(earlier, folder);

@@ -140,6 +140,16 @@ std::vector<Case> cases() {
                    }
                    l.set_record(text + "end\n");
                  }});
+  out.push_back({"record naming a kept copy that is not the file beside", [](const Layout& l) {
+                   l.root.make_folder("f/earlier-1");
+                   l.root.write("f/earlier-1/headrdat.txt", "the user's copy of headrdat.txt");
+                   l.root.write("f/headrdat.txt.old1-0", "a file the copy does not hold");
+                   l.set_record("set\tt.trk\nearlier\tearlier-1\t" + id_of(l.in_f("earlier-1")) +
+                                "\nfile\theadrdat.txt\theadrdat.txt.tmp1-0\theadrdat.txt.old1-0\t"
+                                "earlier-1/headrdat.txt\tcopy\tf:1:2:3:4\t" +
+                                id_of(l.in_f("headrdat.txt.old1-0")) + "\t" +
+                                id_of(l.in_f("earlier-1/headrdat.txt")) + "\nend\n");
+                 }});
   out.push_back({"earlier-1 made a link outside after the record", [](const Layout& l) {
                    l.killed_at("placing sctndat.txt");
                    ASSERT_EQ(::rename(l.in_f("earlier-1").c_str(), l.root.file("moved").c_str()),
@@ -263,16 +273,11 @@ TEST_P(HostileFolder, NoRunLosesAFileOrReachesOutside) {
     EXPECT_EQ(testing_support::broken(before, after, outside_before, walk(l.root.file("outside"))),
               "");
     if (run.args == std::vector<std::string>{"--check"}) {
-      // A check writes nothing: its own lock is the one file it may make.
+      // A check writes nothing: its own lock is the one file it may make,
+      // and one that stood before (a killed run's) stays as it was.
       std::map<std::string, std::string> entries = after.entries;
-      std::map<std::string, std::string> were = before.entries;
-      const auto lock = were.find("textfiles.lock");
-      if (lock == were.end() ||
-          (lock->second.starts_with("f:") && lock_of_ours(lock->second.substr(2)))) {
-        were.erase("textfiles.lock");
-        entries.erase("textfiles.lock");
-      }
-      EXPECT_EQ(entries, were);
+      if (!before.entries.contains("textfiles.lock")) entries.erase("textfiles.lock");
+      EXPECT_EQ(entries, before.entries);
     }
   }
 }
@@ -297,6 +302,29 @@ std::vector<std::string> dumps_in(const std::string& folder) {
   return out;
 }
 
+// A dump that is a link to a FIFO a writer holds open, beside edited dumps
+// that quobrin keeps: the link's target holds no bytes to copy into
+// earlier-N, and the run stops at once with nothing replaced, never
+// waiting on the FIFO with the folder locked.
+TEST(HostileFolder, DumpThatIsALinkToAFifoIsNeverWaitedOn) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  Layout l;
+  ASSERT_EQ(::mkfifo(l.root.file("outside/fifo").c_str(), 0644), 0);
+  ::unlink(l.in_f("headrdat.txt").c_str());
+  ASSERT_EQ(::symlink("../outside/fifo", l.in_f("headrdat.txt").c_str()), 0);
+  const Walk before = walk(l.f());
+  const Walk outside = walk(l.root.file("outside"));
+  const int writer = ::open(l.root.file("outside/fifo").c_str(), O_RDWR | O_NONBLOCK);
+  testing_support::RunLimits limits;
+  limits.alarm_seconds = 8;
+  const auto r = testing_support::run_program(QUOBRIN_PATH, {"t.trk"}, l.f(), limits);
+  ::close(writer);
+  EXPECT_EQ(r.signal, 0) << "the run hung";
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(walk(l.f()).entries, before.entries);
+  EXPECT_EQ(walk(l.root.file("outside")).entries, outside.entries);
+}
+
 // quobrin -d DIR, DIR swapped for a link to another folder once the first
 // earlier dump is moved away: the run goes on in the folder it holds open
 // and the other folder, its edited dumps, stays as it was.
@@ -319,6 +347,72 @@ TEST(HostileFolder, FolderSwappedForALinkPartWayLeavesTheOtherFolderAlone) {
   EXPECT_EQ(walk(l.root.file("other")).entries, other.entries);
   EXPECT_EQ(dumps_in(l.root.file("d.away/earlier-1")), Layout::sets().earlier);
   EXPECT_EQ(dumps_in(l.root.file("d.away")), dumps_of(Layout::sets().new_image, "t.trk"));
+}
+
+// The same swap once headrdat.txt is written, the other folder holding the
+// new track's dumps and the folder the run holds a number edited in
+// wallsdat.txt: the dumps written after the swap are compared with those
+// the run replaces, not the other folder's, so the edit is kept in
+// earlier-1.
+TEST(HostileFolder, FolderSwappedForALinkPartWayKeepsTheEditsItHolds) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  Layout l;
+  const std::vector<std::string> fresh = dumps_of(Layout::sets().new_image, "t.trk");
+  l.root.make_folder("other");
+  for (std::size_t k = 0; k < 5; ++k) {
+    l.root.write("other/" + dump_name(k), fresh[k]);
+    l.root.write("f/" + dump_name(k), fresh[k]);
+  }
+  std::string edited = fresh[4];
+  edited.replace(edited.rfind("0000000010"), 10, "0000000077");
+  l.root.write("f/wallsdat.txt", edited);
+  testing_support::RunLimits limits;
+  limits.environment = {{"RUN_POINT", "d/headrdat.txt"}, {"RUN_POINT_SIGNAL", "swap:d:other"}};
+  ASSERT_EQ(::rename(l.f().c_str(), l.root.file("d").c_str()), 0);
+  ASSERT_EQ(::rename(l.root.file("d/t.trk").c_str(), l.root.file("t.trk").c_str()), 0);
+  const auto r = testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"-d", "d", "t.trk"},
+                                              l.root.path(), limits);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(l.root.read("d.away/earlier-1/wallsdat.txt"), edited);
+  EXPECT_EQ(dumps_in(l.root.file("d.away")), fresh);
+}
+
+// The same swap, the earlier dumps those of a.trk, which only the other
+// folder holds: the track their line 2 names is looked for in the folder
+// the run holds, so they are kept in earlier-1.
+TEST(HostileFolder, FolderSwappedForALinkPartWayFindsNoTrackInTheOtherFolder) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  Layout l;
+  l.root.make_folder("other");
+  l.root.write("other/a.trk", testing_support::track_file_bytes(other_track()));
+  testing_support::RunLimits limits;
+  limits.environment = {{"RUN_POINT", "d/headrdat.txt"}, {"RUN_POINT_SIGNAL", "swap:d:other"}};
+  ASSERT_EQ(::rename(l.f().c_str(), l.root.file("d").c_str()), 0);
+  ASSERT_EQ(::rename(l.root.file("d/t.trk").c_str(), l.root.file("t.trk").c_str()), 0);
+  const auto r = testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"-d", "d", "t.trk"},
+                                              l.root.path(), limits);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(dumps_in(l.root.file("d.away/earlier-1")), Layout::sets().earlier);
+}
+
+// The same swap, then SIGTERM: the run's temporaries are removed from the
+// folder it holds, never looked for through the link.
+TEST(HostileFolder, FolderSwappedForALinkPartWayThenASignalRemovesTheTemporariesItMade) {
+  if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
+  Layout l;
+  l.root.make_folder("other");
+  testing_support::RunLimits limits;
+  limits.environment = {{"RUN_POINT", "d/sctndat.txt"},
+                        {"RUN_POINT_SIGNAL", "swap:d:other:" + std::to_string(SIGTERM)}};
+  ASSERT_EQ(::rename(l.f().c_str(), l.root.file("d").c_str()), 0);
+  ASSERT_EQ(::rename(l.root.file("d/t.trk").c_str(), l.root.file("t.trk").c_str()), 0);
+  const Walk before = walk(l.root.file("d"));
+  const auto r = testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"-d", "d", "t.trk"},
+                                              l.root.path(), limits);
+  EXPECT_EQ(r.signal, SIGTERM);
+  std::map<std::string, std::string> left = walk(l.root.file("d.away")).entries;
+  left.erase("textfiles.lock");  // a killed run's, which does no harm
+  EXPECT_EQ(left, before.entries);
 }
 
 const std::string kLockRefused =

@@ -7,7 +7,8 @@
 // so that renaming over NAME, or to NAME, fails (a %p in NAME stands for
 // the process id, as in the names of the run's own files); with
 // swap:DIR:OTHER it moves the folder DIR to DIR.away and puts a symbolic
-// link to OTHER in its place; read-only:DIR makes the folder DIR read-only;
+// link to OTHER in its place (swap:DIR:OTHER:SIGNAL then sends SIGNAL);
+// read-only:DIR makes the folder DIR read-only;
 // with file:NAME it makes a file NAME holding "appeared\n", as another
 // program might. With
 // RUN_POINT_SIGNAL=sync the sync of the file or folder named by RUN_POINT
@@ -42,13 +43,20 @@ void reached(const char* where) {
     return;
   }
   if (std::strncmp(what, "swap:", 5) == 0) {
-    // swap:DIR:OTHER: DIR moves to DIR.away and a link to OTHER takes its place.
+    // swap:DIR:OTHER: DIR moves to DIR.away and a link to OTHER takes its
+    // place; swap:DIR:OTHER:SIGNAL then sends SIGNAL.
     const std::string names = what + 5;
     const std::string folder = names.substr(0, names.find(':'));
-    const std::string other = names.substr(names.find(':') + 1);
+    std::string other = names.substr(names.find(':') + 1);
+    int then = 0;
+    if (const std::size_t colon = other.find(':'); colon != std::string::npos) {
+      then = std::atoi(other.c_str() + colon + 1);
+      other.resize(colon);
+    }
     if (::rename(folder.c_str(), (folder + ".away").c_str()) == 0) {
       (void)::symlink(other.c_str(), folder.c_str());
     }
+    if (then != 0) ::raise(then);
     return;
   }
   if (std::strncmp(what, "file:", 5) == 0) {
