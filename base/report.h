@@ -1,9 +1,9 @@
 // What the cores of the three programs hand back. A core works on bytes in
 // memory; it gives what its steps say (progress and diagnostics, the
 // message that ends the run if one fails) and the files to write, each with
-// the console lines that go around it. Only the run layer (os/run.h) and the
-// page print them, so a program and anything else built on the cores show
-// the same text.
+// the table of the console lines that go around it. Only the run layer
+// (os/run.h) and the page print them, rendered here, so a program and
+// anything else built on the cores show the same text.
 #pragma once
 
 #include <functional>
@@ -102,7 +102,27 @@ class Report {
   bool failed_ = false;
 };
 
-// A file the run writes, and what the console shows around the writing.
+// What the console shows around the writing of one kind of file: each a
+// format of the file's name as shown (`opened` also of its detail, and
+// `same_file` of the input's name as shown), null where the kind shows none.
+struct FileMessages {
+  const char* before = nullptr;  // before the file is opened
+  // The failure when it can not be opened, unless the reason is known.
+  const char* cannot_open = nullptr;
+  const char* opened = nullptr;        // once it is open
+  const char* cannot_write = nullptr;  // the failure when it can not be written or put in place
+  const char* written = nullptr;       // once written
+  const char* warning = nullptr;       // a warning once written, when the file `warns`
+  // overwrite_start only: a warning once written when the file had to be
+  // made, and the failures when it is a link, when it has more than one
+  // name, and when it is one of the run's inputs.
+  const char* created = nullptr;
+  const char* is_link = nullptr;
+  const char* hard_linked = nullptr;
+  const char* same_file = nullptr;
+};
+
+// A file the run writes, and what its messages say of it.
 struct OutputFile {
   enum class Mode {
     // Written whole to a temporary file beside its own; the run's replaced
@@ -114,32 +134,49 @@ struct OutputFile {
     // stands: one that appeared since the run began stops it.
     create
   };
-  std::string name;
+  const FileMessages* messages = nullptr;
+  std::string name;    // as the messages show it
+  std::string folder;  // "" or "DIR/": where it is written, when not where the run stands
+  std::string detail;  // what the opening line says after the name, where its kind shows one
+  bool warns = false;  // its kind's warning follows once it is written
   Bytes bytes;
   // When set, the bytes are made as the file is written, a piece at a time,
   // instead of held in `bytes`; false when the sink failed.
   std::function<bool(ByteSink&)> stream;
   Mode mode = Mode::replace;
-  std::string before;        // printed before the file is opened
-  std::string cannot_open;   // the failure when it cannot be opened, unless the reason is known
-  std::string opened;        // once it is open
-  std::string cannot_write;  // the failure when it cannot be written
-  std::optional<Diagnostic>
-      created;          // overwrite_start only: once written, when the file had to be made
-  std::string written;  // once written
-  std::vector<Diagnostic> warnings;  // once written, after `written`
-  std::string cannot_place;          // replace only: the failure when it cannot be put in place
   // replace only: the run tells whether the new bytes differ from those of
   // the file that stands in its place, line `uncompared_line` (from 1) aside.
   bool compared_with_earlier = false;
   int uncompared_line = 0;
-  // overwrite_start only: the failures when the file is a link, when it has
-  // more than one name, and when it is one of the run's inputs (each named
-  // with its failure).
-  std::string is_link;
-  std::string hard_linked;
+  // overwrite_start only: the run's inputs it must not be, each by its path
+  // and by its name as shown.
   std::vector<std::pair<std::string, std::string>> inputs;
+
+  std::string path() const { return folder + name; }
 };
+
+// The console lines of a file's messages, as its kind shows them.
+enum class FileMessage {
+  before,
+  cannot_open,
+  opened,
+  cannot_write,  // after the opening line, on a line of its own
+  cannot_place,  // once every file is written
+  written,
+  is_link,
+  hard_linked
+};
+std::string file_message(const OutputFile& file, FileMessage which);
+
+// The failure when the file is the run's input number `input`.
+std::string same_file_message(const OutputFile& file, std::size_t input);
+
+// The warning once the file is written over at its start, when it had to
+// be made; none where its kind has none.
+std::optional<Diagnostic> created_warning(const OutputFile& file);
+
+// Its kind's warning once it is written, when it warns.
+std::optional<Diagnostic> written_warning(const OutputFile& file);
 
 // The file's bytes, made whole in memory when they are streamed.
 Bytes whole_bytes(const OutputFile& file);

@@ -11,10 +11,19 @@
 namespace decoder {
 namespace {
 
-// quobrin's messages for a file it can not open or write; a space stands
-// before the line end, as the console has always shown them.
+// quobrin's message for a file it can not open; a space stands before the
+// line end, as the console has always shown it.
 constexpr const char* kCannotOpen = "Can not open %s. \n";
-constexpr const char* kCannotWrite = "Can not write %s. \n";
+
+// "Opening <dump>....<kind's text>done", and the warning of walls that the
+// encoder cannot read back as they are.
+constexpr platform::FileMessages kDumpMessages{
+    .cannot_open = kCannotOpen,
+    .opened = "Opening %s....%s",
+    .cannot_write = "Can not write %s. \n",
+    .written = "done\n",
+    .warning = "%s does not follow the trksectionptr table.",
+};
 
 std::string banner() {
   return platform::formatted(
@@ -24,33 +33,20 @@ std::string banner() {
       kVersion);
 }
 
-// "Opening <file>....<kind's text>done", and the warning of walls that the
-// encoder cannot read back as they are.
-// The text itself is made as the file is written, through one small buffer.
+// A dump, its text made as the file is written, through one small buffer.
 platform::OutputFile dump_file(const track::DumpLayout& dump,
                                const std::shared_ptr<const TrackReading>& reading,
                                const std::string& track_file_name) {
   const std::string name = dump.file_name;
-  const DumpDescription formatted = describe_text_dump(dump.kind, reading->image);
+  DumpDescription description = describe_text_dump(dump.kind, reading->image);
   platform::OutputFile file;
+  file.messages = &kDumpMessages;
   file.name = name;
+  file.detail = std::move(description.console_text);
+  file.warns = !description.follows_sections;
   file.stream = [kind = dump.kind, name, track_file_name, reading](platform::ByteSink& sink) {
     return stream_text_dump(kind, name, track_file_name, reading->image, sink);
   };
-  file.cannot_open = platform::formatted(kCannotOpen, name.c_str());
-  file.opened =
-      platform::formatted("Opening %s....%s", name.c_str(), formatted.console_text.c_str());
-  // After the console line's dots, on a line of its own.
-  file.cannot_place = platform::formatted(kCannotWrite, name.c_str());
-  file.cannot_write = "\n" + file.cannot_place;
-  file.written = "done\n";
-  if (!formatted.follows_sections) {
-    file.warnings.push_back(
-        {platform::Severity::warning,
-         {},
-         0,
-         platform::formatted("%s does not follow the trksectionptr table.", name.c_str())});
-  }
   return file;
 }
 

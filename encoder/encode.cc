@@ -15,6 +15,13 @@ bool warned(const platform::Report& report) {
   });
 }
 
+constexpr platform::FileMessages kTrackMessages{
+    .before = "Opening a NEW TRACK *.trk file... \n",
+    .cannot_open = kCannotOpen,
+    .opened = "Opening %s....\nOK.\n",
+    .cannot_write = "Can not write %s.\n",
+};
+
 // The run around an encoding: the banner, its report, and newtrack.trk.
 platform::RunOutcome run_of(Encoding& encoding, const EncodeOptions& options,
                             const std::string& track_file) {
@@ -29,17 +36,12 @@ platform::RunOutcome run_of(Encoding& encoding, const EncodeOptions& options,
   }
   if (out.report.failed()) return out;
 
-  const std::string& name = track_file;
   platform::OutputFile track;
-  track.name = name;
+  track.messages = &kTrackMessages;
+  track.name = track_file;
   track.stream = [image = encoding.image](platform::ByteSink& sink) {
     return track::stream_track_bytes(*image, sink);
   };
-  track.before = "Opening a NEW TRACK *.trk file... \n";
-  track.cannot_open = platform::formatted(kCannotOpen, name.c_str());
-  track.opened = platform::formatted("Opening %s....\nOK.\n", name.c_str());
-  track.cannot_write = platform::formatted("Can not write %s.\n", name.c_str());
-  track.cannot_place = track.cannot_write;
   out.files.push_back(std::move(track));
   out.done = "OK.\n End of program.\n";
   return out;

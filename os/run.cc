@@ -78,16 +78,16 @@ bool wait_for(Console& console, FolderLock& lock, LockKind kind) {
 // joins `written`; `differs` is set when it differs from its earlier bytes.
 bool write_replacement(Console& console, const OutputFile& file, const OpenFolder& folder,
                        std::vector<ReplacementFile>& written, bool& differs) {
-  Outcome<ReplacementFile> out = ReplacementFile::begin(file.name, folder);
+  Outcome<ReplacementFile> out = ReplacementFile::begin(file.path(), folder);
   if (!out) {
-    console.say(out.message_or(file.cannot_open));
+    console.say(out.message_or(file_message(file, FileMessage::cannot_open)));
     return false;
   }
-  console.print(file.opened);
+  console.print(file_message(file, FileMessage::opened));
   std::optional<SameText> same;
   if (file.compared_with_earlier) same.emplace(out->target(), file.uncompared_line, &folder);
   if (!write_whole(*out, file, same ? &*same : nullptr)) {
-    console.say(file.cannot_write);
+    console.say(file_message(file, FileMessage::cannot_write));
     return false;
   }
   differs = differs || (same && !same->same());
@@ -98,31 +98,31 @@ bool write_replacement(Console& console, const OutputFile& file, const OpenFolde
 bool overwrite_start(Console& console, const OutputFile& file) {
   std::vector<std::string> inputs;
   for (const auto& [name, failure] : file.inputs) inputs.push_back(name);
-  const Update update = overwrite_file_start(file.name, file.bytes.view(), inputs);
+  const Update update = overwrite_file_start(file.path(), file.bytes.view(), inputs);
   switch (update.result) {
     case UpdateResult::cannot_open:
-      console.say(update.refusal.empty() ? file.cannot_open : update.refusal);
+      console.say(update.refusal.empty() ? file_message(file, FileMessage::cannot_open)
+                                         : update.refusal);
       return false;
     case UpdateResult::link:
-      console.say(file.is_link);
+      console.say(file_message(file, FileMessage::is_link));
       return false;
     case UpdateResult::hard_linked:
-      console.say(file.hard_linked);
+      console.say(file_message(file, FileMessage::hard_linked));
       return false;
     case UpdateResult::same_file:
-      console.say(file.inputs[update.same_as].second);
+      console.say(same_file_message(file, update.same_as));
       return false;
     default:
       break;
   }
-  console.print(file.opened);
+  console.print(file_message(file, FileMessage::opened));
   if (update.result == UpdateResult::cannot_write) {
-    console.say(file.cannot_write);
+    console.say(file_message(file, FileMessage::cannot_write));
     return false;
   }
-  if (update.result == UpdateResult::created && file.created) {
-    console.print(*file.created);
-  }
+  const std::optional<Diagnostic> made = created_warning(file);
+  if (update.result == UpdateResult::created && made) console.print(*made);
   return true;
 }
 
@@ -138,10 +138,10 @@ int carry_out(Console& console, const RunOutcome& outcome, const OpenFolder* fol
   bool differs = false;
   for (const OutputFile& file : outcome.files) {
     if (!console.ok()) return 1;
-    console.print(file.before);
+    console.print(file_message(file, FileMessage::before));
     if (file.mode != OutputFile::Mode::overwrite_start) {
-      if (folder == nullptr || folder->prefix() != folder_prefix(file.name)) {
-        if (!named) named.emplace(folder_prefix(file.name));
+      if (folder == nullptr || folder->prefix() != folder_prefix(file.path())) {
+        if (!named) named.emplace(folder_prefix(file.path()));
         folder = &*named;
       }
       if (!write_replacement(console, file, *folder, written, differs)) return 1;
@@ -149,15 +149,17 @@ int carry_out(Console& console, const RunOutcome& outcome, const OpenFolder* fol
     } else if (!overwrite_start(console, file)) {
       return 1;
     }
-    console.print(file.written);
-    for (const Diagnostic& warning : file.warnings) console.print(warning);
+    console.print(file_message(file, FileMessage::written));
+    if (const std::optional<Diagnostic> warning = written_warning(file)) console.print(*warning);
   }
   if (!console.ok()) return 1;
   const bool keep = differs && !(outcome.earlier_equivalent && outcome.earlier_equivalent());
   const bool create = !replaced.empty() && replaced[0]->mode == OutputFile::Mode::create;
   const SetOutcome placed =
       create ? put_in_place_new(written[0]) : put_in_place(written, outcome.set_of, keep);
-  if (placed.result == SetResult::failed) console.say(replaced[placed.failed]->cannot_place);
+  if (placed.result == SetResult::failed) {
+    console.say(file_message(*replaced[placed.failed], FileMessage::cannot_place));
+  }
   if (placed.result == SetResult::cannot_make) {
     console.say(formatted("Can not make %s; nothing was replaced.\n", placed.kept_in.c_str()));
   }

@@ -26,33 +26,29 @@ std::string second_banner() {
   return "\n" + kRule + kRights + kDistribution + kRule + kPurpose;
 }
 
+// Written through a link or under a second name, the 28 bytes would land
+// in another file: PFLAVOR.EXE, HEADER.TXT or one outside this folder. A
+// file made anew most often comes of a typing error in HEADER.TXT's first
+// line.
+constexpr platform::FileMessages kPackedMessages{
+    .cannot_open = "Can not open the file %s.\n",
+    .opened = "Patching...%s file.\n",
+    .cannot_write = "Can not write the file %s.\n",
+    .written = "Patch done.\n",
+    .created = "%s did not exist; it was created holding the 28 bytes alone.",
+    .is_link = "%s is a link; tavmerk patches only a plain file in this folder.\n",
+    .hard_linked = "%s has other names (hard links); tavmerk patches only a file of its own.\n",
+    .same_file = "%s is the same file as %s; tavmerk patches only the packed file.\n",
+};
+
 // `tool`: the name PFLAVOR.EXE was found under.
 platform::OutputFile packed_file(const PatchBlock& block, const std::string& tool) {
   platform::OutputFile file;
+  file.messages = &kPackedMessages;
   file.name = block.target;
   file.bytes = platform::Bytes(block.bytes());
   file.mode = platform::OutputFile::Mode::overwrite_start;
-  file.cannot_open = platform::formatted("Can not open the file %s.\n", block.target.c_str());
-  // Written through a link or under a second name, the 28 bytes would land
-  // in another file: PFLAVOR.EXE, HEADER.TXT or one outside this folder.
-  const char* target = block.target.c_str();
-  file.is_link = platform::formatted(
-      "%s is a link; tavmerk patches only a plain file in this folder.\n", target);
-  file.hard_linked = platform::formatted(
-      "%s has other names (hard links); tavmerk patches only a file of its own.\n", target);
-  const char* same_file = "%s is the same file as %s; tavmerk patches only the packed file.\n";
-  file.inputs = {{tool, platform::formatted(same_file, target, "PFLAVOR.EXE")},
-                 {"HEADER.TXT", platform::formatted(same_file, target, "HEADER.TXT")}};
-  file.opened = platform::formatted("Patching...%s file.\n", block.target.c_str());
-  file.cannot_write = platform::formatted("Can not write the file %s.\n", block.target.c_str());
-  // Most often a typing error in HEADER.TXT's first line.
-  file.created = platform::Diagnostic{
-      platform::Severity::warning,
-      {},
-      0,
-      platform::formatted("%s did not exist; it was created holding the 28 bytes alone.",
-                          block.target.c_str())};
-  file.written = "Patch done.\n";
+  file.inputs = {{tool, "PFLAVOR.EXE"}, {"HEADER.TXT", "HEADER.TXT"}};
   return file;
 }
 

@@ -100,7 +100,7 @@ bool decode_into(platform::Console& console, const TrackJob& job) {
     console.say(folder.refusal);
     return false;
   }
-  for (platform::OutputFile& file : outcome.files) file.name = folder->name + "/" + file.name;
+  for (platform::OutputFile& file : outcome.files) file.folder = folder->name + "/";
   const bool written = write_dumps(console, outcome, folder->name + "/", track);
   if (!written && folder->result == platform::FolderResult::made) {
     platform::remove_made_folder(folder->name);
