@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/bytes.h"
 
@@ -160,6 +161,20 @@ class DosTextWriter {
 
   // A line of value fields and its line end, with one check for room. The
   // position is kept in a local: a store through char* may alias cur_.
+  // The same for a line of N, laid out in full.
+  template <std::size_t N>
+  void value_line(const int32_t* words) {
+    ensure(12 * N + 2);
+    char* p = cur_;
+    [&]<std::size_t... K>(std::index_sequence<K...>) {
+      ((p = detail::put_word(p, words[K]), *p++ = ' '), ...);
+    }
+    (std::make_index_sequence<N>());
+    p[0] = '\r';
+    p[1] = '\n';
+    cur_ = p + 2;
+  }
+
   void value_line(const int32_t* words, std::size_t n) {
     ensure(12 * n + 2);
     char* p = cur_;

@@ -20,6 +20,10 @@ void rows(DosTextWriter& w, const track::DumpLayout& dump, std::span<const int32
     w.row_label(dump.label_space, row, dump.label_width);
     if (per_row == 1) {
       w.word_line(words[k]);
+    } else if (per_row == track::kGrassRecordWords && k + per_row <= words.size()) {
+      w.value_line<track::kGrassRecordWords>(words.data() + k);
+    } else if (per_row == track::kElevationRowWords && k + per_row <= words.size()) {
+      w.value_line<track::kElevationRowWords>(words.data() + k);
     } else {
       w.value_line(words.data() + k, std::min(per_row, words.size() - k));
     }
@@ -42,7 +46,7 @@ void wallsubset_body(DosTextWriter& w, const int32_t* body, std::size_t records)
     body += words;
   }
   for (std::size_t r = 0; r < records; ++r, body += kWallRecordWords) {
-    w.value_line(body, kWallRecordWords);
+    w.value_line<kWallRecordWords>(body);
   }
 }
 
