@@ -130,11 +130,9 @@ class DosTextWriter {
     if (width == 3 && row < 10000) {
       const auto v = static_cast<uint32_t>(row);
       const bool four = v >= 1000;
-      char digits[5];
-      detail::two_digits(digits, v / 100);
-      detail::two_digits(digits + 2, v % 100);
-      digits[4] = ' ';
-      std::memcpy(p, digits + !four, 4);  // three digits and the space, or four digits
+      // The last three digits or all four; a fourth byte after three is
+      // overwritten by the space.
+      std::memcpy(p, detail::kDigitFours.digits + 4 * v + !four, 4);
       p += 3 + four;
       *p++ = ' ';
     } else if (width == 10 && row <= UINT32_MAX) {
