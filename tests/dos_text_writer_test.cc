@@ -46,6 +46,23 @@ TEST(DosTextWriter, MatchesPrintf) {
             "a\r\n-5");
 }
 
+// Row labels against printf, at each count of digits and past the widths,
+// with the space before them and without.
+TEST(DosTextWriter, RowLabelsMatchPrintf) {
+  for (std::size_t row :
+       {0u, 7u, 10u, 99u, 100u, 998u, 999u, 1000u, 4321u, 9999u, 10000u, 123456u, 4294967295u}) {
+    for (int width : {3, 10}) {
+      for (bool space : {false, true}) {
+        platform::DosTextWriter w;
+        w.row_label(space, row, width);
+        char want[32];
+        std::snprintf(want, sizeof want, "%s%0*zu ", space ? " " : "", width, row);
+        EXPECT_EQ(w.release().view(), want) << row << " width " << width << " space " << space;
+      }
+    }
+  }
+}
+
 // The ten digits for every one of the 10^8 low parts (so every quotient by
 // 10^4 and both fours), against a decimal counter; then the two high digits
 // up to the largest magnitude.
