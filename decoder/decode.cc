@@ -34,8 +34,9 @@ platform::OutputFile dump_file(const track::DumpLayout& dump,
   const DumpDescription formatted = describe_text_dump(dump.kind, reading->image);
   platform::OutputFile file;
   file.name = name;
-  file.stream = [kind = dump.kind, name, track_file_name, reading](platform::ByteSink& sink) {
-    return stream_text_dump(kind, name, track_file_name, reading->image, sink);
+  file.stream = [kind = dump.kind, name, track_file_name, reading,
+                 walls = formatted.walls](platform::ByteSink& sink) {
+    return stream_text_dump(kind, name, track_file_name, reading->image, sink, walls.get());
   };
   file.cannot_open = platform::formatted(kCannotOpen, name.c_str());
   file.opened =

@@ -1,6 +1,7 @@
 #include "decoder/text_dump.h"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 
 #include "base/dos_text_writer.h"
@@ -76,7 +77,8 @@ void walls_by_structure(DosTextWriter& w, std::span<const int32_t> walls,
 // Writes the dump's text to `w` (what the console shows of it comes from
 // describe_text_dump).
 void write_dump(DosTextWriter& w, track::DumpKind kind, std::string_view text_file_name,
-                std::string_view track_file_name, const track::TrackImage& image) {
+                std::string_view track_file_name, const track::TrackImage& image,
+                const track::WallsStructure* walls) {
   const track::DumpLayout& dump = track::dump_layout(kind);
   const std::span<const int32_t> words = track::dump_words(dump, image);
 
@@ -101,7 +103,11 @@ void write_dump(DosTextWriter& w, track::DumpKind kind, std::string_view text_fi
   w.line_end();
 
   if (kind == track::DumpKind::walls) {
-    walls_by_structure(w, words, track::walls_structure(words, image.sections));
+    if (walls != nullptr) {
+      walls_by_structure(w, words, *walls);
+    } else {
+      walls_by_structure(w, words, track::walls_structure(words, image.sections));
+    }
   } else {
     rows(w, dump, words);
   }
@@ -113,19 +119,20 @@ DumpDescription describe_text_dump(track::DumpKind kind, const track::TrackImage
   DumpDescription out;
   out.console_text = track::dump_layout(kind).console_text;
   if (kind == track::DumpKind::walls) {
-    const track::WallsStructure structure =
-        track::walls_structure(track::dump_words(track::dump_layout(kind), image), image.sections);
-    out.console_text.append(structure.subsets.size(), '.');
-    out.follows_sections = structure.follows_table;
+    auto structure = std::make_shared<const track::WallsStructure>(
+        track::walls_structure(track::dump_words(track::dump_layout(kind), image), image.sections));
+    out.console_text.append(structure->subsets.size(), '.');
+    out.follows_sections = structure->follows_table;
+    out.walls = std::move(structure);
   }
   return out;
 }
 
 bool stream_text_dump(track::DumpKind kind, std::string_view text_file_name,
                       std::string_view track_file_name, const track::TrackImage& image,
-                      platform::ByteSink& sink) {
+                      platform::ByteSink& sink, const track::WallsStructure* walls) {
   DosTextWriter w(sink);
-  write_dump(w, kind, text_file_name, track_file_name, image);
+  write_dump(w, kind, text_file_name, track_file_name, image, walls);
   return w.finish();
 }
 
