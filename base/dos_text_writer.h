@@ -7,11 +7,11 @@
 // memory of its own size.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/bytes.h"
 
@@ -29,30 +29,34 @@ inline void two_digits(char* p, uint32_t n) {
   std::memcpy(p, kDigitPairs + 2 * n, 2);
 }
 
-// The eight digits of `low` (below 10^8), zero-filled, as the bytes of one
-// word in memory order. Split into halves of four digits, each half into
-// two of two, each of those into two digits, every split made in all lanes
-// at once: x / d as x * m >> s (10^4: exact below 10^8; 100 and 10: below
-// 10^4 and 10^2, which a test checks for each value), the quotient q going
-// to the high half of the lane and x - q * d staying in the low, as
-// x + q * (2^w - d). The last digit ends in the lowest byte, so the bytes
-// are swapped on a little-endian machine.
-inline uint64_t eight_digit_bytes(uint32_t low) {
-  uint64_t x = low;
-  x += ((x * 109951163u) >> 40) * ((1ull << 32) - 10000);
-  x += (((x * 10486) >> 20) & 0x0000007F0000007Fu) * ((1u << 16) - 100);
-  x += (((x * 103) >> 10) & 0x000F000F000F000Fu) * ((1u << 8) - 10);
-  if constexpr (std::endian::native == std::endian::little) x = __builtin_bswap64(x);
-  return x | 0x3030303030303030u;
+// "0000" to "9999", four bytes each, for writing four digits at a time: a
+// ten-digit field is its two high digits from the pairs and two fours.
+struct DigitFours {
+  char digits[4 * 10000];
+  constexpr DigitFours() : digits() {
+    for (int n = 0; n < 10000; ++n) {
+      for (int k = 3, v = n; k >= 0; --k, v /= 10) {
+        digits[4 * n + k] = static_cast<char>('0' + v % 10);
+      }
+    }
+  }
+};
+inline constexpr DigitFours kDigitFours;
+
+inline void four_digits(char* p, uint32_t n) {
+  std::memcpy(p, kDigitFours.digits + 4 * n, 4);
 }
 
-// Ten digits of `u`, zero-filled: the two high ones from the table, the
-// low eight at once.
+// Ten digits of `u`, zero-filled: the two high ones (0 to 42) and two
+// fours, each x / d as x * m >> s (by 10^8 exact for every 32-bit u, by
+// 10^4 below 10^8, which a test checks for every low part).
 inline void ten_digits(char* p, uint32_t u) {
-  const uint32_t high = u / 100000000;  // 0 to 42
+  const auto high = static_cast<uint32_t>((uint64_t{u} * 1441151881u) >> 57);  // u / 10^8
   two_digits(p, high);
-  const uint64_t low = eight_digit_bytes(u - high * 100000000);
-  std::memcpy(p + 2, &low, 8);
+  const uint32_t low = u - high * 100000000;
+  const auto top = static_cast<uint32_t>((uint64_t{low} * 109951163u) >> 40);  // low / 10^4
+  four_digits(p + 2, top);
+  four_digits(p + 6, low - top * 10000);
 }
 
 // printf "%10.10ld" for a word at p: a minus sign when negative, always
@@ -126,11 +130,9 @@ class DosTextWriter {
     if (width == 3 && row < 10000) {
       const auto v = static_cast<uint32_t>(row);
       const bool four = v >= 1000;
-      char digits[5];
-      detail::two_digits(digits, v / 100);
-      detail::two_digits(digits + 2, v % 100);
-      digits[4] = ' ';
-      std::memcpy(p, digits + !four, 4);  // three digits and the space, or four digits
+      // The last three digits or all four; a fourth byte after three is
+      // overwritten by the space.
+      std::memcpy(p, detail::kDigitFours.digits + 4 * v + !four, 4);
       p += 3 + four;
       *p++ = ' ';
     } else if (width == 10 && row <= UINT32_MAX) {
@@ -157,6 +159,20 @@ class DosTextWriter {
 
   // A line of value fields and its line end, with one check for room. The
   // position is kept in a local: a store through char* may alias cur_.
+  // The same for a line of N, laid out in full.
+  template <std::size_t N>
+  void value_line(const int32_t* words) {
+    ensure(12 * N + 2);
+    char* p = cur_;
+    [&]<std::size_t... K>(std::index_sequence<K...>) {
+      ((p = detail::put_word(p, words[K]), *p++ = ' '), ...);
+    }
+    (std::make_index_sequence<N>());
+    p[0] = '\r';
+    p[1] = '\n';
+    cur_ = p + 2;
+  }
+
   void value_line(const int32_t* words, std::size_t n) {
     ensure(12 * n + 2);
     char* p = cur_;

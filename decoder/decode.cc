@@ -44,8 +44,9 @@ platform::OutputFile dump_file(const track::DumpLayout& dump,
   file.name = name;
   file.detail = std::move(description.console_text);
   file.warns = !description.follows_sections;
-  file.stream = [kind = dump.kind, name, track_file_name, reading](platform::ByteSink& sink) {
-    return stream_text_dump(kind, name, track_file_name, reading->image, sink);
+  file.stream = [kind = dump.kind, name, track_file_name, reading,
+                 walls = description.walls](platform::ByteSink& sink) {
+    return stream_text_dump(kind, name, track_file_name, reading->image, sink, walls.get());
   };
   return file;
 }

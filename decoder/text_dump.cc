@@ -1,6 +1,7 @@
 #include "decoder/text_dump.h"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 
 #include "base/dos_text_writer.h"
@@ -20,6 +21,10 @@ void rows(DosTextWriter& w, const track::DumpLayout& dump, std::span<const int32
     w.row_label(dump.label_space, row, dump.label_width);
     if (per_row == 1) {
       w.word_line(words[k]);
+    } else if (per_row == track::kGrassRecordWords && k + per_row <= words.size()) {
+      w.value_line<track::kGrassRecordWords>(words.data() + k);
+    } else if (per_row == track::kElevationRowWords && k + per_row <= words.size()) {
+      w.value_line<track::kElevationRowWords>(words.data() + k);
     } else {
       w.value_line(words.data() + k, std::min(per_row, words.size() - k));
     }
@@ -42,7 +47,7 @@ void wallsubset_body(DosTextWriter& w, const int32_t* body, std::size_t records)
     body += words;
   }
   for (std::size_t r = 0; r < records; ++r, body += kWallRecordWords) {
-    w.value_line(body, kWallRecordWords);
+    w.value_line<kWallRecordWords>(body);
   }
 }
 
@@ -72,7 +77,8 @@ void walls_by_structure(DosTextWriter& w, std::span<const int32_t> walls,
 // Writes the dump's text to `w` (what the console shows of it comes from
 // describe_text_dump).
 void write_dump(DosTextWriter& w, track::DumpKind kind, std::string_view text_file_name,
-                std::string_view track_file_name, const track::TrackImage& image) {
+                std::string_view track_file_name, const track::TrackImage& image,
+                const track::WallsStructure* walls) {
   const track::DumpLayout& dump = track::dump_layout(kind);
   const std::span<const int32_t> words = track::dump_words(dump, image);
 
@@ -97,7 +103,11 @@ void write_dump(DosTextWriter& w, track::DumpKind kind, std::string_view text_fi
   w.line_end();
 
   if (kind == track::DumpKind::walls) {
-    walls_by_structure(w, words, track::walls_structure(words, image.sections));
+    if (walls != nullptr) {
+      walls_by_structure(w, words, *walls);
+    } else {
+      walls_by_structure(w, words, track::walls_structure(words, image.sections));
+    }
   } else {
     rows(w, dump, words);
   }
@@ -109,19 +119,20 @@ DumpDescription describe_text_dump(track::DumpKind kind, const track::TrackImage
   DumpDescription out;
   out.console_text = track::dump_layout(kind).console_text;
   if (kind == track::DumpKind::walls) {
-    const track::WallsStructure structure =
-        track::walls_structure(track::dump_words(track::dump_layout(kind), image), image.sections);
-    out.console_text.append(structure.subsets.size(), '.');
-    out.follows_sections = structure.follows_table;
+    auto structure = std::make_shared<const track::WallsStructure>(
+        track::walls_structure(track::dump_words(track::dump_layout(kind), image), image.sections));
+    out.console_text.append(structure->subsets.size(), '.');
+    out.follows_sections = structure->follows_table;
+    out.walls = std::move(structure);
   }
   return out;
 }
 
 bool stream_text_dump(track::DumpKind kind, std::string_view text_file_name,
                       std::string_view track_file_name, const track::TrackImage& image,
-                      platform::ByteSink& sink) {
+                      platform::ByteSink& sink, const track::WallsStructure* walls) {
   DosTextWriter w(sink);
-  write_dump(w, kind, text_file_name, track_file_name, image);
+  write_dump(w, kind, text_file_name, track_file_name, image, walls);
   return w.finish();
 }
 

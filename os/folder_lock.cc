@@ -49,15 +49,22 @@ FolderLock::FolderLock(const std::string& prefix, const char* program, bool as_f
 }
 
 void FolderLock::open_file() {
-  fd_ = folder_.open(kLockFileName, O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
-  made_ = fd_ >= 0;
-  if (fd_ < 0 && errno == EEXIST) fd_ = folder_.open(kLockFileName, O_RDWR | kOpenFlags);
-  writable_ = fd_ >= 0 && (made_ || !as_found_);
-  // A lock file that stands read-only still locks.
-  if (fd_ < 0 && errno != ELOOP) fd_ = folder_.open(kLockFileName, O_RDONLY | kOpenFlags);
-  if (fd_ >= 0 && !entry_of(fd_).plain()) {
-    close_file(fd_);
-    fd_ = -1;
+  // The run that holds the lock removes its file as it ends: a file gone
+  // between the opens here, or removed once opened, is looked for again,
+  // and the next try makes a new one.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fd_ = folder_.open(kLockFileName, O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
+    made_ = fd_ >= 0;
+    if (fd_ < 0 && errno == EEXIST) fd_ = folder_.open(kLockFileName, O_RDWR | kOpenFlags);
+    writable_ = fd_ >= 0 && (made_ || !as_found_);
+    // A lock file that stands read-only still locks.
+    if (fd_ < 0 && errno != ELOOP) fd_ = folder_.open(kLockFileName, O_RDONLY | kOpenFlags);
+    const bool gone = fd_ < 0 ? errno == ENOENT : entry_of(fd_).names == 0;
+    if (fd_ >= 0 && !entry_of(fd_).plain()) {
+      close_file(fd_);
+      fd_ = -1;
+    }
+    if (!gone) break;
   }
   // Only a folder the run may not write goes unlocked: nothing can be
   // replaced in it.

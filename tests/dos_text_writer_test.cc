@@ -46,9 +46,26 @@ TEST(DosTextWriter, MatchesPrintf) {
             "a\r\n-5");
 }
 
-// The eight digits made at once, for every one of the 10^8 low parts (so
-// every quotient of every lane), against a decimal counter; then the two
-// high digits.
+// Row labels against printf, at each count of digits and past the widths,
+// with the space before them and without.
+TEST(DosTextWriter, RowLabelsMatchPrintf) {
+  for (std::size_t row :
+       {0u, 7u, 10u, 99u, 100u, 998u, 999u, 1000u, 4321u, 9999u, 10000u, 123456u, 4294967295u}) {
+    for (int width : {3, 10}) {
+      for (bool space : {false, true}) {
+        platform::DosTextWriter w;
+        w.row_label(space, row, width);
+        char want[32];
+        std::snprintf(want, sizeof want, "%s%0*zu ", space ? " " : "", width, row);
+        EXPECT_EQ(w.release().view(), want) << row << " width " << width << " space " << space;
+      }
+    }
+  }
+}
+
+// The ten digits for every one of the 10^8 low parts (so every quotient by
+// 10^4 and both fours), against a decimal counter; then the two high digits
+// up to the largest magnitude.
 TEST(DosTextWriter, TenDigitsExactForEveryLowPart) {
   char want[11] = "0000000000";
   char got[16];
@@ -61,7 +78,7 @@ TEST(DosTextWriter, TenDigitsExactForEveryLowPart) {
     for (int k = 9; k >= 2 && ++want[k] > '9'; --k) want[k] = '0';
   }
   for (uint32_t high : {1u, 9u, 10u, 42u}) {
-    const uint32_t u = high * 100000000u + 99999999u;
+    const uint32_t u = high == 42 ? UINT32_MAX : high * 100000000u + 99999999u;
     platform::detail::ten_digits(got, u);
     EXPECT_EQ(std::string(got, 10),
               std::to_string(u).insert(0, 10 - std::to_string(u).size(), '0'));
