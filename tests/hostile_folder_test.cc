@@ -328,6 +328,23 @@ TEST(HostileFolder, DumpThatIsALinkToAFifoIsNeverWaitedOn) {
 // quobrin -d DIR, DIR swapped for a link to another folder once the first
 // earlier dump is moved away: the run goes on in the folder it holds open
 // and the other folder, its edited dumps, stays as it was.
+// The folder f moved to d with its track t.trk beside it, so that the test
+// builds' swap point can put a link in d's place while `quobrin -d d t.trk`
+// runs from the root.
+void move_into_d(const Layout& l) {
+  ASSERT_EQ(::rename(l.f().c_str(), l.root.file("d").c_str()), 0);
+  ASSERT_EQ(::rename(l.root.file("d/t.trk").c_str(), l.root.file("t.trk").c_str()), 0);
+}
+
+// `quobrin -d d t.trk`, stopped at `point` to do `what` (swap:d:other...).
+testing_support::RunResult decode_into_d(const Layout& l, const char* point,
+                                         const std::string& what) {
+  testing_support::RunLimits limits;
+  limits.environment = {{"RUN_POINT", point}, {"RUN_POINT_SIGNAL", what}};
+  return testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"-d", "d", "t.trk"}, l.root.path(),
+                                      limits);
+}
+
 TEST(HostileFolder, FolderSwappedForALinkPartWayLeavesTheOtherFolderAlone) {
   if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
   Layout l;
@@ -336,13 +353,8 @@ TEST(HostileFolder, FolderSwappedForALinkPartWayLeavesTheOtherFolderAlone) {
     l.root.write("other/" + dump_name(k), "the other folder's edited " + dump_name(k));
   }
   const Walk other = walk(l.root.file("other"));
-  testing_support::RunLimits limits;
-  limits.environment = {{"RUN_POINT", "placing headrdat.txt"},
-                        {"RUN_POINT_SIGNAL", "swap:d:other"}};
-  ASSERT_EQ(::rename(l.f().c_str(), l.root.file("d").c_str()), 0);
-  ASSERT_EQ(::rename(l.root.file("d/t.trk").c_str(), l.root.file("t.trk").c_str()), 0);
-  const auto r = testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"-d", "d", "t.trk"},
-                                              l.root.path(), limits);
+  move_into_d(l);
+  const auto r = decode_into_d(l, "placing headrdat.txt", "swap:d:other");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(walk(l.root.file("other")).entries, other.entries);
   EXPECT_EQ(dumps_in(l.root.file("d.away/earlier-1")), Layout::sets().earlier);
@@ -366,12 +378,8 @@ TEST(HostileFolder, FolderSwappedForALinkPartWayKeepsTheEditsItHolds) {
   std::string edited = fresh[4];
   edited.replace(edited.rfind("0000000010"), 10, "0000000077");
   l.root.write("f/wallsdat.txt", edited);
-  testing_support::RunLimits limits;
-  limits.environment = {{"RUN_POINT", "d/headrdat.txt"}, {"RUN_POINT_SIGNAL", "swap:d:other"}};
-  ASSERT_EQ(::rename(l.f().c_str(), l.root.file("d").c_str()), 0);
-  ASSERT_EQ(::rename(l.root.file("d/t.trk").c_str(), l.root.file("t.trk").c_str()), 0);
-  const auto r = testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"-d", "d", "t.trk"},
-                                              l.root.path(), limits);
+  move_into_d(l);
+  const auto r = decode_into_d(l, "d/headrdat.txt", "swap:d:other");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(l.root.read("d.away/earlier-1/wallsdat.txt"), edited);
   EXPECT_EQ(dumps_in(l.root.file("d.away")), fresh);
@@ -385,12 +393,8 @@ TEST(HostileFolder, FolderSwappedForALinkPartWayFindsNoTrackInTheOtherFolder) {
   Layout l;
   l.root.make_folder("other");
   l.root.write("other/a.trk", testing_support::track_file_bytes(other_track()));
-  testing_support::RunLimits limits;
-  limits.environment = {{"RUN_POINT", "d/headrdat.txt"}, {"RUN_POINT_SIGNAL", "swap:d:other"}};
-  ASSERT_EQ(::rename(l.f().c_str(), l.root.file("d").c_str()), 0);
-  ASSERT_EQ(::rename(l.root.file("d/t.trk").c_str(), l.root.file("t.trk").c_str()), 0);
-  const auto r = testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"-d", "d", "t.trk"},
-                                              l.root.path(), limits);
+  move_into_d(l);
+  const auto r = decode_into_d(l, "d/headrdat.txt", "swap:d:other");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(dumps_in(l.root.file("d.away/earlier-1")), Layout::sets().earlier);
 }
@@ -401,14 +405,9 @@ TEST(HostileFolder, FolderSwappedForALinkPartWayThenASignalRemovesTheTemporaries
   if (testing_support::under_wine()) GTEST_SKIP() << kPosixOnly;
   Layout l;
   l.root.make_folder("other");
-  testing_support::RunLimits limits;
-  limits.environment = {{"RUN_POINT", "d/sctndat.txt"},
-                        {"RUN_POINT_SIGNAL", "swap:d:other:" + std::to_string(SIGTERM)}};
-  ASSERT_EQ(::rename(l.f().c_str(), l.root.file("d").c_str()), 0);
-  ASSERT_EQ(::rename(l.root.file("d/t.trk").c_str(), l.root.file("t.trk").c_str()), 0);
+  move_into_d(l);
   const Walk before = walk(l.root.file("d"));
-  const auto r = testing_support::run_program(QUOBRIN_AT_POINTS_PATH, {"-d", "d", "t.trk"},
-                                              l.root.path(), limits);
+  const auto r = decode_into_d(l, "d/sctndat.txt", "swap:d:other:" + std::to_string(SIGTERM));
   EXPECT_EQ(r.signal, SIGTERM);
   std::map<std::string, std::string> left = walk(l.root.file("d.away")).entries;
   left.erase("textfiles.lock");  // a killed run's, which does no harm
