@@ -29,6 +29,18 @@ inline void two_digits(char* p, uint32_t n) {
   std::memcpy(p, kDigitPairs + 2 * n, 2);
 }
 
+// fours_of(n, scratch): the four digits of `n` (below 10,000) followed by
+// at least one byte more, which a three-digit label writes over: from a
+// table, or written into `scratch` (8 bytes).
+#ifdef __EMSCRIPTEN__
+// The page downloads the cores, and a table of fours would add 40 KB to
+// it: there four digits are two pairs.
+inline const char* fours_of(uint32_t n, char* scratch) {
+  two_digits(scratch, n / 100);
+  two_digits(scratch + 2, n % 100);
+  return scratch;
+}
+#else
 // "0000" to "9999", four bytes each, for writing four digits at a time: a
 // ten-digit field is its two high digits from the pairs and two fours.
 struct DigitFours {
@@ -43,8 +55,14 @@ struct DigitFours {
 };
 inline constexpr DigitFours kDigitFours;
 
+inline const char* fours_of(uint32_t n, char* /*scratch*/) {
+  return kDigitFours.digits + 4 * n;
+}
+#endif
+
 inline void four_digits(char* p, uint32_t n) {
-  std::memcpy(p, kDigitFours.digits + 4 * n, 4);
+  char scratch[8] = {};
+  std::memcpy(p, fours_of(n, scratch), 4);
 }
 
 // Ten digits of `u`, zero-filled: the two high ones (0 to 42) and two
@@ -132,7 +150,8 @@ class DosTextWriter {
       const bool four = v >= 1000;
       // The last three digits or all four; a fourth byte after three is
       // overwritten by the space.
-      std::memcpy(p, detail::kDigitFours.digits + 4 * v + !four, 4);
+      char scratch[8] = {};
+      std::memcpy(p, detail::fours_of(v, scratch) + !four, 4);
       p += 3 + four;
       *p++ = ' ';
     } else if (width == 10 && row <= UINT32_MAX) {
