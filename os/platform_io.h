@@ -30,11 +30,9 @@ namespace platform {
 #ifdef _WIN32
 inline constexpr int kOpenFlags = O_BINARY | O_NOINHERIT;
 inline constexpr int kNonBlocking = 0;
-inline constexpr int kNoFollow = 0;
 #else
 inline constexpr int kOpenFlags = O_CLOEXEC;
 inline constexpr int kNonBlocking = O_NONBLOCK;  // a FIFO must not hang the open
-inline constexpr int kNoFollow = O_NOFOLLOW;
 #endif
 
 // Our own CR LF must reach the console unchanged, so no runtime may add a
@@ -359,29 +357,6 @@ inline bool replace_by_rename(const std::string& from, const std::string& to) {
   return false;
 #else
   return std::rename(from.c_str(), to.c_str()) == 0;
-#endif
-}
-
-// Puts `from` in place as `to` only where no entry of that name stands, so
-// that a file which appeared there meanwhile is never replaced. A file
-// system that can not rename so gets a second name and loses the first.
-inline bool rename_never_replacing(const std::string& from, const std::string& to) {
-#ifdef _WIN32
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
-    const DWORD error = GetLastError();
-    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return false;
-    Sleep(50);
-  }
-  return false;
-#else
-#ifdef RENAME_NOREPLACE
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-#endif
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  (void)::unlink(from.c_str());
-  return true;
 #endif
 }
 
