@@ -56,7 +56,7 @@ struct DigitFours {
 inline constexpr DigitFours kDigitFours;
 
 inline const char* fours_of(uint32_t n, char* /*scratch*/) {
-  return kDigitFours.digits + 4 * n;
+  return kDigitFours.digits + 4 * std::size_t{n};
 }
 #endif
 
@@ -90,6 +90,59 @@ inline char* put_word(char* p, int32_t value) {
   return p + 10;
 }
 
+// Writers at a raw position, for loops that make room for many lines with
+// one check (DosTextWriter::room); each gives where its text ends.
+
+// A value field: the word and one space.
+inline char* put_field(char* p, int32_t value) {
+  p = put_word(p, value);
+  *p = ' ';
+  return p + 1;
+}
+
+// N value fields.
+template <std::size_t N>
+inline char* put_fields(char* p, const int32_t* words) {
+  [&]<std::size_t... K>(std::index_sequence<K...>) {
+    ((p = put_field(p, words[K])), ...);
+  }
+  (std::make_index_sequence<N>());
+  return p;
+}
+
+inline char* put_line_end(char* p) {
+  p[0] = '\r';
+  p[1] = '\n';
+  return p + 2;
+}
+
+// printf "%03u " for a row below 10,000: the last three digits of its four,
+// or all four, then the space (written over a fourth digit not shown).
+inline char* put_label3(char* p, uint32_t row) {
+  const bool four = row >= 1000;
+  char scratch[8] = {};
+  std::memcpy(p, fours_of(row, scratch) + !four, 4);
+  p += 3 + four;
+  *p = ' ';
+  return p + 1;
+}
+
+// printf "%010u ".
+inline char* put_label10(char* p, uint32_t row) {
+  ten_digits(p, row);
+  p[10] = ' ';
+  return p + 11;
+}
+
+// printf "%0Wu" for a number below 10,000 and a width W of 1 to 4.
+inline char* put_zero_filled4(char* p, uint32_t v, int width) {
+  const int digits = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : 4;
+  const int shown = digits > width ? digits : width;
+  char scratch[8] = {};
+  std::memcpy(p, fours_of(v, scratch) + 4 - shown, 4);  // a fixed size stays one store
+  return p + shown;
+}
+
 }  // namespace detail
 
 class DosTextWriter {
@@ -107,6 +160,14 @@ class DosTextWriter {
   void reserve(std::size_t n) {
     if (sink_ == nullptr) ensure(n);
   }
+
+  // Room for `n` bytes written straight from the position returned, which
+  // `advance_to` is then given where they end: many lines, one check.
+  char* room(std::size_t n) {
+    ensure(n);
+    return cur_;
+  }
+  void advance_to(char* p) { cur_ = p; }
 
   void text(std::string_view s) {
     ensure(s.size());
@@ -132,9 +193,7 @@ class DosTextWriter {
   // The same followed by one space: a value field of the dumps.
   void value_field(int32_t value) {
     ensure(12);
-    char* p = detail::put_word(cur_, value);
-    *p = ' ';
-    cur_ = p + 1;
+    cur_ = detail::put_field(cur_, value);
   }
 
   // A row's label: a space first when `space`, the row number zero-filled
@@ -146,62 +205,22 @@ class DosTextWriter {
     *p = ' ';
     p += space;
     if (width == 3 && row < 10000) {
-      const auto v = static_cast<uint32_t>(row);
-      const bool four = v >= 1000;
-      // The last three digits or all four; a fourth byte after three is
-      // overwritten by the space.
-      char scratch[8] = {};
-      std::memcpy(p, detail::fours_of(v, scratch) + !four, 4);
-      p += 3 + four;
-      *p++ = ' ';
+      cur_ = detail::put_label3(p, static_cast<uint32_t>(row));
     } else if (width == 10 && row <= UINT32_MAX) {
-      detail::ten_digits(p, static_cast<uint32_t>(row));
-      p[10] = ' ';
-      p += 11;
+      cur_ = detail::put_label10(p, static_cast<uint32_t>(row));
     } else {
       cur_ = p;
       zero_filled(static_cast<int64_t>(row), width);
       character(' ');
-      return;
     }
-    cur_ = p;
   }
 
-  // One word and the line end, with one check for room.
-  void word_line(int32_t value) {
-    ensure(13);
-    char* p = detail::put_word(cur_, value);
-    p[0] = '\r';
-    p[1] = '\n';
-    cur_ = p + 2;
-  }
-
-  // A line of value fields and its line end, with one check for room. The
-  // position is kept in a local: a store through char* may alias cur_.
-  // The same for a line of N, laid out in full.
-  template <std::size_t N>
-  void value_line(const int32_t* words) {
-    ensure(12 * N + 2);
-    char* p = cur_;
-    [&]<std::size_t... K>(std::index_sequence<K...>) {
-      ((p = detail::put_word(p, words[K]), *p++ = ' '), ...);
-    }
-    (std::make_index_sequence<N>());
-    p[0] = '\r';
-    p[1] = '\n';
-    cur_ = p + 2;
-  }
-
+  // A line of `n` value fields and its line end, with one check for room.
   void value_line(const int32_t* words, std::size_t n) {
     ensure(12 * n + 2);
     char* p = cur_;
-    for (std::size_t k = 0; k < n; ++k) {
-      p = detail::put_word(p, words[k]);
-      *p++ = ' ';
-    }
-    p[0] = '\r';
-    p[1] = '\n';
-    cur_ = p + 2;
+    for (std::size_t k = 0; k < n; ++k) p = detail::put_field(p, words[k]);
+    cur_ = detail::put_line_end(p);
   }
 
   // printf "%W.Wld": a minus sign when negative, then at least `width` digits.
@@ -210,14 +229,8 @@ class DosTextWriter {
   void zero_filled(int64_t value, int width) {
     if (value >= 0 && value < 10000 && width >= 1 && width <= 4) {
       const auto v = static_cast<uint32_t>(value);
-      const int digits = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : 4;
-      const int shown = digits > width ? digits : width;
-      char four[8] = {};  // the digits in four[0..3]
-      detail::two_digits(four, v / 100);
-      detail::two_digits(four + 2, v % 100);
       ensure(4);
-      std::memcpy(cur_, four + 4 - shown, 4);  // a fixed size stays one store
-      cur_ += shown;
+      cur_ = detail::put_zero_filled4(cur_, v, width);
     } else if (width == 10 && value >= 0 && value <= UINT32_MAX) {
       ensure(10);
       detail::ten_digits(cur_, static_cast<uint32_t>(value));

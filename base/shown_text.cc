@@ -26,6 +26,15 @@ std::string replaced(std::string_view text, bool line_ends) {
   std::string out;
   out.reserve(text.size() + 16);
   for (std::size_t at = 0; at < text.size(); ++at) {
+    // A run of printable ASCII goes over whole: a progress line of dots
+    // runs to some 1,400 bytes.
+    std::size_t plain = at;
+    while (plain < text.size() && text[plain] >= 32 && text[plain] < 127) ++plain;
+    if (plain > at) {
+      out.append(text, at, plain - at);
+      at = plain - 1;
+      continue;
+    }
     const char c = text[at];
     const auto u = static_cast<unsigned char>(c);
     if (c == '\n' && line_ends) {

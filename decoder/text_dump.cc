@@ -1,8 +1,11 @@
 #include "decoder/text_dump.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "base/dos_text_writer.h"
 #include "track/dump_lines.h"
@@ -14,40 +17,104 @@ namespace {
 using platform::DosTextWriter;
 using track::kWallRecordWords;
 
+using platform::detail::put_fields;
+using platform::detail::put_line_end;
+
+// Whole rows of N words under labels zero-filled to kWidth digits (a space
+// before each when `space`), with one check for room for each piece's worth
+// of rows; from `row` on, for labels of width 3 while they are below 10,000.
+// Rows of one word have no space after it. Where the rows written end.
+template <std::size_t N, int kWidth>
+std::size_t whole_rows(DosTextWriter& w, bool space, std::span<const int32_t> words,
+                       std::size_t row) {
+  // A space, the label (four digits from row 1000 on, below 10,000), its
+  // space, the fields, the line end.
+  constexpr std::size_t kLabelDigits = kWidth == 3 ? 4 : kWidth;
+  constexpr std::size_t kRowBytes = 1 + kLabelDigits + 1 + 12 * N + 2;
+  constexpr std::size_t kRowsAtOnce = DosTextWriter::kPiece / kRowBytes;
+  const std::size_t rows = words.size() / N;
+  const std::size_t last = kWidth == 3 ? std::min<std::size_t>(rows, 10000) : rows;
+  const int32_t* from = words.data() + row * N;
+  while (row < last) {
+    const std::size_t end = std::min(last, row + kRowsAtOnce);
+    char* p = w.room((end - row) * kRowBytes);
+    for (; row < end; ++row, from += N) {
+      *p = ' ';
+      p += space;
+      const auto label = static_cast<uint32_t>(row);
+      p = kWidth == 3 ? platform::detail::put_label3(p, label)
+                      : platform::detail::put_label10(p, label);
+      if constexpr (N == 1) {
+        p = platform::detail::put_word(p, *from);
+      } else {
+        p = put_fields<N>(p, from);
+      }
+      p = put_line_end(p);
+    }
+    w.advance_to(p);
+  }
+  return row;
+}
+
 // Rows of `per_row` words under their labels; a last row may be short.
 void rows(DosTextWriter& w, const track::DumpLayout& dump, std::span<const int32_t> words) {
   const auto per_row = static_cast<std::size_t>(dump.per_row);
-  for (std::size_t k = 0, row = 0; k < words.size(); k += per_row, ++row) {
-    w.row_label(dump.label_space, row, dump.label_width);
+  const bool space = dump.label_space;
+  std::size_t row = 0;
+  if (per_row == 1 && dump.label_width == 3) {
+    row = whole_rows<1, 3>(w, space, words, row);
+  } else if (per_row == track::kGrassRecordWords && dump.label_width == 3) {
+    row = whole_rows<track::kGrassRecordWords, 3>(w, space, words, row);
+  } else if (per_row == track::kElevationRowWords && dump.label_width == 10) {
+    row = whole_rows<track::kElevationRowWords, 10>(w, space, words, row);
+  }
+  // Labels past their width, and a short last row.
+  for (std::size_t k = row * per_row; k < words.size(); k += per_row, ++row) {
+    w.row_label(space, row, dump.label_width);
     if (per_row == 1) {
-      w.word_line(words[k]);
-    } else if (per_row == track::kGrassRecordWords && k + per_row <= words.size()) {
-      w.value_line<track::kGrassRecordWords>(words.data() + k);
-    } else if (per_row == track::kElevationRowWords && k + per_row <= words.size()) {
-      w.value_line<track::kElevationRowWords>(words.data() + k);
+      w.word(words[k]);
+      w.line_end();
     } else {
       w.value_line(words.data() + k, std::min(per_row, words.size() - k));
     }
   }
 }
 
-void wallsubset_heading(DosTextWriter& w, std::size_t s) {
-  w.line_end();
-  w.text("Wallsubset#");
-  w.decimal(static_cast<int64_t>(s));
-  w.line_end();
-}
-
-// Words 1 to 12 of a Wallsubset and its records: the rest of the line of
-// word 0, its two other lines (track/dump_lines.h), then a line per record.
-void wallsubset_body(DosTextWriter& w, const int32_t* body, std::size_t records) {
-  for (std::size_t k = 0; k < track::kFixedWordsOnLines.size(); ++k) {
-    const auto words = static_cast<std::size_t>(track::kFixedWordsOnLines[k]) - (k == 0);
-    w.value_line(body, words);
-    body += words;
+// A Wallsubset under its heading: word 0 and the rest of its three lines
+// (track/dump_lines.h), with one check for room, then a line per record,
+// a piece's worth of lines to each check.
+void wallsubset(DosTextWriter& w, std::size_t number, const int32_t* words, std::size_t records) {
+  constexpr std::string_view kHeading = track::kWallsubsetHeading;
+  constexpr std::size_t kFixedBytes =
+      kHeading.size() + 20 + 2 + 12 * track::kWallsubsetFixedWords + 2 * 3;
+  char* p = w.room(kFixedBytes);
+  std::memcpy(p, kHeading.data(), kHeading.size());
+  p += kHeading.size();
+  if (number < 10000) {
+    p = platform::detail::put_zero_filled4(p, static_cast<uint32_t>(number), 1);
+  } else {
+    const std::string digits = std::to_string(number);
+    std::memcpy(p, digits.data(), digits.size());
+    p += digits.size();
   }
-  for (std::size_t r = 0; r < records; ++r, body += kWallRecordWords) {
-    w.value_line<kWallRecordWords>(body);
+  p = put_line_end(p);
+  p = put_line_end(put_fields<track::kFixedWordsOnLines[0]>(p, words));
+  words += track::kFixedWordsOnLines[0];
+  p = put_line_end(put_fields<track::kFixedWordsOnLines[1]>(p, words));
+  words += track::kFixedWordsOnLines[1];
+  p = put_line_end(put_fields<track::kFixedWordsOnLines[2]>(p, words));
+  words += track::kFixedWordsOnLines[2];
+  w.advance_to(p);
+
+  constexpr std::size_t kLineBytes = 12 * kWallRecordWords + 2;
+  constexpr std::size_t kLinesAtOnce = DosTextWriter::kPiece / kLineBytes;
+  for (std::size_t r = 0; r < records;) {
+    const std::size_t end = std::min(records, r + kLinesAtOnce);
+    p = w.room((end - r) * kLineBytes);
+    for (; r < end; ++r, words += kWallRecordWords) {
+      p = put_line_end(put_fields<kWallRecordWords>(p, words));
+    }
+    w.advance_to(p);
   }
 }
 
@@ -66,10 +133,8 @@ void walls_by_structure(DosTextWriter& w, std::span<const int32_t> walls,
                         const track::WallsStructure& structure) {
   for (std::size_t s = 0; s < structure.subsets.size(); ++s) {
     const track::WallsubsetSpan& subset = structure.subsets[s];
-    wallsubset_heading(w, s);
-    w.value_field(walls[subset.start]);
-    wallsubset_body(w, walls.data() + subset.start + 1,
-                    (subset.length - track::kWallsubsetFixedWords) / kWallRecordWords);
+    wallsubset(w, s, walls.data() + subset.start,
+               (subset.length - track::kWallsubsetFixedWords) / kWallRecordWords);
   }
   five_to_a_line(w, walls, structure.covered());
 }

@@ -49,9 +49,11 @@ TEST(Rows, LabelsAndShortLastRows) {
   im.grass = {1, 2, 3, 4};
   EXPECT_EQ(body(DumpKind::grass, im),
             crlf("000 0000000001 0000000002 0000000003 \n001 0000000004 \n"));
-  im.sections.assign(1001, 5);
+  im.sections.assign(10001, 5);  // labels of four digits, then five
   std::string sections = body(DumpKind::sections, im);
   EXPECT_NE(sections.find("\r\n999 0000000005\r\n1000 0000000005\r\n"), std::string::npos);
+  EXPECT_TRUE(sections.ends_with("\r\n9999 0000000005\r\n10000 0000000005\r\n"));
+  EXPECT_EQ(sections.size(), 10 * 16 + 90 * 16 + 900 * 16 + 9000 * 17 + 18);
 }
 
 // The walls dump for a table and walls words, with the console text and

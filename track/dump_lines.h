@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "track/dump_kinds.h"
@@ -24,6 +25,21 @@ static_assert(kFixedWordsOnLines[0] + kFixedWordsOnLines[1] + kFixedWordsOnLines
 inline std::size_t row_line(std::size_t row) {
   return kDumpHeadingLines + 1 + row;
 }
+
+// What the decoder writes between the last digit of a row and the first of
+// the next row's label: the space after each value of a row of several, the
+// line end, and the space before a label where the dump has one.
+inline std::string_view row_break(const DumpLayout& dump) {
+  if (dump.per_row == 1) return dump.label_space ? "\r\n " : "\r\n";
+  return dump.label_space ? " \r\n " : " \r\n";
+}
+
+// A Wallsubset's heading as the decoder writes it: an empty line, then
+// "Wallsubset#" and the number; and all that stands between the last digit
+// of a Wallsubset and that number (the space and line end of its last line
+// first).
+inline constexpr std::string_view kWallsubsetHeading = "\r\nWallsubset#";
+inline constexpr std::string_view kBetweenWallsubsets = " \r\n\r\nWallsubset#";
 
 // Under a Wallsubset# line on `heading_line`: the line of its word `word`
 // (from 1), and of its record `record` (from 0).
