@@ -106,12 +106,16 @@ inline bool field_ends_there(const char* p) {
       _mm_setr_epi8(static_cast<char>(first_max), 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9);
   const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(digits, highest), digits);
   if ((_mm_movemask_epi8(is_digit) & 0x7FF) != 0x3FF || !field_ends_there(p)) return false;
-  const __m128i zero = _mm_setzero_si128();
-  // d0d1 d2d3 d4d5 d6d7 d8d9 0 0 0 (as 16-bit numbers), bytes 10-15 weighed 0
-  const __m128i pairs = _mm_packs_epi32(
-      _mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1)),
-      _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), _mm_setr_epi16(10, 1, 0, 0, 0, 0, 0, 0)));
-  // d0-d3 d4-d7 d8d9 0
+  // d0d1 d2d3 d4d5 d6d7 d8d9 (16-bit lanes, the later ones left over): a
+  // lane holds a + 256 b for the digits a, b, and (a + 256 b) x 2561 is
+  // a + 256 (10 a + b) modulo 2^16.
+  __m128i weights = _mm_set1_epi16(2561);
+#if defined(__GNUC__)
+  // Kept a multiplication: the compiler would make it four shifts and adds.
+  asm("" : "+x"(weights));
+#endif
+  const __m128i pairs = _mm_srli_epi16(_mm_mullo_epi16(digits, weights), 8);
+  // d0-d3 d4-d7 d8d9 0, bytes 10-15 weighed 0
   const __m128i quads = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 1, 0, 0, 0));
   // d0-d7, d8d9
   const __m128i eights =

@@ -7,6 +7,7 @@
 #include "base/formatted.h"
 #include "encoder/edit_checks.h"
 #include "track/dump_kinds.h"
+#include "track/dump_lines.h"
 #include "track/walls.h"
 
 namespace encoder {
@@ -25,7 +26,8 @@ class Rows {
   Rows(DumpText& text, DumpKind kind, DumpLines* lines)
       : text_(text),
         lines_(lines),
-        labels_(text, dump_layout(kind).label_width, dump_layout(kind).per_row),
+        labels_(text, dump_layout(kind).label_width, dump_layout(kind).per_row,
+                track::row_break(dump_layout(kind))),
         heading_failure_(skip_heading_lines(text)) {}
 
   // A number on a heading line: the rows are not read.
@@ -49,6 +51,22 @@ class Rows {
   }
   template <bool kNoted>
   bool read_each_as(int32_t* out, int rows, std::size_t per_row, std::size_t& k) {
+    // The dumps' row lengths as constants, each row's fields read unrolled.
+    switch (per_row) {
+      case 1:
+        return read_each_of<kNoted, 1>(out, rows, k);
+      case track::kGrassRecordWords:
+        return read_each_of<kNoted, track::kGrassRecordWords>(out, rows, k);
+      case track::kElevationRowWords:
+        return read_each_of<kNoted, track::kElevationRowWords>(out, rows, k);
+      default:
+        return read_each_of<kNoted, 0>(out, rows, k, per_row);
+    }
+  }
+  // kPerRow values a row, or `per_row` when kPerRow is 0.
+  template <bool kNoted, std::size_t kPerRow>
+  bool read_each_of(int32_t* out, int rows, std::size_t& k, std::size_t per_row = kPerRow) {
+    if constexpr (kPerRow != 0) per_row = kPerRow;
     std::size_t at = k;  // in a register, not through the reference
     for (int r = 0; r < rows; ++r, at += per_row) {
       if (!read<kNoted>(out + at, per_row)) break;
@@ -152,7 +170,8 @@ Report read_all_grass_rows(DumpText& text, std::vector<int32_t>& grass, std::siz
   if (std::optional<platform::Diagnostic> f = skip_heading_lines(text))
     return Report::failing(std::move(*f));
   grass.clear();
-  RowLabels labels(text, dump_layout(DumpKind::grass).label_width, track::kGrassRecordWords, true);
+  const track::DumpLayout& layout = dump_layout(DumpKind::grass);
+  RowLabels labels(text, layout.label_width, layout.per_row, track::row_break(layout), true);
   while (!text.at_end()) {
     const char* const label = text.position();
     if (!labels.read()) return Report::failing(text.failure());

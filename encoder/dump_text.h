@@ -93,14 +93,7 @@ class DumpText {
       counted_ = begin_;
       counted_line_ = 1;
     }
-    // Rows are short and lines end rarely: memchr passes over the bytes
-    // between them faster than a loop over each.
-    for (const char* p = counted_;;) {
-      const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(at - p));
-      if (lf == nullptr) break;
-      ++counted_line_;
-      p = static_cast<const char*>(lf) + 1;
-    }
+    counted_line_ += line_ends(counted_, at);
     counted_ = at;
     return counted_line_;
   }
@@ -134,7 +127,9 @@ class DumpText {
   const std::vector<platform::Diagnostic>& warnings() const { return warnings_; }
 
  private:
+  static int line_ends(const char* from, const char* to);
   static const char* decoder_field(const char* p, int32_t& word);
+  static const char* field_after_line_end(const char* p, int32_t& word);
   // Into a word (int32_t), or in full (int64_t); a word tries the fast
   // path first when kFast.
   template <typename Number, bool kFast = true>
@@ -172,6 +167,33 @@ inline int32_t word_of(bool negative, uint64_t magnitude) {
 
 }  // namespace detail
 
+// The line feeds in [from, to). Rows are short and lines end rarely: a row
+// or two, as between the rows noted one by one, is looked at 16 bytes at a
+// time (the text's read-ahead covers the last load); memchr passes over a
+// longer span faster than a loop over each byte.
+inline int DumpText::line_ends(const char* from, const char* to) {
+  int ends = 0;
+#if defined(__SSE2__)
+  if (to - from <= 32) {
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (const char* p = from; p < to; p += 16) {
+      auto bits = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf)));
+      if (to - p < 16) bits &= (1u << (to - p)) - 1;
+      for (; bits != 0; bits &= bits - 1) ++ends;
+    }
+    return ends;
+  }
+#endif
+  for (const char* p = from;;) {
+    const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(to - p));
+    if (lf == nullptr) break;
+    ++ends;
+    p = static_cast<const char*>(lf) + 1;
+  }
+  return ends;
+}
+
 // One space, then the decoder's field, with a minus sign or without: the
 // dumps' usual cases. The sign is a branch: taking it as an offset instead
 // ran slower on tracks of positive values and gained only where the signs
@@ -191,10 +213,19 @@ inline int32_t word_of(bool negative, uint64_t magnitude) {
   return nullptr;
 }
 
+// The first field of a line: the decoder's line end after the last one (a
+// space, CR LF), then the field. Where it ends, or null.
+[[gnu::noinline]] inline const char* DumpText::field_after_line_end(const char* p, int32_t& word) {
+  p += *p == ' ';
+  if (p[0] != '\r' || p[1] != '\n') return nullptr;
+  return decoder_field(p + 2, word);
+}
+
 [[gnu::always_inline]] inline std::size_t DumpText::read_counted(int32_t* out, std::size_t n) {
   const char* p = p_;
   for (std::size_t k = 0; k < n; ++k) {
     const char* end = decoder_field(p, out[k]);
+    if (end == nullptr) end = field_after_line_end(p, out[k]);
     if (end == nullptr) {
       p_ = p;
       if (!read_any_number(out[k])) return k;

@@ -1,5 +1,7 @@
 #include "encoder/edit_checks.h"
 
+#include <climits>
+
 #include "base/dos_names.h"
 #include "base/formatted.h"
 #include "base/text_mode.h"
@@ -104,17 +106,47 @@ std::optional<std::string_view> first_number_word(std::string_view line) {
   return std::nullopt;
 }
 
-RowLabels::RowLabels(DumpText& text, int width, int per_row, bool rows_in_order)
+RowLabels::RowLabels(DumpText& text, int width, int per_row, std::string_view row_break,
+                     bool rows_in_order)
     : text_(text), per_row_(per_row), rows_in_order_(rows_in_order) {
   if (!fields::kWordsAtOnce || width >= 8) return;  // such labels are read as numbers
   expected_length_ = width;
   expected_ = uint64_t{' '} << (8 * width);
   for (int k = 0; k < width; ++k) expected_ |= uint64_t{'0'} << (8 * k);
   expected_mask_ = width == 7 ? ~uint64_t{0} : (uint64_t{1} << (8 * (width + 1))) - 1;
+  if (row_break.size() < 8) {
+    break_length_ = static_cast<int>(row_break.size());
+    for (int k = 0; k < break_length_; ++k) {
+      break_bytes_ |= uint64_t{static_cast<unsigned char>(row_break[static_cast<std::size_t>(k)])}
+                      << (8 * k);
+    }
+  }
+  join();
+}
+
+void RowLabels::join() {
+  joined_length_ = break_length_ + expected_length_;
+  const bool fits = expected_length_ > 0 && break_length_ > 0 && joined_length_ + 1 <= 8;
+  const int shift = 8 * break_length_;
+  // A label too long to join never matches: no bytes are masked, and the
+  // bytes to match are not 0.
+  joined_mask_ = fits ? expected_mask_ << shift | ((uint64_t{1} << shift) - 1) : 0;
+  joined_ = 1;
+  rejoin();
+  if (expected_length_ == 0) {  // labels read as numbers: no digit to step
+    last_digit_one_ = joined_digit_one_ = 0;
+    until_carry_ = INT_MAX;
+    return;
+  }
+  const int last = 8 * (expected_length_ - 1);
+  last_digit_one_ = uint64_t{1} << last;
+  joined_digit_one_ = fits ? last_digit_one_ << shift : 0;
+  until_carry_ = '9' + 1 - static_cast<int>(expected_ >> last & 0xFF);
 }
 
 bool RowLabels::read_other() {
   const char* p = text_.position();
+  if (p[0] == ' ' && p[1] == '\r' && p[2] == '\n') p += 3;  // a row's end as the decoder writes it
   while (is_space(*p)) ++p;
   uint32_t field;
   // The decoder's labels in elevdat.txt are ten-digit fields.
@@ -130,10 +162,16 @@ bool RowLabels::read_other() {
 }
 
 void RowLabels::carry() {
+  if (expected_length_ == 0) {
+    until_carry_ = INT_MAX;
+    return;
+  }
   for (int k = expected_length_ - 1; k >= 0; --k) {
     const int shift = 8 * k;
     if ((expected_ >> shift & 0xFF) != '9') {
       expected_ += uint64_t{1} << shift;
+      until_carry_ = 10;  // the last digit is 0 again
+      rejoin();
       return;
     }
     expected_ -= uint64_t{'9' - '0'} << shift;
@@ -144,10 +182,11 @@ void RowLabels::carry() {
     expected_length_ = 0;
     expected_ = 1;
     expected_mask_ = 0;
-    return;
+  } else {
+    expected_ = expected_ << 8 | '1';
+    expected_mask_ = expected_mask_ << 8 | 0xFF;
   }
-  expected_ = expected_ << 8 | '1';
-  expected_mask_ = expected_mask_ << 8 | 0xFF;
+  join();
 }
 
 void RowLabels::differs(int64_t label) {

@@ -39,18 +39,29 @@ class RowLabels {
   // `per_row`: the values of a row. With `rows_in_order` (grassdat.txt with
   // --recompute, read to its end) whole rows added or removed are no
   // mistake: where the labels of whole rows go off, a note says so once.
-  RowLabels(DumpText& text, int width, int per_row = 1, bool rows_in_order = false);
+  // `row_break`: what the decoder writes between a row's last digit and
+  // the next label (track::row_break).
+  RowLabels(DumpText& text, int width, int per_row, std::string_view row_break,
+            bool rows_in_order = false);
 
   // Reads the label of the next row, rows counted from 0; false when no
   // label stands there.
   [[gnu::always_inline]] bool read() {
     const char* p = text_.position();
-    while (detail::is_skipped(static_cast<unsigned char>(*p))) ++p;
-    if ((fields::load8(p) & expected_mask_) == expected_) {  // the decoder's label, then its space
-      text_.skip_to(p + expected_length_);
-    } else if (!read_other()) {
-      return false;
+    if ((fields::load8(p) & joined_mask_) == joined_) {  // the row break, the label, its space
+      text_.skip_to(p + joined_length_);
+      next_row();
+      return true;
     }
+    if (expected_length_ != 0) {  // labels read whole have no bytes to match
+      while (detail::is_skipped(static_cast<unsigned char>(*p))) ++p;
+      if ((fields::load8(p) & expected_mask_) == expected_) {  // the decoder's label, its space
+        text_.skip_to(p + expected_length_);
+        next_row();
+        return true;
+      }
+    }
+    if (!read_other()) return false;
     next_row();
     return true;
   }
@@ -65,18 +76,25 @@ class RowLabels {
   // numbers are not whole rows (a label and per_row values each), or
   // nullptr.
   const char* odd_line_before(const char* at);
-  // The decoder's label of the next row: one more on its last digit.
+  // The decoder's label of the next row: one more on its last digit, or a
+  // carry once that digit is 9.
   void next_row() {
     ++row_;
-    if (expected_length_ == 0) return;
-    const int last = 8 * (expected_length_ - 1);
-    if ((expected_ >> last & 0xFF) != '9') {
-      expected_ += uint64_t{1} << last;
+    if (--until_carry_ > 0) {
+      expected_ += last_digit_one_;
+      joined_ += joined_digit_one_;
     } else {
       carry();
     }
   }
   void carry();
+  // The row break before the label, while the two fit in eight bytes; and
+  // the steps of the last digit.
+  void join();
+  // joined_ of expected_, where they match at all.
+  void rejoin() {
+    if (joined_mask_ != 0) joined_ = expected_ << (8 * break_length_) | break_bytes_;
+  }
 
   DumpText& text_;
   int row_ = 0;
@@ -86,6 +104,20 @@ class RowLabels {
   uint64_t expected_ = 1;
   uint64_t expected_mask_ = 0;
   int expected_length_ = 0;
+  // The same after the row break, as they stand after a row's last value
+  // (never matching where the two do not fit in eight bytes), and how many
+  // bytes that is with the label.
+  uint64_t joined_ = 1;
+  uint64_t joined_mask_ = 0;
+  int joined_length_ = 0;
+  // One on the last digit of expected_ and of joined_ (0 where they never
+  // match), and the rows until that digit carries.
+  uint64_t last_digit_one_ = 0;
+  uint64_t joined_digit_one_ = 0;
+  int until_carry_ = 1;
+  // The row break's bytes as load8 gives them, and their count.
+  uint64_t break_bytes_ = 0;
+  int break_length_ = 0;
   const int per_row_;
   const bool rows_in_order_;
   int64_t offset_ = 0;            // label - row of whole rows, once the note is given

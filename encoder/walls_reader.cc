@@ -16,6 +16,7 @@
 #include "encoder/dump_readers.h"
 #include "encoder/edit_checks.h"
 #include "track/dump_kinds.h"
+#include "track/dump_lines.h"
 #include "track/walls.h"
 
 namespace encoder {
@@ -81,6 +82,10 @@ class WallsReader {
   // Skips white space; what stands there.
   Next next() {
     const char* p = text_.position();
+    if (decoder_heading(p)) {  // the decoder's own, at once
+      text_.skip_to(p + (track::kBetweenWallsubsets.size() - kHeadingWord.size()));
+      return Next::heading;
+    }
     while (p != text_.end() && is_space(*p)) ++p;
     text_.skip_to(p);
     if (p == text_.end()) return Next::end;
@@ -103,11 +108,27 @@ class WallsReader {
     return n;
   }
 
+  static constexpr std::string_view kHeadingWord = "Wallsubset#";
+
+  // Whether the text from `p` on is the end of a Wallsubset and the next
+  // one's Wallsubset# as the decoder writes them (white space, then the
+  // word, nothing between).
+  bool decoder_heading(const char* p) const {
+    constexpr std::string_view kBetween = track::kBetweenWallsubsets;
+    static_assert(kBetween.ends_with(kHeadingWord));
+    return static_cast<std::size_t>(text_.end() - p) > kBetween.size() &&
+           std::memcmp(p, kBetween.data(), kBetween.size()) == 0;
+  }
+
   // "Wallsubset" in any case, then spaces or tabs, then "#": where that
   // "#" stands, or nullptr. Its ten letters are compared with their ASCII
   // case bit set, eight and two at a time (the text's read-ahead covers
   // them).
   const char* heading_mark(const char* p) const {
+    if (static_cast<std::size_t>(text_.end() - p) > kHeadingWord.size() &&
+        std::memcmp(p, kHeadingWord.data(), kHeadingWord.size()) == 0) {
+      return p + kHeadingWord.size() - 1;  // as the decoder writes it
+    }
     static constexpr std::size_t kLetters = 10;
     if (static_cast<std::size_t>(text_.end() - p) <= kLetters) return nullptr;
     constexpr uint64_t kFirst = in_memory_order("wallsubs");

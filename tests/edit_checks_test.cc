@@ -87,6 +87,59 @@ TEST(RowLabels, LabelsThatGrowADigitAreComparedInFull) {
   }
 }
 
+// Rows in the decoder's own layout, a value's line end and the next label
+// taken at once: a label off in its last digit, or by a byte beside it, is
+// still named (by its value: "02" is row 2's label too).
+TEST(RowLabels, LabelsAfterTheDecodersLineEndAreComparedToTheirLastByte) {
+  struct Dump {
+    const char* name;
+    std::string before_label;  // a space before each label of headrdat.txt
+    std::string after_values;  // a space after the values of a grass row
+    int per_row;
+    int rows;
+  } dumps[] = {{"headrdat.txt", " ", "", 1, track::kHeaderWords},
+               {"sctndat.txt", "", "", 1, 4},
+               {"grassdat.txt", "", " ", 3, 4}};
+  const auto label = [](int row) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%03d", row);
+    return std::string(text);
+  };
+  for (const Dump& d : dumps) {
+    // The third row's label as typed, and whether it is row 2's number.
+    for (const auto& [third, right] : {std::pair<std::string, bool>{"002 ", true},
+                                       {"002\t", true},
+                                       {"02 ", true},
+                                       {"003 ", false},
+                                       {"012 ", false},
+                                       {"0020 ", false}}) {
+      SCOPED_TRACE(std::string(d.name) + " third label \"" + third + "\"");
+      std::string rows;
+      for (int row = 0; row < d.rows; ++row) {
+        rows += d.before_label + (row == 2 ? third : label(row) + " ");
+        for (int v = 0; v < d.per_row; ++v) rows += (v > 0 ? " " : "") + std::string("0000000007");
+        rows += d.after_values + "\r\n";
+      }
+      const platform::Bytes input(kThreeLines + rows);
+      DumpText text(d.name, input);
+      std::vector<int32_t> words(static_cast<std::size_t>(d.rows * d.per_row));
+      std::size_t filled = 0;
+      track::TrackHeader header{};
+      const platform::Report report =
+          d.per_row == 3 ? encoder::read_grass_dump(text, words, d.rows, filled)
+          : std::string_view(d.name) == "sctndat.txt" ? encoder::read_section_dump(text, words)
+                                                      : encoder::read_header_dump(text, header);
+      EXPECT_FALSE(report.failed());
+      const std::string warnings = platform::console_lines(text.warnings());
+      if (right) {
+        EXPECT_EQ(warnings, "");
+      } else {
+        EXPECT_NE(warnings.find(":6: row 2 is labelled "), std::string::npos) << warnings;
+      }
+    }
+  }
+}
+
 TEST(NamedTrack, LineTwoInTheDecodersForm) {
   struct Case {
     std::string dump;
