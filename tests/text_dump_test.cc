@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
 #include "tests/dump_set.h"
 #include "tests/scratch.h"
 #include "tests/track_builder.h"
@@ -183,6 +187,38 @@ TEST(WallsDump, EveryWordOnceWhateverTheTable) {
     EXPECT_EQ(seen, im.walls) << "seed " << seed;
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
   }
+}
+
+// Wallsubset numbers past 9,999 and fields of the widest kind (a minus sign
+// and ten digits), over many pieces of the writer's buffer: every line
+// whole, as printf gives it.
+TEST(WallsDump, WidestFieldsAndFiveDigitWallsubsetNumbers) {
+  constexpr std::size_t kSubsets = 10002;
+  constexpr std::size_t kWords = track::kWallsubsetFixedWords + track::kWallRecordWords;
+  track::TrackImage im;
+  const auto one_record = static_cast<int32_t>(0x80000001u);  // low 16 bits: 1
+  std::string expected;
+  char field[16];
+  for (std::size_t s = 0; s < kSubsets; ++s) {
+    im.sections.push_back(static_cast<int32_t>(s * kWords * 4));
+    expected += "\r\nWallsubset#" + std::to_string(s) + "\r\n";
+    for (std::size_t k = 0; k < kWords; ++k) {
+      const int32_t word = k == track::kWallsubsetFixedWords - 1 ? one_record : INT32_MIN;
+      im.walls.push_back(word);
+      std::snprintf(field, sizeof field, "%10.10ld ", static_cast<long>(word));
+      expected += field;
+      if (k == 2 || k == 8 || k == 12 || k == kWords - 1) expected += "\r\n";
+    }
+  }
+  const std::string text(format_text_dump(DumpKind::walls, "x", "t", im).text.view());
+  const std::size_t third = text.find("values.\r\n");
+  ASSERT_NE(third, std::string::npos);
+  const std::string body = text.substr(third + 9);
+  EXPECT_EQ(body.size(), expected.size());
+  const auto differ = std::mismatch(body.begin(), body.end(), expected.begin(), expected.end());
+  const auto at = static_cast<std::size_t>(differ.first - body.begin());
+  EXPECT_EQ(body.substr(at, 40), expected.substr(at, 40)) << "at byte " << at;
+  EXPECT_NE(text.find("\r\nWallsubset#10001\r\n-2147483648 "), std::string::npos);
 }
 
 TEST(WallsDump, WallsubsetLinesAreWhereTheHeadingsStand) {
