@@ -140,6 +140,57 @@ TEST(RowLabels, LabelsAfterTheDecodersLineEndAreComparedToTheirLastByte) {
   }
 }
 
+// sctndat.txt as the decoder writes it past row 9,999: a line end and a
+// five-digit label fill the eight bytes taken at once; a six-digit one no
+// longer fits them. A label off in one digit there is still named, and the
+// right labels around it pass.
+TEST(RowLabels, FiveAndSixDigitLabelsAfterTheDecodersLineEnd) {
+  constexpr int kRows = 100002;
+  const auto dump = [](int wrong_row, const char* wrong_label) {
+    std::string text = kThreeLines;
+    char line[32];
+    for (int row = 0; row < kRows; ++row) {
+      if (row == wrong_row) {
+        std::snprintf(line, sizeof line, "%s %010d\r\n", wrong_label, row % 7);
+      } else {
+        std::snprintf(line, sizeof line, "%03d %010d\r\n", row, row % 7);
+      }
+      text += line;
+    }
+    return text;
+  };
+  struct Case {
+    int row;
+    const char* label;  // as typed
+    bool named;
+  } cases[] = {{9999, "9998", true},      {10000, "10001", true},
+               {10000, "20000", true},    {10000, "1000", true},
+               {10001, "10011", true},    {10009, "10019", true},
+               {10010, "10000", true},    {99999, "99989", true},
+               {100000, "100001", true},  {100000, "10000", true},
+               {100001, "100011", true},  {10000, "100000", true},
+               {100001, "1000010", true}, {10000, "010000", false},
+               {100000, "100000", false}, {-1, "", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("row ") + std::to_string(c.row) + " labelled " + c.label);
+    const platform::Bytes input(dump(c.row, c.label));
+    DumpText text("sctndat.txt", input);
+    std::vector<int32_t> sections(kRows);
+    ASSERT_FALSE(encoder::read_section_dump(text, sections).failed());
+    EXPECT_EQ(sections[10000], 10000 % 7);
+    EXPECT_EQ(sections.back(), (kRows - 1) % 7);
+    const std::string warnings = platform::console_lines(text.warnings());
+    if (c.named) {
+      EXPECT_EQ(warnings, "WARNING: sctndat.txt:" + std::to_string(c.row + 4) + ": row " +
+                              std::to_string(c.row) + " is labelled " +
+                              std::to_string(std::stoll(c.label)) +
+                              ": a number may be missing or extra before it.\n");
+    } else {
+      EXPECT_EQ(warnings, "");
+    }
+  }
+}
+
 TEST(NamedTrack, LineTwoInTheDecodersForm) {
   struct Case {
     std::string dump;
