@@ -110,10 +110,10 @@ RowLabels::RowLabels(DumpText& text, int width, int per_row, std::string_view ro
                      bool rows_in_order)
     : text_(text), per_row_(per_row), rows_in_order_(rows_in_order) {
   if (!fields::kWordsAtOnce || width >= 8) return;  // such labels are read as numbers
-  expected_length_ = width;
-  expected_ = uint64_t{' '} << (8 * width);
-  for (int k = 0; k < width; ++k) expected_ |= uint64_t{'0'} << (8 * k);
-  expected_mask_ = width == 7 ? ~uint64_t{0} : (uint64_t{1} << (8 * (width + 1))) - 1;
+  label_.length = width;
+  label_.bytes = uint64_t{' '} << (8 * width);
+  for (int k = 0; k < width; ++k) label_.bytes |= uint64_t{'0'} << (8 * k);
+  label_.mask = width == 7 ? ~uint64_t{0} : (uint64_t{1} << (8 * (width + 1))) - 1;
   if (row_break.size() < 8) {
     break_length_ = static_cast<int>(row_break.size());
     for (int k = 0; k < break_length_; ++k) {
@@ -125,23 +125,23 @@ RowLabels::RowLabels(DumpText& text, int width, int per_row, std::string_view ro
 }
 
 void RowLabels::join() {
-  joined_length_ = break_length_ + expected_length_;
-  const bool fits = expected_length_ > 0 && break_length_ > 0 && joined_length_ + 1 <= 8;
+  joined_.length = break_length_ + label_.length;
+  const bool fits = label_.length > 0 && break_length_ > 0 && joined_.length + 1 <= 8;
   const int shift = 8 * break_length_;
   // A label too long to join never matches: no bytes are masked, and the
   // bytes to match are not 0.
-  joined_mask_ = fits ? expected_mask_ << shift | ((uint64_t{1} << shift) - 1) : 0;
-  joined_ = 1;
+  joined_.mask = fits ? label_.mask << shift | ((uint64_t{1} << shift) - 1) : 0;
+  joined_.bytes = 1;
   rejoin();
-  if (expected_length_ == 0) {  // labels read as numbers: no digit to step
-    last_digit_one_ = joined_digit_one_ = 0;
+  if (label_.length == 0) {  // labels read as numbers: no digit to step
+    label_.last_digit_one = joined_.last_digit_one = 0;
     until_carry_ = INT_MAX;
     return;
   }
-  const int last = 8 * (expected_length_ - 1);
-  last_digit_one_ = uint64_t{1} << last;
-  joined_digit_one_ = fits ? last_digit_one_ << shift : 0;
-  until_carry_ = '9' + 1 - static_cast<int>(expected_ >> last & 0xFF);
+  const int last = 8 * (label_.length - 1);
+  label_.last_digit_one = uint64_t{1} << last;
+  joined_.last_digit_one = fits ? label_.last_digit_one << shift : 0;
+  until_carry_ = '9' + 1 - static_cast<int>(label_.bytes >> last & 0xFF);
 }
 
 bool RowLabels::read_other() {
@@ -162,29 +162,29 @@ bool RowLabels::read_other() {
 }
 
 void RowLabels::carry() {
-  if (expected_length_ == 0) {
+  if (label_.length == 0) {
     until_carry_ = INT_MAX;
     return;
   }
-  for (int k = expected_length_ - 1; k >= 0; --k) {
+  for (int k = label_.length - 1; k >= 0; --k) {
     const int shift = 8 * k;
-    if ((expected_ >> shift & 0xFF) != '9') {
-      expected_ += uint64_t{1} << shift;
+    if ((label_.bytes >> shift & 0xFF) != '9') {
+      label_.bytes += uint64_t{1} << shift;
       until_carry_ = 10;  // the last digit is 0 again
       rejoin();
       return;
     }
-    expected_ -= uint64_t{'9' - '0'} << shift;
+    label_.bytes -= uint64_t{'9' - '0'} << shift;
   }
   // 999 to 1000: one digit more, while the label and its space fit in eight
   // bytes.
-  if (++expected_length_ == 8) {
-    expected_length_ = 0;
-    expected_ = 1;
-    expected_mask_ = 0;
+  if (++label_.length == 8) {
+    label_.length = 0;
+    label_.bytes = 1;
+    label_.mask = 0;
   } else {
-    expected_ = expected_ << 8 | '1';
-    expected_mask_ = expected_mask_ << 8 | 0xFF;
+    label_.bytes = label_.bytes << 8 | '1';
+    label_.mask = label_.mask << 8 | 0xFF;
   }
   join();
 }

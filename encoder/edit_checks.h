@@ -48,15 +48,15 @@ class RowLabels {
   // label stands there.
   [[gnu::always_inline]] bool read() {
     const char* p = text_.position();
-    if ((fields::load8(p) & joined_mask_) == joined_) {  // the row break, the label, its space
-      text_.skip_to(p + joined_length_);
+    if (joined_.at(p)) {  // the row break, the label, its space
+      text_.skip_to(p + joined_.length);
       next_row();
       return true;
     }
-    if (expected_length_ != 0) {  // labels read whole have no bytes to match
+    if (label_.length != 0) {  // labels read whole have no bytes to match
       while (detail::is_skipped(static_cast<unsigned char>(*p))) ++p;
-      if ((fields::load8(p) & expected_mask_) == expected_) {  // the decoder's label, its space
-        text_.skip_to(p + expected_length_);
+      if (label_.at(p)) {  // the decoder's label, its space
+        text_.skip_to(p + label_.length);
         next_row();
         return true;
       }
@@ -81,8 +81,8 @@ class RowLabels {
   void next_row() {
     ++row_;
     if (--until_carry_ > 0) {
-      expected_ += last_digit_one_;
-      joined_ += joined_digit_one_;
+      label_.bytes += label_.last_digit_one;
+      joined_.bytes += joined_.last_digit_one;
     } else {
       carry();
     }
@@ -91,30 +91,31 @@ class RowLabels {
   // The row break before the label, while the two fit in eight bytes; and
   // the steps of the last digit.
   void join();
-  // joined_ of expected_, where they match at all.
+  // joined_ of label_, where it matches at all.
   void rejoin() {
-    if (joined_mask_ != 0) joined_ = expected_ << (8 * break_length_) | break_bytes_;
+    if (joined_.mask != 0) joined_.bytes = label_.bytes << (8 * break_length_) | break_bytes_;
   }
 
   DumpText& text_;
   int row_ = 0;
-  // The decoder's label of row_ and the space after it, as load8 gives
-  // those bytes, while the label has fewer than eight digits; once it has
-  // more (or on a host without load8's byte order) no bytes match.
-  uint64_t expected_ = 1;
-  uint64_t expected_mask_ = 0;
-  int expected_length_ = 0;
-  // The same after the row break, as they stand after a row's last value
-  // (never matching where the two do not fit in eight bytes), and how many
-  // bytes that is with the label.
-  uint64_t joined_ = 1;
-  uint64_t joined_mask_ = 0;
-  int joined_length_ = 0;
-  // One on the last digit of expected_ and of joined_ (0 where they never
-  // match), and the rows until that digit carries.
-  uint64_t last_digit_one_ = 0;
-  uint64_t joined_digit_one_ = 0;
-  int until_carry_ = 1;
+  // Bytes to match where reading stands, as load8 gives them: those under
+  // `mask` equal `bytes` (never, with no mask and bytes not 0), `length` of
+  // them passed over once they do; and one on the last digit they hold.
+  struct Pattern {
+    uint64_t bytes = 1;
+    uint64_t mask = 0;
+    int length = 0;
+    uint64_t last_digit_one = 0;
+    bool at(const char* p) const { return (fields::load8(p) & mask) == bytes; }
+  };
+  // The decoder's label of row_ and the space after it, while the label has
+  // fewer than eight digits; once it has more (or on a host without load8's
+  // byte order) it never matches.
+  Pattern label_;
+  // The same after the row break, as it stands after a row's last value,
+  // while the two fit in eight bytes.
+  Pattern joined_;
+  int until_carry_ = 1;  // rows until the label's last digit carries
   // The row break's bytes as load8 gives them, and their count.
   uint64_t break_bytes_ = 0;
   int break_length_ = 0;
